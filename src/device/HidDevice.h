@@ -1,0 +1,47 @@
+#pragma once
+// Finding and opening the programmer, and moving one report. Stateless free
+// functions over the process's HID backend: every caller opens the device
+// for one exchange and closes the handle again.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/hid/HidPlatform.h"
+
+namespace tavro {
+
+using DeviceHandle = hid::HidHandle;
+inline constexpr DeviceHandle INVALID_DEVICE_HANDLE = hid::kInvalidHandle;
+
+enum class DeviceResult : int { Ok = 0, NotFound = 2, Failed = 5 };
+
+enum class ReportKind : int { Input = 1, Output = 2, Feature = 3 };
+
+inline constexpr std::uint16_t PROGRAMMER_VENDOR_ID = 0x6677;
+inline constexpr std::uint16_t PROGRAMMER_PRODUCT_ID = 0x0002;
+inline constexpr std::size_t DEVICE_STRING_BUFFER_BYTES = 512;
+
+namespace HidDevice {
+
+// Finds the first interface with the given ids (and strings, when both are
+// non-null) and opens it. handle is untouched unless the result is Ok.
+DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufacturer,
+                  unsigned productId, const char* product);
+
+// Releases a handle from Open(); an invalid handle is ignored.
+void Close(DeviceHandle handle);
+
+DeviceResult WriteReport(DeviceHandle handle, ReportKind kind, const std::uint8_t* buffer,
+                         std::size_t length);
+
+// Stores reportId in buffer[0], then fetches one report of length bytes.
+// For Input the length becomes the count read; for Feature it stays.
+DeviceResult ReadReport(DeviceHandle handle, ReportKind kind, std::uint8_t reportId,
+                        std::uint8_t* buffer, std::size_t& length);
+
+// Narrows the zero-terminated UTF-16 string at the start of buffer in place:
+// units below 256 keep their value, others become '?'; a zero byte ends it.
+void NarrowString(void* buffer);
+
+}  // namespace HidDevice
+}  // namespace tavro

@@ -1,0 +1,31 @@
+#pragma once
+// The programmer's four protocol steps over an open handle. None opens or
+// closes the device; each returns Ok or Failed.
+
+#include <cstdint>
+
+#include "device/HidDevice.h"
+
+namespace tavro {
+
+inline constexpr std::uint8_t REPORT_ID_CHIP = 1;
+inline constexpr std::uint8_t REPORT_ID_DATA = 2;
+inline constexpr std::size_t CHIP_REPORT_LENGTH = 16;
+inline constexpr std::size_t IDENTIFY_REPLY_LENGTH = 8;
+inline constexpr std::size_t DATA_REPORT_LENGTH = 68;
+inline constexpr std::size_t READ_BLOCK_SIZE = 16;
+inline constexpr std::size_t WRITE_BLOCK_SIZE = 64;
+inline constexpr std::int8_t IDENT_HARDWARE_ERROR = 0;
+
+namespace Programmer {
+
+DeviceResult SelectChip(DeviceHandle handle, std::uint8_t chipType);
+// code: the identification code as a signed byte.
+DeviceResult Identify(DeviceHandle handle, std::int8_t& code);
+// dest: 16 bytes, the answer's offsets 0 to 15.
+DeviceResult ReadBlock(DeviceHandle handle, std::uint8_t* dest);
+// block: 0 to 255; source: 64 bytes.
+DeviceResult WriteBlock(DeviceHandle handle, std::uint8_t block, const std::uint8_t* source);
+
+}  // namespace Programmer
+}  // namespace tavro

@@ -1,0 +1,103 @@
+#pragma once
+// The window services a self-painted control uses. A host window (wx) or the
+// fake backend implements them; the control never sees the toolkit.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/DrawContext.h"
+#include "platform/Geometry.h"
+
+namespace tavro::platform {
+
+enum class ScrollBar { Horizontal, Vertical };
+
+struct ScrollInfo {
+  int min = 0;
+  int max = 0;
+  int page = 0;
+  int pos = 0;
+  bool disableNoScroll = true;  // stays visible, greyed, when all fits
+  friend bool operator==(const ScrollInfo&, const ScrollInfo&) = default;
+};
+
+struct MenuItem {
+  int id = 0;  // 0 with separator
+  std::string text;
+  bool separator = false;
+  bool enabled = true;  // false: greyed and disabled
+};
+
+enum class Cursor { Arrow, Hand, IBeam };
+
+// A child progress bar: range, position, step, clamped to the range.
+class ProgressControl {
+ public:
+  virtual ~ProgressControl() = default;
+  virtual void SetRange(int lower, int upper) = 0;
+  virtual void SetPos(int pos) = 0;
+  virtual void DeltaPos(int delta) = 0;
+  virtual int GetPos() const = 0;
+  virtual int GetLower() const = 0;
+  virtual int GetUpper() const = 0;
+  virtual void Move(const Rect& r) = 0;  // in the parent's client coordinates
+  virtual Rect GetRect() const = 0;
+  virtual bool IsSmooth() const = 0;
+};
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  virtual Rect GetClientRect() = 0;
+  // This window's rectangle in its parent's client coordinates, and moving it.
+  virtual Rect GetWindowRect() = 0;
+  virtual void SetWindowRect(const Rect& r) = 0;
+  virtual Point ClientToScreen(Point p) = 0;
+
+  virtual void Invalidate(bool erase = false) = 0;
+  // Invalidates and paints before returning.
+  virtual void RepaintNow() = 0;
+  // A context for measuring outside a paint (fonts, extents).
+  virtual std::unique_ptr<DrawContext> MeasuringContext() = 0;
+
+  // Caret: one per window, a solid block, hidden when created.
+  virtual void CreateCaret(int width, int height) = 0;
+  virtual void DestroyCaret() = 0;
+  virtual void SetCaretPos(int x, int y) = 0;
+  virtual void ShowCaret() = 0;
+  virtual void HideCaret() = 0;
+
+  virtual void SetScrollInfo(ScrollBar bar, const ScrollInfo& info, bool redraw) = 0;
+  virtual void SetScrollPos(ScrollBar bar, int pos, bool redraw) = 0;
+  virtual void EnableScrollBar(ScrollBar bar, bool enable) = 0;
+
+  virtual void SetCapture() = 0;
+  virtual void ReleaseCapture() = 0;
+  virtual bool HasCapture() = 0;
+  virtual void SetFocus() = 0;
+  virtual bool HasFocus() = 0;
+  // True when the pointer, pressed at the given screen point, leaves the
+  // drag rectangle before the button is released.
+  virtual bool DragDetect(Point screenPoint) = 0;
+  // GetKeyState(vk) < 0: VK_SHIFT, VK_CONTROL, VK_MENU.
+  virtual bool IsKeyDown(int vk) = 0;
+
+  // Shows a popup menu at a screen point; returns the chosen id, 0 for none.
+  virtual int TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) = 0;
+
+  virtual bool SetTimer(unsigned id, unsigned periodMs) = 0;
+  virtual void KillTimer(unsigned id) = 0;
+
+  virtual void SetCursor(Cursor c) = 0;
+  virtual void SetToolTip(const std::string& text) = 0;
+
+  // A child progress bar of this window; nullptr when it cannot be made.
+  virtual std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) = 0;
+
+  // Sends a window message to the owner synchronously (mouse forwarding).
+  virtual long SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+};
+
+}  // namespace tavro::platform
