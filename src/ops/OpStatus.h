@@ -1,0 +1,30 @@
+#pragma once
+// The status channel from the operations to the frame: one message with a
+// kind and a value. Sent notifications are handled before the sender goes
+// on; posted ones are queued and handled in order on the user-interface thread.
+namespace tavro {
+
+inline constexpr unsigned WM_OPSTATUS = 0x49B;
+
+enum : int {
+  OPSTATUS_LINK = 0,
+  OPSTATUS_STATE = 1,
+  OPSTATUS_STEP = 2,
+};
+
+enum : int {
+  LINK_PRESENT = 1,
+  LINK_ABSENT = 2,
+};
+
+enum : int {
+  STATE_READING = 1,
+  STATE_WRITING = 2,
+  STATE_VERIFYING = 3,
+  STATE_SUCCESS = 4,
+  STATE_FAILED = 5,
+  STATE_NOT_RECOGNISED = 6,
+  STATE_HARDWARE_ERROR = 7,
+};
+
+}  // namespace tavro
