@@ -1,0 +1,130 @@
+#include "device/HidDevice.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/hid/HidBackend.h"
+
+namespace tavro::HidDevice {
+namespace {
+
+// Fetches one device string into the 512-byte buffer and narrows it there.
+// False when the device does not deliver it.
+bool FetchNarrowString(hid::HidPlatform& hid, hid::HidHandle h, bool product,
+                       std::uint8_t (&buffer)[DEVICE_STRING_BUFFER_BYTES]) {
+  // Zeroed first: a backend that fills less than the buffer still leaves a
+  // terminated string, never old bytes.
+  std::memset(buffer, 0, sizeof buffer);
+  char16_t units[DEVICE_STRING_BUFFER_BYTES / 2] = {};
+  const bool ok = product ? hid.GetProductString(h, units, sizeof units)
+                          : hid.GetManufacturerString(h, units, sizeof units);
+  if (!ok) return false;
+  units[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;  // always terminated
+  std::memcpy(buffer, units, sizeof buffer);
+  NarrowString(buffer);
+  return true;
+}
+
+}  // namespace
+
+DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufacturer,
+                  unsigned productId, const char* product) {
+  hid::HidPlatform& hid = hid::CurrentHidPlatform();
+  DeviceResult pending = DeviceResult::NotFound;
+
+  std::vector<hid::HidInterfaceInfo> interfaces;
+  if (!hid.Enumerate(interfaces)) return DeviceResult::NotFound;
+
+  const auto wantVendor = static_cast<std::uint16_t>(vendorId);
+  const auto wantProduct = static_cast<std::uint16_t>(productId);
+  const bool compareStrings = manufacturer != nullptr && product != nullptr;
+  std::uint8_t strings[DEVICE_STRING_BUFFER_BYTES];
+
+  for (const hid::HidInterfaceInfo& info : interfaces) {
+    // The enumeration already names the ids on most platforms: an interface
+    // that is plainly someone else's is not even opened.
+    if (info.idsKnown && (info.vendorId != wantVendor || info.productId != wantProduct)) continue;
+
+    const hid::HidHandle h = hid.Open(info.path);
+    if (h == hid::kInvalidHandle) continue;  // held exclusively, no access, gone
+
+    std::uint16_t vid = 0, pid = 0;
+    if (!hid.GetAttributes(h, vid, pid) || vid != wantVendor || pid != wantProduct) {
+      hid.Close(h);
+      continue;
+    }
+    pending = DeviceResult::NotFound;
+    if (!compareStrings) {
+      handle = h;
+      return DeviceResult::Ok;
+    }
+    if (!FetchNarrowString(hid, h, false, strings)) {
+      pending = DeviceResult::Failed;
+      hid.Close(h);
+      continue;
+    }
+    if (std::strcmp(reinterpret_cast<const char*>(strings), manufacturer) != 0) {
+      hid.Close(h);
+      continue;
+    }
+    if (!FetchNarrowString(hid, h, true, strings)) {
+      pending = DeviceResult::Failed;
+      hid.Close(h);
+      continue;
+    }
+    if (std::strcmp(reinterpret_cast<const char*>(strings), product) == 0) {
+      handle = h;
+      return DeviceResult::Ok;
+    }
+    hid.Close(h);
+  }
+  return pending;
+}
+
+void Close(DeviceHandle handle) {
+  if (handle == INVALID_DEVICE_HANDLE) return;
+  hid::CurrentHidPlatform().Close(handle);
+}
+
+DeviceResult WriteReport(DeviceHandle handle, ReportKind kind, const std::uint8_t* buffer,
+                         std::size_t length) {
+  if (kind != ReportKind::Output && kind != ReportKind::Feature) return DeviceResult::Failed;
+  if (handle == INVALID_DEVICE_HANDLE || buffer == nullptr) return DeviceResult::Failed;
+  hid::HidPlatform& hid = hid::CurrentHidPlatform();
+  const bool ok = kind == ReportKind::Output ? hid.Write(handle, buffer, length)
+                                             : hid.SetFeature(handle, buffer, length);
+  return ok ? DeviceResult::Ok : DeviceResult::Failed;
+}
+
+DeviceResult ReadReport(DeviceHandle handle, ReportKind kind, std::uint8_t reportId,
+                        std::uint8_t* buffer, std::size_t& length) {
+  if (buffer == nullptr) return DeviceResult::Failed;
+  buffer[0] = reportId;
+  if (kind != ReportKind::Input && kind != ReportKind::Feature) return DeviceResult::Failed;
+  if (handle == INVALID_DEVICE_HANDLE) return DeviceResult::Failed;
+  hid::HidPlatform& hid = hid::CurrentHidPlatform();
+  if (kind == ReportKind::Input) {
+    std::size_t got = 0;
+    if (!hid.Read(handle, buffer, length, got)) return DeviceResult::Failed;
+    length = got < length ? got : length;
+    return DeviceResult::Ok;
+  }
+  return hid.GetFeature(handle, buffer, length) ? DeviceResult::Ok : DeviceResult::Failed;
+}
+
+void NarrowString(void* buffer) {
+  // Unit i occupies bytes 2i and 2i+1 and yields byte i, so every write lands
+  // at or before the unit just read: the conversion can run in place.
+  auto* bytes = static_cast<std::uint8_t*>(buffer);
+  for (std::size_t i = 0;; ++i) {
+    char16_t unit;
+    std::memcpy(&unit, bytes + 2 * i, sizeof unit);
+    if (unit == 0) {
+      bytes[i] = 0;
+      return;
+    }
+    bytes[i] = unit < 256 ? static_cast<std::uint8_t>(unit) : static_cast<std::uint8_t>('?');
+  }
+}
+
+}  // namespace tavro::HidDevice
