@@ -1,0 +1,237 @@
+#include "platform/hid/hidapi/HidapiPlatform.h"
+
+#include <hidapi.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cwchar>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace tavro::hid {
+namespace {
+
+#if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 13, 0)
+#define TAVRO_HIDAPI_HAS_DEVICE_INFO 1
+#endif
+
+// wchar_t is UTF-32 on Linux and macOS, UTF-16 on Windows; the platform
+// interface wants UTF-16 units.
+bool CopyWide(const wchar_t* text, char16_t* buf, std::size_t bytes) {
+  const std::size_t units = bytes / sizeof(char16_t);
+  if (buf == nullptr || units == 0) return false;
+  std::size_t out = 0;
+  for (const wchar_t* p = text; *p != 0; ++p) {
+    const auto cp = static_cast<std::uint32_t>(*p);
+    if (cp >= 0x10000 && cp <= 0x10FFFF && sizeof(wchar_t) == 4) {
+      if (out + 2 >= units) break;
+      const std::uint32_t v = cp - 0x10000;
+      buf[out++] = static_cast<char16_t>(0xD800 + (v >> 10));
+      buf[out++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    } else {
+      if (out + 1 >= units) break;
+      buf[out++] = static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp);
+    }
+  }
+  buf[out] = 0;
+  return true;
+}
+
+class HidapiPlatform final : public HidPlatform {
+ public:
+  ~HidapiPlatform() override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [h, dev] : devices_) hid_close(dev.device);
+    devices_.clear();
+    if (initialised_) hid_exit();
+  }
+
+  bool Enumerate(std::vector<HidInterfaceInfo>& out) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    out.clear();
+    if (!InitLocked()) return false;
+    hid_device_info* list = hid_enumerate(0, 0);
+    for (hid_device_info* d = list; d != nullptr; d = d->next) {
+      if (d->path == nullptr) continue;
+      HidInterfaceInfo info;
+      info.path = d->path;
+      info.idsKnown = true;
+      info.vendorId = d->vendor_id;
+      info.productId = d->product_id;
+      out.push_back(std::move(info));
+    }
+    hid_free_enumeration(list);
+    // The system's own order may change between calls; by path it is stable.
+    std::sort(out.begin(), out.end(),
+              [](const HidInterfaceInfo& a, const HidInterfaceInfo& b) { return a.path < b.path; });
+    // One entry per path (hidapi lists an interface once per top-level usage
+    // on some systems).
+    out.erase(std::unique(out.begin(), out.end(),
+                          [](const HidInterfaceInfo& a, const HidInterfaceInfo& b) {
+                            return a.path == b.path;
+                          }),
+              out.end());
+    return true;
+  }
+
+  HidHandle Open(const std::string& path, OpenFailure* why) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (why) *why = OpenFailure::None;
+    if (!InitLocked()) {
+      if (why) *why = OpenFailure::Other;
+      return kInvalidHandle;
+    }
+    errno = 0;
+    hid_device* dev = hid_open_path(path.c_str());
+    if (dev == nullptr) {
+      if (why) *why = ClassifyErrno(errno);
+      return kInvalidHandle;
+    }
+    Device entry{dev, 0, 0, false};
+#if defined(TAVRO_HIDAPI_HAS_DEVICE_INFO)
+    if (hid_device_info* info = hid_get_device_info(dev)) {
+      entry.vendorId = info->vendor_id;
+      entry.productId = info->product_id;
+      entry.idsKnown = true;
+    }
+#endif
+    if (!entry.idsKnown) LookUpIdsLocked(path, entry);
+    const HidHandle h = nextHandle_++;
+    devices_.emplace(h, entry);
+    return h;
+  }
+
+  void Close(HidHandle h) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = devices_.find(h);
+    if (it == devices_.end()) return;
+    hid_close(it->second.device);
+    devices_.erase(it);
+  }
+
+  bool GetAttributes(HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = devices_.find(h);
+    if (it == devices_.end() || !it->second.idsKnown) return false;
+    vendorId = it->second.vendorId;
+    productId = it->second.productId;
+    return true;
+  }
+
+  bool GetManufacturerString(HidHandle h, char16_t* buf, std::size_t bytes) override {
+    return GetString(h, buf, bytes, hid_get_manufacturer_string);
+  }
+
+  bool GetProductString(HidHandle h, char16_t* buf, std::size_t bytes) override {
+    return GetString(h, buf, bytes, hid_get_product_string);
+  }
+
+  bool SetFeature(HidHandle h, const std::uint8_t* data, std::size_t len) override {
+    hid_device* dev = Find(h);
+    if (dev == nullptr || data == nullptr) return false;
+    return hid_send_feature_report(dev, data, len) >= 0;
+  }
+
+  bool GetFeature(HidHandle h, std::uint8_t* data, std::size_t len) override {
+    hid_device* dev = Find(h);
+    if (dev == nullptr || data == nullptr || len == 0) return false;
+    // data[0] carries the report id in; the count that comes back is only
+    // informative: the caller's length stays what it asked for.
+    return hid_get_feature_report(dev, data, len) >= 0;
+  }
+
+  bool Read(HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
+    got = 0;
+    hid_device* dev = Find(h);
+    if (dev == nullptr || data == nullptr) return false;
+    // Blocking, like a synchronous read of an input report.
+    const int n = hid_read(dev, data, len);
+    if (n < 0) return false;
+    got = static_cast<std::size_t>(n);
+    return true;
+  }
+
+  bool Write(HidHandle h, const std::uint8_t* data, std::size_t len) override {
+    hid_device* dev = Find(h);
+    if (dev == nullptr || data == nullptr) return false;
+    return hid_write(dev, data, len) >= 0;
+  }
+
+ private:
+  struct Device {
+    hid_device* device;
+    std::uint16_t vendorId;
+    std::uint16_t productId;
+    bool idsKnown;
+  };
+
+  bool InitLocked() {
+    if (!initialised_) initialised_ = hid_init() == 0;
+    return initialised_;
+  }
+
+  static OpenFailure ClassifyErrno(int err) {
+#if defined(__linux__)
+    switch (err) {
+      case EACCES:
+      case EPERM:
+        return OpenFailure::PermissionDenied;
+      case EBUSY:
+        return OpenFailure::Busy;
+      case ENOENT:
+      case ENODEV:
+        return OpenFailure::Gone;
+      default:
+        return OpenFailure::Other;
+    }
+#else
+    (void)err;
+    return OpenFailure::Other;
+#endif
+  }
+
+  // Older hidapi cannot ask an open device for its ids: take them from the
+  // enumeration entry of the same path.
+  void LookUpIdsLocked(const std::string& path, Device& entry) {
+    hid_device_info* list = hid_enumerate(0, 0);
+    for (hid_device_info* d = list; d != nullptr; d = d->next) {
+      if (d->path != nullptr && path == d->path) {
+        entry.vendorId = d->vendor_id;
+        entry.productId = d->product_id;
+        entry.idsKnown = true;
+        break;
+      }
+    }
+    hid_free_enumeration(list);
+  }
+
+  // A transfer runs outside the lock (it may take a USB round trip or, for
+  // an input report, wait); a handle is used by one thread at a time.
+  hid_device* Find(HidHandle h) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = devices_.find(h);
+    return it == devices_.end() ? nullptr : it->second.device;
+  }
+
+  typedef int(HID_API_CALL* StringGetter)(hid_device*, wchar_t*, size_t);
+  bool GetString(HidHandle h, char16_t* buf, std::size_t bytes, StringGetter getter) {
+    hid_device* dev = Find(h);
+    if (dev == nullptr) return false;
+    wchar_t wide[256] = {};
+    if (getter(dev, wide, sizeof wide / sizeof wide[0]) != 0) return false;
+    wide[255] = 0;
+    return CopyWide(wide, buf, bytes);
+  }
+
+  std::mutex mutex_;
+  bool initialised_ = false;
+  HidHandle nextHandle_ = 1;
+  std::map<HidHandle, Device> devices_;
+};
+
+}  // namespace
+
+std::unique_ptr<HidPlatform> MakeHidapiHidPlatform() { return std::make_unique<HidapiPlatform>(); }
+
+}  // namespace tavro::hid
