@@ -1,0 +1,50 @@
+#include "platform/tone/ToneSynth.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
+namespace tavro::tone {
+
+std::vector<std::int16_t> SynthesizeTone(unsigned frequencyHz, unsigned durationMs,
+                                         unsigned sampleRate, double amplitude,
+                                         unsigned fadeMs) {
+  const std::size_t count =
+      static_cast<std::size_t>(static_cast<std::uint64_t>(durationMs) * sampleRate / 1000);
+  std::vector<std::int16_t> samples(count, 0);
+  if (frequencyHz == 0 || sampleRate == 0 || 2ull * frequencyHz >= sampleRate) return samples;
+
+  amplitude = std::clamp(amplitude, 0.0, 1.0);
+  const double peak = amplitude * 32767.0;
+  // The fade never takes more than half the tone on each side.
+  std::size_t fade = static_cast<std::size_t>(static_cast<std::uint64_t>(fadeMs) * sampleRate / 1000);
+  fade = std::min(fade, count / 2);
+  const double step = 2.0 * std::numbers::pi * frequencyHz / sampleRate;
+  for (std::size_t i = 0; i < count; ++i) {
+    double gain = 1.0;
+    if (fade > 0) {
+      if (i < fade) gain = static_cast<double>(i) / fade;
+      else if (count - 1 - i < fade) gain = static_cast<double>(count - 1 - i) / fade;
+    }
+    // Raised-cosine ramp: smoother than a straight line at its ends.
+    gain = 0.5 - 0.5 * std::cos(std::numbers::pi * gain);
+    const double v = std::round(peak * gain * std::sin(step * static_cast<double>(i)));
+    samples[i] = static_cast<std::int16_t>(std::clamp(v, -32767.0, 32767.0));
+  }
+  return samples;
+}
+
+std::int64_t SteadyNowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void WaitUntilElapsed(std::int64_t startMs, unsigned durationMs) {
+  const std::int64_t left = startMs + durationMs - SteadyNowMs();
+  if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
+}
+
+}  // namespace tavro::tone

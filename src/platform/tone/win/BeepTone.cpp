@@ -1,0 +1,19 @@
+// Tones on Windows: the system's Beep, which blocks for the duration.
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/Tone.h"
+#include "platform/tone/ToneSynth.h"
+
+namespace tavro::platform {
+
+void PlayTone(unsigned frequencyHz, unsigned durationMs) {
+  const std::int64_t start = tone::SteadyNowMs();
+  // Beep accepts 37 to 32767 Hz; outside that, or when it fails (no
+  // speaker), the tone is silent but keeps its length.
+  if (frequencyHz >= 37 && frequencyHz <= 32767) Beep(frequencyHz, durationMs);
+  tone::WaitUntilElapsed(start, durationMs);
+}
+
+}  // namespace tavro::platform
+#endif
