@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace tavro {
 
@@ -36,5 +37,13 @@ std::optional<ChipType> ChipTypeFromName(std::string_view name);
 
 extern std::uint8_t g_chipType;       // 1 (24C04) at start
 extern std::uint32_t g_chipCapacity;  // 0 until the first chip-type change
+
+// The toolkit-free half of a chip-type change: for a type whose low byte is
+// 0 to 6 sets g_chipCapacity from the table; any other value leaves it. The
+// front end then shows FreshImage(). UI thread only.
+void ApplyChipCapacity(unsigned type);
+
+// g_chipCapacity bytes of 0xFF, the value erasing writes.
+std::vector<std::uint8_t> FreshImage();
 
 }  // namespace tavro

@@ -1,0 +1,108 @@
+#pragma once
+// The operations on the programmer: connecting, the check before an
+// operation, auto-select, and the four workers (read, verify, write, erase)
+// with the frame they share. They reach the front end only through OpsHost.
+//
+// Notifications of a worker: (0,1) sent, its state sent, one (2,k) sent per
+// block in order, then exactly one final state posted; with no programmer,
+// only (0,2) posted and the two absence beeps. Every worker ends with
+// EnableDeviceCommands(true) after its last notification, unless it was
+// stopped: a stopped worker calls nothing more on the host (the front end is
+// closing) and still closes the programmer.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+#include "device/HidDevice.h"
+#include "ops/ChipTable.h"
+#include "ops/OpsHost.h"
+#include "ops/WorkerRunner.h"
+
+namespace tavro {
+
+inline constexpr const char* OPS_BOX_CAPTION = "Harvel_存储器读写器";
+inline constexpr const char* TEXT_HARDWARE_ERROR_BOX = "硬件错误!!";
+inline constexpr const char* TEXT_NOT_RECOGNISED_BOX = "存储器类型无法识别!!";
+inline constexpr const char* TEXT_WRONG_CHIP_BOX = "存储器类型选择错误!请重新选择,建议<自动选择>!!";
+inline constexpr const char* TEXT_CONFIRM_WRITE = "您确认要写入此数据吗?";
+inline constexpr const char* TEXT_CONFIRM_ERASE = "您确认要擦除数据吗?";
+
+// Opens the programmer. Present: sends (0,1), handle set, true. Absent:
+// posts (0,2), beeps 1200/70 then 1400/70, false.
+bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle);
+
+// How the identification answer is judged (signed byte).
+enum class IdentClass { HardwareError, NotRecognised, Chip };
+IdentClass ClassifyIdent(std::int8_t code);
+
+// The check before an operation, with the reason when it refuses.
+enum class CheckVerdict { Passed, Absent, TransferFailed, HardwareError, NotRecognised, WrongChip };
+struct CheckResult {
+  CheckVerdict verdict = CheckVerdict::Absent;
+  int chipFound = -1;  // type found by identification, when it answered 1 to 7
+};
+// UI thread. Refusals by answer are shown in a box (OPS_BOX_CAPTION,
+// MB_OK | MB_ICONWARNING); a failed transfer posts (1,5).
+CheckResult CheckChipDetailed(OpsHost& host);
+inline bool CheckChip(OpsHost& host) { return CheckChipDetailed(host).verdict == CheckVerdict::Passed; }
+
+// Auto-select. UI thread. Gives its verdict by notifications; on a chip
+// found moves the chip list, g_chipType and the image to it.
+enum class AutoSelectResult { Absent, TransferFailed, HardwareError, NotRecognised, Selected };
+AutoSelectResult AutoSelect(OpsHost& host);
+
+enum class OpKind { Read, Verify, Write, Erase };
+
+enum class WorkerOutcome { Success, Absent, TransferFailed, Difference, Stopped };
+
+// Where a verify first found the chip different from the image.
+struct VerifyDifference {
+  std::uint32_t address = 0;
+  std::uint8_t expected = 0;  // image
+  std::uint8_t found = 0;     // chip
+};
+
+// A worker's inputs, taken by value on the UI thread when it starts.
+struct WorkerJob {
+  OpKind kind = OpKind::Read;
+  ChipType chipType = 0;
+  std::uint32_t capacity = 0;
+  std::vector<std::uint8_t> image;  // write, verify: first capacity bytes
+};
+// UI thread: the job for kind from g_chipType, g_chipCapacity and the image.
+WorkerJob MakeJob(OpsHost& host, OpKind kind);
+
+struct WorkerReport {
+  WorkerOutcome outcome = WorkerOutcome::Stopped;
+  std::optional<VerifyDifference> difference;  // verify only
+};
+
+// The four workers. Each runs the shared frame: connect, state sent, chip
+// report, its loop, one final post, close, re-enable. They check stop at
+// every block boundary. Any thread.
+WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                            std::stop_token stop = {});
+WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                              std::vector<std::uint8_t> image, std::stop_token stop = {});
+WorkerReport WriteThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                             std::vector<std::uint8_t> image, std::stop_token stop = {});
+WorkerReport EraseThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                             std::stop_token stop = {});
+WorkerReport RunJob(OpsHost& host, const WorkerJob& job, std::stop_token stop = {});
+
+// Starting an operation, UI thread: nothing while a worker runs; else the
+// check, disable the device commands, take the job, start the worker. When
+// the thread cannot be started: (1,5) posted and the commands enabled again.
+// onEnd, when given, runs on the worker thread after the worker has ended.
+enum class StartResult { Started, Busy, CheckRefused, ThreadFailed };
+struct StartReport {
+  StartResult result = StartResult::Busy;
+  CheckResult check;
+};
+StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
+                        std::function<void(const WorkerReport&)> onEnd = {});
+
+}  // namespace tavro
