@@ -1,0 +1,178 @@
+#pragma once
+// A scripted HID platform: a list of interfaces with ids, strings and
+// failures, one scripted answer for fetched reports, and a log of every call.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidPlatform.h"
+
+namespace tavro::test {
+
+struct FakeInterface {
+  std::string path;
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  bool idsInEnumeration = false;  // reported by Enumerate (idsKnown)
+  bool openFails = false;
+  bool attributesFail = false;
+  std::optional<std::u16string> manufacturer;  // nullopt: the string cannot be read
+  std::optional<std::u16string> product;
+};
+
+class FakeHidPlatform final : public hid::HidPlatform {
+ public:
+  std::vector<FakeInterface> interfaces;
+  bool enumerateFails = false;
+
+  // Fetched reports: these bytes are copied over the start of the buffer.
+  std::vector<std::uint8_t> answer;
+  std::size_t inputGot = 0;  // what Read() reports as read
+  bool transfersSucceed = true;
+
+  // Observation.
+  std::vector<std::string> calls;                   // "open p", "attrs p", "mfr p", ...
+  std::vector<std::vector<std::uint8_t>> sent;      // SetFeature / Write buffers
+  std::vector<std::vector<std::uint8_t>> requests;  // GetFeature / Read buffers as passed in
+  std::set<hid::HidHandle> openHandles;
+
+  std::string PathOf(hid::HidHandle h) const {
+    auto it = handles_.find(h);
+    return it == handles_.end() ? std::string("?") : interfaces[it->second].path;
+  }
+
+  bool Enumerate(std::vector<hid::HidInterfaceInfo>& out) override {
+    calls.push_back("enumerate");
+    out.clear();
+    if (enumerateFails) return false;
+    for (const FakeInterface& f : interfaces) {
+      hid::HidInterfaceInfo info;
+      info.path = f.path;
+      info.idsKnown = f.idsInEnumeration;
+      if (f.idsInEnumeration) {
+        info.vendorId = f.vendorId;
+        info.productId = f.productId;
+      }
+      out.push_back(info);
+    }
+    return true;
+  }
+
+  hid::HidHandle Open(const std::string& path, hid::OpenFailure* why) override {
+    calls.push_back("open " + path);
+    for (std::size_t i = 0; i < interfaces.size(); ++i) {
+      if (interfaces[i].path != path) continue;
+      if (interfaces[i].openFails) {
+        if (why) *why = hid::OpenFailure::Busy;
+        return hid::kInvalidHandle;
+      }
+      const hid::HidHandle h = next_++;
+      handles_[h] = i;
+      openHandles.insert(h);
+      return h;
+    }
+    if (why) *why = hid::OpenFailure::Gone;
+    return hid::kInvalidHandle;
+  }
+
+  void Close(hid::HidHandle h) override {
+    calls.push_back("close " + PathOf(h));
+    openHandles.erase(h);
+  }
+
+  bool GetAttributes(hid::HidHandle h, std::uint16_t& vid, std::uint16_t& pid) override {
+    calls.push_back("attrs " + PathOf(h));
+    const FakeInterface* f = Find(h);
+    if (f == nullptr || f->attributesFail) return false;
+    vid = f->vendorId;
+    pid = f->productId;
+    return true;
+  }
+
+  bool GetManufacturerString(hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
+    calls.push_back("mfr " + PathOf(h));
+    const FakeInterface* f = Find(h);
+    return f != nullptr && CopyString(f->manufacturer, buf, bytes);
+  }
+
+  bool GetProductString(hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
+    calls.push_back("prod " + PathOf(h));
+    const FakeInterface* f = Find(h);
+    return f != nullptr && CopyString(f->product, buf, bytes);
+  }
+
+  bool SetFeature(hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
+    calls.push_back("setfeature " + PathOf(h));
+    sent.emplace_back(data, data + len);
+    return transfersSucceed;
+  }
+
+  bool GetFeature(hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
+    calls.push_back("getfeature " + PathOf(h));
+    requests.emplace_back(data, data + len);
+    if (!transfersSucceed) return false;
+    for (std::size_t i = 0; i < answer.size() && i < len; ++i) data[i] = answer[i];
+    return true;
+  }
+
+  bool Read(hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
+    calls.push_back("read " + PathOf(h));
+    requests.emplace_back(data, data + len);
+    if (!transfersSucceed) return false;
+    for (std::size_t i = 0; i < answer.size() && i < len; ++i) data[i] = answer[i];
+    got = inputGot;
+    return true;
+  }
+
+  bool Write(hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
+    calls.push_back("write " + PathOf(h));
+    sent.emplace_back(data, data + len);
+    return transfersSucceed;
+  }
+
+ private:
+  const FakeInterface* Find(hid::HidHandle h) const {
+    auto it = handles_.find(h);
+    return it == handles_.end() || openHandles.count(h) == 0 ? nullptr : &interfaces[it->second];
+  }
+
+  static bool CopyString(const std::optional<std::u16string>& s, char16_t* buf, std::size_t bytes) {
+    if (!s) return false;
+    const std::size_t units = bytes / 2;
+    std::size_t i = 0;
+    for (; i < s->size() && i + 1 < units; ++i) buf[i] = (*s)[i];
+    buf[i] = 0;
+    return true;
+  }
+
+  hid::HidHandle next_ = 100;
+  std::map<hid::HidHandle, std::size_t> handles_;
+};
+
+// Installs a fresh fake for the lifetime of the object, then puts the
+// previous backend back.
+class ScopedFakeHid {
+ public:
+  ScopedFakeHid() {
+    auto fake = std::make_unique<FakeHidPlatform>();
+    fake_ = fake.get();
+    previous_ = hid::InstallHidPlatform(std::move(fake));
+  }
+  ~ScopedFakeHid() { hid::InstallHidPlatform(std::move(previous_)); }
+  ScopedFakeHid(const ScopedFakeHid&) = delete;
+  ScopedFakeHid& operator=(const ScopedFakeHid&) = delete;
+  FakeHidPlatform& operator*() const { return *fake_; }
+  FakeHidPlatform* operator->() const { return fake_; }
+
+ private:
+  FakeHidPlatform* fake_;
+  std::unique_ptr<hid::HidPlatform> previous_;
+};
+
+}  // namespace tavro::test
