@@ -1,0 +1,88 @@
+#pragma once
+// Desktop services for tests: the fixed colours and font of the headless
+// desktop (see platform/HeadlessDesktop.h), scripted message-box answers,
+// recorded beeps, an in-memory clipboard that can be told to fail.
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/HeadlessDesktop.h"
+
+namespace tavro::platform::fake {
+
+class FakeClipboard : public MemoryClipboard {
+ public:
+  bool SetContents(const std::vector<ClipboardItem>& items) override;
+  bool IsAvailable(const std::string& format) override;
+  bool GetData(const std::string& format, std::vector<std::uint8_t>& out) override;
+
+  // Test side.
+  void SetText(const std::string& text);  // CF_TEXT with its terminating NUL
+  void SetBinary(const std::vector<std::uint8_t>& bytes);
+  void Clear();
+  std::vector<ClipboardItem> Items();
+  void FailSet(bool fail) { m_failSet = fail; }
+  void FailGet(bool fail) { m_failGet = fail; }
+  int SetCount() const { return m_setCount; }
+
+ private:
+  bool m_failSet = false, m_failGet = false;
+  int m_setCount = 0;
+};
+
+struct MessageBoxCall {
+  std::string text;
+  std::string caption;
+  unsigned style = 0;
+};
+
+class FakeDesktop : public Desktop {
+ public:
+  Color GetSysColor(SysColor which) override;
+  FontDesc GetStockVarFont() override { return m_stockFont; }
+  int GetScreenDpiY() override { return m_dpi; }
+  // Answers from the queue; once it is empty, IDOK (MB_OK, MB_OKCANCEL) or
+  // IDYES (MB_YESNO), unless SetDefaultAnswer gave another.
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void MessageBeep(unsigned type) override { m_beeps.push_back(type); }
+  Clipboard& GetClipboard() override { return m_clipboard; }
+
+  void QueueAnswer(int answer) { m_answers.push_back(answer); }
+  void SetDefaultAnswer(int answer) { m_defaultAnswer = answer; }
+  const std::vector<MessageBoxCall>& MessageBoxes() const { return m_boxes; }
+  const std::vector<unsigned>& Beeps() const { return m_beeps; }
+  void SetSysColor(SysColor which, Color c) { m_colors[which] = c; }
+  void SetStockVarFont(const FontDesc& f) { m_stockFont = f; }
+  void SetScreenDpiY(int dpi) { m_dpi = dpi; }
+  FakeClipboard& Clip() { return m_clipboard; }
+
+ private:
+  std::map<SysColor, Color> m_colors;
+  FontDesc m_stockFont = HeadlessStockVarFont();
+  int m_dpi = 96;
+  std::deque<int> m_answers;
+  int m_defaultAnswer = 0;
+  std::vector<MessageBoxCall> m_boxes;
+  std::vector<unsigned> m_beeps;
+  FakeClipboard m_clipboard;
+};
+
+// Installs a FakeDesktop for a scope and puts the previous desktop back.
+class ScopedFakeDesktop {
+ public:
+  ScopedFakeDesktop();
+  ~ScopedFakeDesktop();
+  ScopedFakeDesktop(const ScopedFakeDesktop&) = delete;
+  ScopedFakeDesktop& operator=(const ScopedFakeDesktop&) = delete;
+  FakeDesktop& operator*() { return *m_desktop; }
+  FakeDesktop* operator->() { return m_desktop; }
+  FakeDesktop& Get() { return *m_desktop; }
+
+ private:
+  FakeDesktop* m_desktop;
+  std::unique_ptr<Desktop> m_previous;
+};
+
+}  // namespace tavro::platform::fake
