@@ -1,0 +1,171 @@
+#pragma once
+// An OpsHost for tests: records every call in the order it was made, and
+// delivers the status channel through a StatusDispatcher whose UI thread is
+// the test's thread (sends from it run at once; posts wait for Pump).
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ops/ChipTable.h"
+#include "ops/OpStatus.h"
+#include "ops/OpsHost.h"
+#include "ops/StatusDispatcher.h"
+#include "platform/Desktop.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/sim/SimProgrammer.h"
+
+namespace tavro::test {
+
+enum class Call { Sent, Posted, Tone, Enable, Box, SetSelection, SetType, Replace };
+
+struct Rec {
+  Call call;
+  int a = 0;
+  int b = 0;
+  bool operator==(const Rec&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Rec& r) {
+  static const char* names[] = {"Sent", "Posted", "Tone", "Enable", "Box", "SetSelection",
+                                "SetType", "Replace"};
+  return os << names[static_cast<int>(r.call)] << "(" << r.a << "," << r.b << ")";
+}
+
+struct BoxCall {
+  std::string text, caption;
+  unsigned style = 0;
+};
+
+class TestHost : public OpsHost {
+ public:
+  StatusDispatcher dispatcher;
+  // Runs on the UI thread for every notification handled.
+  std::function<void(int, int)> onHandled;
+
+  void SendStatus(int kind, int value) override {
+    Record({Call::Sent, kind, value});
+    dispatcher.Send([this, kind, value] { Handle(kind, value); });
+  }
+  void PostStatus(int kind, int value) override {
+    Record({Call::Posted, kind, value});
+    dispatcher.Post([this, kind, value] { Handle(kind, value); });
+  }
+  void Tone(unsigned hz, unsigned ms) override { Record({Call::Tone, int(hz), int(ms)}); }
+  void EnableDeviceCommands(bool enable) override {
+    Record({Call::Enable, enable ? 1 : 0});
+    dispatcher.Post([this, enable] { commandsEnabled = enable; });
+  }
+  int GetChipSelection() override { return selection; }
+  void SetChipSelection(int index) override {
+    Record({Call::SetSelection, index});
+    selection = (index >= 0 && index < CHIP_TYPE_COUNT) ? index : -1;
+  }
+  void SetChipType(ChipType type) override {
+    Record({Call::SetType, type});
+    ApplyChipCapacity(type);
+    image = FreshImage();
+  }
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+    Record({Call::Box});
+    boxes.push_back({text, caption, style});
+    return platform::IDOK;
+  }
+  std::vector<std::uint8_t> CopyImage(std::size_t count) override {
+    std::vector<std::uint8_t> out(count, 0xFF);
+    std::copy_n(image.begin(), std::min(count, image.size()), out.begin());
+    return out;
+  }
+  void ReplaceImage(std::vector<std::uint8_t> bytes) override {
+    Record({Call::Replace, int(bytes.size())});
+    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    dispatcher.Send([this, shared] {
+      image = std::move(*shared);
+      ++replaced;
+    });
+  }
+
+  std::vector<Rec> Calls() {
+    std::lock_guard lock(m_mutex);
+    return m_calls;
+  }
+  std::vector<Rec> Handled() {
+    std::lock_guard lock(m_mutex);
+    return m_handled;
+  }
+  void Clear() {
+    std::lock_guard lock(m_mutex);
+    m_calls.clear();
+    m_handled.clear();
+    boxes.clear();
+  }
+
+  // UI-thread state.
+  std::vector<std::uint8_t> image;
+  int selection = 1;
+  bool commandsEnabled = true;
+  int replaced = 0;
+  std::vector<BoxCall> boxes;
+
+ private:
+  void Record(Rec r) {
+    std::lock_guard lock(m_mutex);
+    m_calls.push_back(r);
+  }
+  void Handle(int kind, int value) {
+    {
+      std::lock_guard lock(m_mutex);
+      m_handled.push_back({Call::Sent, kind, value});
+    }
+    if (onHandled) onHandled(kind, value);
+  }
+
+  std::mutex m_mutex;
+  std::vector<Rec> m_calls;
+  std::vector<Rec> m_handled;
+};
+
+// Installs a simulated programmer for one test and puts the previous
+// backend back afterwards.
+class SimInstall {
+ public:
+  explicit SimInstall(const std::string& text) {
+    hid::SimSpec spec;
+    std::string error;
+    if (!hid::ParseSimSpec(text, spec, error)) throw std::runtime_error(error);
+    auto sim = hid::SimProgrammer::Create(spec, error);
+    if (!sim) throw std::runtime_error(error);
+    m_sim = sim.get();
+    m_previous = hid::InstallHidPlatform(std::move(sim));
+  }
+  ~SimInstall() { hid::InstallHidPlatform(std::move(m_previous)); }
+  hid::SimProgrammer& operator*() const { return *m_sim; }
+  hid::SimProgrammer* operator->() const { return m_sim; }
+
+ private:
+  hid::SimProgrammer* m_sim = nullptr;
+  std::unique_ptr<hid::HidPlatform> m_previous;
+};
+
+// Expected calls of a worker that ends normally: (0,1) sent, state sent,
+// steps 0..steps-1 sent, then extra (e.g. Replace), final post, re-enable.
+inline std::vector<Rec> WorkerCalls(int state, int steps, int final, std::vector<Rec> beforeFinal = {}) {
+  std::vector<Rec> v{{Call::Sent, OPSTATUS_LINK, LINK_PRESENT}, {Call::Sent, OPSTATUS_STATE, state}};
+  for (int k = 0; k < steps; ++k) v.push_back({Call::Sent, OPSTATUS_STEP, k});
+  v.insert(v.end(), beforeFinal.begin(), beforeFinal.end());
+  v.push_back({Call::Posted, OPSTATUS_STATE, final});
+  v.push_back({Call::Enable, 1});
+  return v;
+}
+
+inline std::vector<Rec> AbsentCalls() {
+  return {{Call::Posted, OPSTATUS_LINK, LINK_ABSENT}, {Call::Tone, 1200, 70}, {Call::Tone, 1400, 70}};
+}
+
+}  // namespace tavro::test
