@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+#include "ops/DumpFile.h"
+
+namespace tavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DumpFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    dir = fs::path(TAVRO_TEST_TMP) / ("dump-" + std::to_string(n++) + "-" +
+                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  static std::vector<std::uint8_t> Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void Write(const fs::path& p, std::vector<std::uint8_t> b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  std::size_t Entries() const {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  }
+  fs::path dir;
+};
+
+TEST_F(DumpFileTest, WriteCreatesAndReplacesAndLeavesNoTemporary) {
+  const fs::path p = dir / "chip.bin";
+  EXPECT_EQ(WriteFileAtomic(p, {1, 2, 3}), "");
+  EXPECT_EQ(Read(p), (std::vector<std::uint8_t>{1, 2, 3}));
+  Write(p, std::vector<std::uint8_t>(5000, 7));  // a longer old file is not kept in part
+  EXPECT_EQ(WriteFileAtomic(p, {9}), "");
+  EXPECT_EQ(Read(p), (std::vector<std::uint8_t>{9}));
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(DumpFileTest, WriteIntoAMissingFolderOrOverAFolderFailsClearly) {
+  const std::string e1 = WriteFileAtomic(dir / "nope" / "x.bin", {1});
+  EXPECT_NE(e1.find("x.bin"), std::string::npos) << e1;
+  fs::create_directory(dir / "sub");
+  const std::string e2 = WriteFileAtomic(dir / "sub", {1});
+  EXPECT_NE(e2.find("folder"), std::string::npos) << e2;
+  EXPECT_TRUE(fs::is_directory(dir / "sub"));
+  EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(DumpFileTest, LoadPadsShortFilesFlagsLongOnesAndRefusesOthers) {
+  Write(dir / "short", {1, 2});
+  auto s = LoadDump(dir / "short", 4);
+  EXPECT_EQ(s.error, "");
+  EXPECT_EQ(s.bytes, (std::vector<std::uint8_t>{1, 2, 0xFF, 0xFF}));
+  EXPECT_FALSE(s.longer);
+
+  Write(dir / "exact", {1, 2, 3, 4});
+  auto e = LoadDump(dir / "exact", 4);
+  EXPECT_EQ(e.bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_FALSE(e.longer);
+
+  Write(dir / "long", {1, 2, 3, 4, 5, 6});
+  auto l = LoadDump(dir / "long", 4);
+  EXPECT_EQ(l.bytes, (std::vector<std::uint8_t>{1, 2, 3, 4}));
+  EXPECT_TRUE(l.longer);
+  EXPECT_EQ(l.fileSize, 6u);
+
+  Write(dir / "empty", {});
+  EXPECT_EQ(LoadDump(dir / "empty", 3).bytes, (std::vector<std::uint8_t>(3, 0xFF)));
+
+  EXPECT_NE(LoadDump(dir / "missing", 4).error, "");
+  EXPECT_NE(LoadDump(dir, 4).error, "");
+  EXPECT_TRUE(LoadDump(dir, 4).bytes.empty());
+}
+
+}  // namespace
+}  // namespace tavro

@@ -1,0 +1,175 @@
+// The status dispatcher and the worker runner, with real threads.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "ops/Operations.h"
+#include "ops/StatusDispatcher.h"
+#include "ops/WorkerRunner.h"
+#include "TestHost.h"
+
+namespace tavro::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Pumps on this (the UI) thread until pred holds; false after a generous
+// deadline, so a broken hand-off fails instead of hanging.
+template <class Pred>
+bool PumpUntil(StatusDispatcher& d, Pred pred) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    d.WaitAndPump(10ms);
+  }
+  return true;
+}
+
+TEST(StatusDispatcherTest, SendOnTheUiThreadRunsAtOnce) {
+  StatusDispatcher d;
+  int ran = 0;
+  d.Post([&] { ran = 10; });
+  EXPECT_TRUE(d.Send([&] { ++ran; }));
+  EXPECT_EQ(ran, 1);  // not queued behind the post
+  EXPECT_EQ(d.Pump(), 1u);
+  EXPECT_EQ(ran, 10);
+}
+
+TEST(StatusDispatcherTest, SendFromAnotherThreadWaitsUntilHandledAndKeepsOrder) {
+  StatusDispatcher d;
+  std::vector<int> seen;  // UI thread only
+  std::atomic<bool> sendReturned{false};
+  std::atomic<int> seenWhenReturned{-1};
+  std::jthread worker([&] {
+    d.Post([&] { seen.push_back(1); });
+    d.Send([&] { seen.push_back(2); });
+    sendReturned = true;
+    d.Post([&] { seenWhenReturned = int(seen.size()); });
+  });
+  ASSERT_TRUE(PumpUntil(d, [&] { return seenWhenReturned.load() >= 0; }));
+  EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+  EXPECT_EQ(seenWhenReturned.load(), 2);
+}
+
+TEST(StatusDispatcherTest, ShutdownReleasesAWaitingSenderAndRefusesLaterTasks) {
+  std::atomic<bool> queued{false};
+  StatusDispatcher d([&] { queued = true; });
+  std::atomic<int> result{-1};
+  bool ran = false;
+  std::jthread worker([&] { result = d.Send([&] { ran = true; }) ? 1 : 0; });
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!queued && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_TRUE(queued.load());
+  d.Shutdown();  // nobody pumps: the sender must still come back
+  worker.join();
+  EXPECT_EQ(result.load(), 0);
+  EXPECT_FALSE(ran);
+  EXPECT_FALSE(d.Post([] {}));
+  EXPECT_FALSE(d.Send([] {}));
+  EXPECT_EQ(d.Pump(), 0u);
+}
+
+TEST(StatusDispatcherTest, WakeHookIsCalledForEveryQueuedTask) {
+  std::atomic<int> wakes{0};
+  StatusDispatcher d([&] { ++wakes; });
+  std::jthread worker([&] {
+    d.Post([] {});
+    d.Post([] {});
+  });
+  worker.join();
+  EXPECT_EQ(wakes.load(), 2);
+  EXPECT_EQ(d.Pump(), 2u);
+}
+
+class FailingRunner : public WorkerRunner {
+ protected:
+  bool Launch(std::function<void(std::stop_token)>) override { return false; }
+};
+
+class ThreadedOps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_chipType = 1;
+    g_chipCapacity = 0;
+  }
+  void Select(int type) {
+    g_chipType = static_cast<std::uint8_t>(type);
+    host.selection = type;
+    host.SetChipType(g_chipType);
+    host.Clear();
+  }
+  TestHost host;
+};
+
+TEST_F(ThreadedOps, WorkerOnItsThreadWhileTheUiThreadPumps) {
+  SimInstall sim("24C128");
+  Select(6);
+  WorkerRunner runner;
+  std::atomic<bool> ended{false};
+  WorkerReport report;
+  const auto start = StartWorker(host, runner, OpKind::Read, [&](const WorkerReport& r) {
+    report = r;
+    ended = true;
+  });
+  ASSERT_EQ(start.result, StartResult::Started);
+  // The worker waits on its first send until this thread pumps.
+  EXPECT_TRUE(runner.Running());
+  EXPECT_EQ(StartWorker(host, runner, OpKind::Read).result, StartResult::Busy);
+  ASSERT_TRUE(PumpUntil(host.dispatcher, [&] { return ended.load() && !runner.Running(); }));
+  runner.RequestStopAndJoin();
+  host.dispatcher.Pump();
+
+  EXPECT_EQ(report.outcome, WorkerOutcome::Success);
+  // Handled on this thread, in the order made: the check's (0,1), then the
+  // worker's (0,1), (1,1), 1024 steps and the final (1,4).
+  std::vector<Rec> want{{Call::Sent, 0, 1}, {Call::Sent, 0, 1}, {Call::Sent, 1, 1}};
+  for (int k = 0; k < 1024; ++k) want.push_back({Call::Sent, 2, k});
+  want.push_back({Call::Sent, 1, 4});
+  EXPECT_EQ(host.Handled(), want);
+  EXPECT_EQ(host.replaced, 1);
+  EXPECT_TRUE(host.commandsEnabled);
+  EXPECT_EQ(sim->OpenHandleCount(), 0u);
+}
+
+TEST_F(ThreadedOps, ClosingStopsARunningWorkerAtTheNextBlockAndJoinsIt) {
+  SimInstall sim("24C128,latency-us=200");
+  Select(6);
+  WorkerRunner runner;
+  std::atomic<int> steps{0};
+  host.onHandled = [&](int kind, int) {
+    if (kind == OPSTATUS_STEP) ++steps;
+  };
+  ASSERT_EQ(StartWorker(host, runner, OpKind::Write).result, StartResult::Started);
+  ASSERT_TRUE(PumpUntil(host.dispatcher, [&] { return steps.load() >= 3; }));
+  // Closing: release every sender first, then stop and join.
+  host.dispatcher.Shutdown();
+  runner.RequestStopAndJoin();
+  EXPECT_FALSE(runner.Running());
+  EXPECT_LT(sim->FeatureTransferCount(), 2u + 1u + 256u);  // did not run to the end
+  EXPECT_EQ(sim->OpenHandleCount(), 0u);
+  for (const Rec& r : host.Calls()) EXPECT_NE(r.call, Call::Posted) << r;
+}
+
+TEST_F(ThreadedOps, StartWorkerRefusesWhenTheCheckFailsOrTheThreadCannotStart) {
+  SimInstall sim("24C16");
+  Select(1);
+  WorkerRunner runner;
+  const auto refused = StartWorker(host, runner, OpKind::Read);
+  EXPECT_EQ(refused.result, StartResult::CheckRefused);
+  EXPECT_EQ(refused.check.verdict, CheckVerdict::WrongChip);
+  EXPECT_EQ(refused.check.chipFound, 3);
+  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Box}}));
+  EXPECT_FALSE(runner.Running());
+
+  Select(3);
+  FailingRunner failing;
+  EXPECT_EQ(StartWorker(host, failing, OpKind::Erase).result, StartResult::ThreadFailed);
+  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Enable, 0},
+                                            {Call::Posted, 1, 5}, {Call::Enable, 1}}));
+  EXPECT_EQ(sim->Memory(), std::vector<std::uint8_t>(2048, 0xFF));
+}
+
+}  // namespace
+}  // namespace tavro::test
