@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Builds the Debian package and checks it the way a user meets it: unpacked
+# into a scratch root, and installed with dpkg where this machine allows it
+# (root, CI), then run as an unprivileged user. Validates the installed desktop
+# entry, metainfo and man pages. Leaves the machine as it found it.
+#   TAVRO_PKG_BUILD   build directory (default build/pkg)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+export CI="${CI:-true}" DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
+exec </dev/null
+
+BUILD="${TAVRO_PKG_BUILD:-build/pkg}"
+JOBS=$(nproc)
+failures=0
+note() { printf 'package: %s\n' "$*"; }
+fail() { printf 'package: FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavro-pkg.XXXXXX")
+installed_by_us=0
+cleanup() {
+  if [ "$installed_by_us" = 1 ]; then
+    dpkg --purge tavro >/dev/null || echo "package: could not remove the tavro package" >&2
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# --- build -----------------------------------------------------------------
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
+      -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF -DTAVRO_SANITIZE= >/dev/null
+cmake --build "$BUILD" -j"$JOBS"
+rm -f "$BUILD"/tavro_*.deb
+(cd "$BUILD" && cpack -G DEB >/dev/null)
+debs=("$BUILD"/tavro_*.deb)
+[ -f "${debs[0]}" ] || { echo "package: FAIL: cpack made no tavro_*.deb" >&2; exit 1; }
+deb=${debs[0]}
+note "built $deb"
+
+has_cli=0; has_app=0
+[ -x "$BUILD/src/tavro-cli" ] && has_cli=1
+[ -x "$BUILD/src/tavro" ] && has_app=1
+if [ "$has_cli" = 0 ]; then note "tavro-cli is not built in this tree yet: packaging the data files only"; fi
+if [ "$has_app" = 0 ]; then note "the desktop program is not built in this tree yet: no desktop files expected"; fi
+
+# --- package metadata --------------------------------------------------------
+field() { dpkg-deb -f "$deb" "$1"; }
+version=$(field Version)
+[ "$(field Package)" = tavro ] || fail "package name is '$(field Package)'"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer field"
+depends=$(field Depends)
+note "Depends: $depends"
+if [ "$has_cli" = 1 ]; then
+  for lib in libc6 libstdc++6 libhidapi-hidraw0; do
+    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib"
+  done
+fi
+if [ "$has_app" = 1 ]; then
+  grep -q 'libwx' <<<"$depends" || fail "Depends lacks the wxWidgets libraries"
+fi
+ctrl="$scratch/control"
+dpkg-deb -e "$deb" "$ctrl"
+for script in postinst postrm; do
+  [ -x "$ctrl/$script" ] || fail "maintainer script $script missing or not executable"
+  sh -n "$ctrl/$script" || fail "maintainer script $script does not parse"
+done
+
+# --- contents ----------------------------------------------------------------
+root="$scratch/root"
+mkdir -p "$root"
+dpkg -x "$deb" "$root"
+chmod 755 "$scratch" "$root"   # the unprivileged run below reads from here
+expect=(usr/lib/udev/rules.d/70-tavro-programmer.rules)
+if [ "$has_cli" = 1 ]; then
+  expect+=(usr/bin/tavro-cli usr/share/man/man1/tavro-cli.1.gz)
+fi
+if [ "$has_app" = 1 ]; then
+  expect+=(usr/bin/tavro usr/share/man/man1/tavro.1.gz
+    usr/share/applications/tavro.desktop
+    usr/share/metainfo/io.github.tavro.tavro.metainfo.xml
+    usr/share/icons/hicolor/48x48/apps/tavro.png
+    usr/share/icons/hicolor/scalable/apps/tavro.svg)
+fi
+for f in "${expect[@]}"; do
+  [ -e "$root/$f" ] || fail "package lacks /$f"
+done
+grep -Eq '^[^#]*ATTRS\{idVendor\}=="6677".*ATTRS\{idProduct\}=="0002".*TAG\+="uaccess"' \
+     "$root/usr/lib/udev/rules.d/70-tavro-programmer.rules" \
+  || fail "udev rule does not tag the programmer with uaccess"
+if [ "$has_app" = 1 ]; then
+  [ "$(identify -format '%w %h' "$root/usr/share/icons/hicolor/48x48/apps/tavro.png")" = "48 48" ] \
+    || fail "48x48 icon has the wrong size"
+fi
+
+# --- validators --------------------------------------------------------------
+# Installed files when the package has them, the sources otherwise, so the data
+# files are checked in every tree.
+desktop="$root/usr/share/applications/tavro.desktop"
+metainfo="$root/usr/share/metainfo/io.github.tavro.tavro.metainfo.xml"
+[ -e "$desktop" ] || desktop=packaging/tavro.desktop
+[ -e "$metainfo" ] || metainfo=packaging/io.github.tavro.tavro.metainfo.xml
+
+if desktop-file-validate "$desktop"; then   # fails on errors only
+  note "desktop-file-validate: accepted $desktop"
+else
+  fail "desktop-file-validate rejected $desktop"
+fi
+
+# appstreamcli exits non-zero on warnings too; only errors fail here.
+as_rc=0
+as_out=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || as_rc=$?
+printf '%s\n' "$as_out"
+if grep -q '^E:' <<<"$as_out"; then
+  fail "appstreamcli found errors in $metainfo"
+elif [ "$as_rc" -ne 0 ] && ! grep -Eq '^[WIP]:' <<<"$as_out"; then
+  fail "appstreamcli could not validate $metainfo (exit $as_rc)"
+else
+  note "appstreamcli: accepted $metainfo"
+fi
+release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' packaging/io.github.tavro.tavro.metainfo.xml | head -1)
+[ "$release" = "$version" ] || fail "metainfo's newest release is $release, the package is $version"
+
+for page in "$root"/usr/share/man/man1/*.1.gz; do
+  [ -e "$page" ] || continue
+  warn=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$page" 2>&1 >/dev/null) \
+    || fail "man could not format $page"
+  [ -z "$warn" ] || fail "man page warnings in ${page##*/}: $warn"
+  zcat "$page" | grep -q "^\.TH .*\"tavro $version\"" || fail "${page##*/} does not carry version $version"
+done
+
+# --- the programs from the unpacked package ------------------------------------
+run_cli() { # run_cli BIN [as-user] ARGS...: prints output, returns the exit status
+  local bin=$1 user=$2; shift 2
+  if [ -n "$user" ]; then
+    runuser -u "$user" -- env -i PATH=/usr/bin:/bin HOME=/nonexistent "$bin" "$@" 2>&1
+  else
+    env -u TAVRO_SIMULATE "$bin" "$@" 2>&1
+  fi
+}
+check_cli() { # check_cli BIN USER: --version and a simulated identify
+  local bin=$1 user=$2 who=${2:-$(id -un)} out
+  if out=$(run_cli "$bin" "$user" --version); then
+    grep -qF "$version" <<<"$out" || fail "$bin --version as $who says '$out', not $version"
+    note "$bin --version as $who: $out"
+  else
+    fail "$bin --version as $who failed: $out"
+  fi
+  if out=$(run_cli "$bin" "$user" --simulate=24C02 identify); then
+    grep -q '24C02' <<<"$out" || fail "$bin identify as $who did not name the 24C02: $out"
+    note "$bin --simulate=24C02 identify as $who: $(tr '\n' ' ' <<<"$out")"
+  else
+    fail "$bin --simulate=24C02 identify as $who failed: $out"
+  fi
+}
+unprivileged=""
+if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
+  unprivileged=nobody
+fi
+
+if [ "$has_cli" = 1 ]; then
+  check_cli "$root/usr/bin/tavro-cli" ""
+  if [ -n "$unprivileged" ]; then check_cli "$root/usr/bin/tavro-cli" "$unprivileged"; fi
+fi
+for bin in "$root/usr/bin/tavro" "$root/usr/bin/tavro-cli"; do
+  [ -e "$bin" ] || continue
+  missing=$(ldd "$bin" | grep 'not found' || true)
+  [ -z "$missing" ] || fail "${bin##*/} misses libraries: $missing"
+done
+
+# --- dpkg -i, where this machine allows it ---------------------------------------
+if [ "$(id -u)" -ne 0 ]; then
+  note "not root: dpkg -i skipped"
+elif dpkg-query -W -f='${Status}' tavro 2>/dev/null | grep -q 'install ok installed'; then
+  note "a tavro package is already installed here: dpkg -i skipped, it is left alone"
+else
+  if dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1; then
+    installed_by_us=1
+    note "dpkg -i: installed $(dpkg-query -W -f='${Package} ${Version}' tavro)"
+    [ -e /usr/lib/udev/rules.d/70-tavro-programmer.rules ] || fail "installed package has no udev rule"
+    if [ "$has_cli" = 1 ]; then
+      [ "$(command -v tavro-cli)" = /usr/bin/tavro-cli ] || note "tavro-cli on PATH is $(command -v tavro-cli)"
+      check_cli /usr/bin/tavro-cli ""
+      if [ -n "$unprivileged" ]; then check_cli /usr/bin/tavro-cli "$unprivileged"; fi
+    fi
+    dpkg --purge tavro >/dev/null 2>&1 || fail "dpkg --purge tavro failed"
+    installed_by_us=0
+    [ ! -e /usr/lib/udev/rules.d/70-tavro-programmer.rules ] || fail "udev rule left behind after purge"
+  else
+    cat "$scratch/dpkg.log" >&2
+    fail "dpkg -i $deb failed"
+    if dpkg-query -W tavro >/dev/null 2>&1; then installed_by_us=1; fi
+  fi
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "package: $failures check(s) failed" >&2
+  exit 1
+fi
+note "all package checks passed"
