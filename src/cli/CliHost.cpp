@@ -1,0 +1,95 @@
+#include "cli/CliHost.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ops/ChipTable.h"
+#include "ops/OpStatus.h"
+#include "platform/Desktop.h"
+
+namespace tavro::cli {
+
+CliHost::CliHost(bool progressBar) : m_progressBar(progressBar) {}
+
+void CliHost::SendStatus(int kind, int value) {
+  m_dispatcher.Send([this, kind, value] { Handle(kind, value); });
+}
+
+void CliHost::PostStatus(int kind, int value) {
+  m_dispatcher.Post([this, kind, value] { Handle(kind, value); });
+}
+
+// A command-line tool stays silent: the outcome is in its texts and status.
+void CliHost::Tone(unsigned, unsigned) {}
+
+// Nothing to enable: the tool runs one operation and ends.
+void CliHost::EnableDeviceCommands(bool) {}
+
+int CliHost::GetChipSelection() { return m_selection; }
+
+void CliHost::SetChipSelection(int index) {
+  m_selection = (index >= 0 && index < CHIP_TYPE_COUNT) ? index : -1;
+}
+
+void CliHost::SetChipType(ChipType type) {
+  ApplyChipCapacity(type);
+  m_image = FreshImage();
+}
+
+int CliHost::MessageBox(const std::string& text, const std::string&, unsigned) {
+  m_lastBox = text;  // the caller words the message with its gloss
+  return platform::IDOK;
+}
+
+std::vector<std::uint8_t> CliHost::CopyImage(std::size_t count) {
+  std::vector<std::uint8_t> out(count, 0xFF);
+  std::copy_n(m_image.begin(), std::min(count, m_image.size()), out.begin());
+  return out;
+}
+
+void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) {
+  auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+  m_dispatcher.Send([this, shared] { m_image = std::move(*shared); });
+}
+
+void CliHost::Handle(int kind, int value) {
+  if (kind == OPSTATUS_STATE) {
+    if (value < STATE_READING || value > STATE_HARDWARE_ERROR) return;
+    m_lastState = value;
+    if (value <= STATE_VERIFYING) {
+      const int sel = std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1);
+      m_label = value == STATE_READING ? "正在读取" : value == STATE_WRITING ? "正在写入" : "正在校验";
+      m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax
+                                        : ChipTable[sel].readProgressMax) + 1;
+      m_done = 0;
+      m_drawn = -1;
+      DrawBar();
+    } else {
+      EndBar();
+    }
+  } else if (kind == OPSTATUS_STEP) {
+    if (m_label && m_done < m_total) ++m_done;
+    DrawBar();
+  }
+}
+
+void CliHost::DrawBar() {
+  if (!m_progressBar || !m_label || m_total <= 0) return;
+  const int percent = m_done * 100 / m_total;
+  if (percent == m_drawn) return;
+  m_drawn = percent;
+  constexpr int kWidth = 30;
+  const int filled = m_done * kWidth / m_total;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(kWidth - filled), '.');
+  std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d", m_label, bar.c_str(), percent, m_done, m_total);
+  std::fflush(stderr);
+}
+
+void CliHost::EndBar() {
+  if (m_progressBar && m_label && m_drawn >= 0) std::fputc('\n', stderr);
+  m_label = nullptr;
+  m_drawn = -1;
+}
+
+}  // namespace tavro::cli

@@ -1,0 +1,55 @@
+#pragma once
+// The command-line front end of the operations: the main thread plays the
+// user-interface thread and pumps the status channel; notifications become
+// a progress bar on stderr (only on a terminal) and the outcome texts.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ops/OpsHost.h"
+#include "ops/StatusDispatcher.h"
+
+namespace tavro::cli {
+
+class CliHost : public OpsHost {
+ public:
+  explicit CliHost(bool progressBar);
+
+  void SendStatus(int kind, int value) override;
+  void PostStatus(int kind, int value) override;
+  void Tone(unsigned hz, unsigned ms) override;
+  void EnableDeviceCommands(bool enable) override;
+  int GetChipSelection() override;
+  void SetChipSelection(int index) override;
+  void SetChipType(ChipType type) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  std::vector<std::uint8_t> CopyImage(std::size_t count) override;
+  void ReplaceImage(std::vector<std::uint8_t> bytes) override;
+
+  StatusDispatcher& Dispatcher() { return m_dispatcher; }
+
+  // Main thread only.
+  std::vector<std::uint8_t>& Image() { return m_image; }
+  int LastState() const { return m_lastState; }
+  const std::string& LastBox() const { return m_lastBox; }
+
+ private:
+  void Handle(int kind, int value);
+  void DrawBar();
+  void EndBar();
+
+  StatusDispatcher m_dispatcher;
+  const bool m_progressBar;
+  std::vector<std::uint8_t> m_image;
+  int m_selection = 1;
+  int m_lastState = 0;
+  std::string m_lastBox;
+  // Progress of the running operation.
+  const char* m_label = nullptr;
+  int m_done = 0;
+  int m_total = 0;
+  int m_drawn = -1;  // percentage last drawn
+};
+
+}  // namespace tavro::cli

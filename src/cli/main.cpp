@@ -1,0 +1,428 @@
+// tavro-cli: the operations of the desktop program for scripts and for
+// checking a programmer, over the same library.
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CliHost.h"
+#include "cli/Terminal.h"
+#include "device/HidDevice.h"
+#include "ops/ChipTable.h"
+#include "ops/DumpFile.h"
+#include "ops/OpStatus.h"
+#include "ops/Operations.h"
+#include "ops/WorkerRunner.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/HidPlatform.h"
+
+namespace tavro::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum Exit : int {
+  EXIT_OK = 0,
+  EXIT_TRANSFER = 1,
+  EXIT_USAGE = 2,
+  EXIT_NO_PROGRAMMER = 3,
+  EXIT_CHIP = 4,
+  EXIT_DIFFERENCE = 5,
+};
+
+constexpr const char* kUsage =
+    "Usage: tavro-cli [--simulate=SIM] [--chip NAME|auto] [--yes] COMMAND\n"
+    "       tavro-cli [--simulate=SIM] list\n"
+    "       tavro-cli --help | --version\n"
+    "\n"
+    "Reads, compares, writes and erases 24Cxx EEPROMs through the USB HID\n"
+    "programmer (vendor 0x6677, product 0x0002).\n"
+    "\n"
+    "Commands:\n"
+    "  identify      identify the chip in the programmer\n"
+    "  read FILE     read the whole chip into FILE (exactly its capacity)\n"
+    "  write FILE    write the first capacity bytes of FILE (0xFF beyond a\n"
+    "                shorter file) to the chip\n"
+    "  verify FILE   compare the whole chip with FILE\n"
+    "  erase         set every byte of the chip to 0xFF\n"
+    "  list          list the programmers present and whether they can be opened\n"
+    "\n"
+    "Options:\n"
+    "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
+    "                (default: identify the chip and use the type found); with\n"
+    "                a name, a different chip in the socket is refused\n"
+    "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
+    "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
+    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
+    "                latency-us=N\n"
+    "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "\n"
+    "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
+    "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
+    "different from --chip, 5 verify found a difference.\n";
+
+void Error(const std::string& text) { std::fprintf(stderr, "tavro-cli: %s\n", text.c_str()); }
+
+int Usage(const std::string& text) {
+  Error(text);
+  std::fprintf(stderr, "Try 'tavro-cli --help'.\n");
+  return EXIT_USAGE;
+}
+
+struct Args {
+  std::string simulate;
+  bool simulateGiven = false;
+  std::string chip = "auto";
+  bool yes = false;
+  std::string command;
+  std::string file;
+};
+
+// Returns -1 when parsing succeeded, else the exit status.
+int Parse(int argc, char** argv, Args& a) {
+  std::vector<std::string> words;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](const char* name, std::string& out) -> int {
+      const std::string eq = std::string(name) + "=";
+      if (arg.rfind(eq, 0) == 0) {
+        out = arg.substr(eq.size());
+        return 1;
+      }
+      if (arg == name) {
+        if (i + 1 >= argc) return 2;
+        out = argv[++i];
+        return 1;
+      }
+      return 0;
+    };
+    int got = 0;
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return EXIT_OK;
+    }
+    if (arg == "--version") {
+      std::printf("tavro-cli %s\n", TAVRO_VERSION);
+      return EXIT_OK;
+    }
+    if (arg == "--yes" || arg == "-y") {
+      a.yes = true;
+    } else if ((got = value("--simulate", a.simulate)) != 0) {
+      if (got == 2) return Usage("--simulate needs a value");
+      if (a.simulate.empty()) return Usage("--simulate needs a value");
+      a.simulateGiven = true;
+    } else if ((got = value("--chip", a.chip)) != 0) {
+      if (got == 2) return Usage("--chip needs a value");
+    } else if (arg.size() > 1 && arg[0] == '-' && words.empty()) {
+      return Usage("unknown option '" + arg + "'");
+    } else {
+      words.push_back(arg);
+    }
+  }
+  if (words.empty()) return Usage("no command given");
+  a.command = words[0];
+  const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
+  const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
+                     a.command == "list";
+  if (!known) return Usage("unknown command '" + a.command + "'");
+  if (needsFile) {
+    if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
+    a.file = words[1];
+    if (a.file.empty()) return Usage("FILE must not be empty");
+  }
+  if (words.size() > (needsFile ? 2u : 1u))
+    return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
+  if (a.chip != "auto" && !ChipTypeFromName(a.chip))
+    return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
+  return -1;
+}
+
+std::string Hex(unsigned v, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
+  return buf;
+}
+
+std::string ChipName(int type) { return std::string(ChipTable[type].name); }
+
+// The outcome texts: the system's own, and an English gloss.
+void Say(const char* text, const std::string& gloss) {
+  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
+}
+
+int SayAbsent() {
+  Say("通信失败", "no programmer found: vendor 0x6677, product 0x0002");
+  return EXIT_NO_PROGRAMMER;
+}
+
+int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
+  switch (r.verdict) {
+    case CheckVerdict::Passed: return EXIT_OK;
+    case CheckVerdict::Absent: return SayAbsent();
+    case CheckVerdict::TransferFailed:
+      Say("失败", "a transfer to the programmer failed");
+      return EXIT_TRANSFER;
+    case CheckVerdict::HardwareError:
+      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
+      return EXIT_CHIP;
+    case CheckVerdict::NotRecognised:
+      Say(host.LastBox().c_str(), "the chip was not recognised");
+      return EXIT_CHIP;
+    case CheckVerdict::WrongChip:
+      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
+                                      ", not the " + ChipName(wanted) + " given with --chip");
+      return EXIT_CHIP;
+  }
+  return EXIT_TRANSFER;
+}
+
+// Pumps the status channel on this thread until done is set.
+void PumpUntil(CliHost& host, const std::atomic<bool>& done) {
+  while (!done.load(std::memory_order_acquire))
+    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(50));
+  host.Dispatcher().Pump();
+}
+
+bool Confirm(const std::string& question) {
+  std::fprintf(stderr, "%s [y/N] ", question.c_str());
+  std::fflush(stderr);
+  std::string line;
+  if (!std::getline(std::cin, line)) return false;
+  return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";
+}
+
+std::string Narrow16(const char16_t* s) {
+  // UTF-16 to UTF-8, for showing the device's strings.
+  std::string out;
+  for (; *s; ++s) {
+    unsigned c = *s;
+    if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[1]) - 0xDC00);
+      ++s;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+int RunList() {
+  hid::HidPlatform& hp = hid::CurrentHidPlatform();
+  std::vector<hid::HidInterfaceInfo> infos;
+  if (!hp.Enumerate(infos)) {
+    Error("cannot list the HID interfaces");
+    return EXIT_NO_PROGRAMMER;
+  }
+  int found = 0, opened = 0;
+  bool refused = false;
+  for (const auto& info : infos) {
+    if (info.idsKnown &&
+        (info.vendorId != PROGRAMMER_VENDOR_ID || info.productId != PROGRAMMER_PRODUCT_ID))
+      continue;
+    hid::OpenFailure why = hid::OpenFailure::None;
+    const hid::HidHandle h = hp.Open(info.path, &why);
+    if (h == hid::kInvalidHandle) {
+      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
+      ++found;
+      refused = refused || why == hid::OpenFailure::PermissionDenied;
+      const char* reason = why == hid::OpenFailure::PermissionDenied ? "permission denied"
+                           : why == hid::OpenFailure::Busy           ? "busy: held by another program"
+                           : why == hid::OpenFailure::Gone           ? "gone: unplugged"
+                                                                     : "open failed";
+      std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
+      continue;
+    }
+    std::uint16_t vid = 0, pid = 0;
+    if (!hp.GetAttributes(h, vid, pid) || vid != PROGRAMMER_VENDOR_ID ||
+        pid != PROGRAMMER_PRODUCT_ID) {
+      hp.Close(h);
+      continue;
+    }
+    ++found;
+    ++opened;
+    char16_t buf[DEVICE_STRING_BUFFER_BYTES / 2] = {};
+    std::string manufacturer = "(none)", product = "(none)";
+    if (hp.GetManufacturerString(h, buf, sizeof buf)) {
+      buf[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
+      manufacturer = Narrow16(buf);
+    }
+    std::fill(std::begin(buf), std::end(buf), u'\0');
+    if (hp.GetProductString(h, buf, sizeof buf)) {
+      buf[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
+      product = Narrow16(buf);
+    }
+    hp.Close(h);
+    std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
+                info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
+                product.c_str());
+  }
+  if (refused) {
+    std::printf(
+        "\nhint: the programmer's hidraw node is not accessible to this user. Install the udev\n"
+        "rule /etc/udev/rules.d/70-tavro-programmer.rules with the line\n"
+        "  KERNEL==\"hidraw*\", ATTRS{idVendor}==\"6677\", ATTRS{idProduct}==\"0002\", "
+        "TAG+=\"uaccess\"\n"
+        "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
+        "programmer in again (see the README, \"Linux device permissions\").\n");
+  }
+  if (found == 0) return SayAbsent();
+  return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
+}
+
+int Run(int argc, char** argv) {
+  Args a;
+  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+
+  std::string error;
+  if (!hid::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
+    return Usage(error);
+  if (a.command == "list") return RunList();
+
+  CliHost host(IsTerminal(stderr));
+  g_chipType = 1;
+  host.SetChipSelection(1);
+  host.SetChipType(g_chipType);
+
+  const bool autoChip = a.chip == "auto";
+  int wanted = -1;
+  if (autoChip) {
+    const AutoSelectResult r = AutoSelect(host);
+    host.Dispatcher().Pump();
+    switch (r) {
+      case AutoSelectResult::Absent: return SayAbsent();
+      case AutoSelectResult::TransferFailed:
+        Say("失败", "a transfer to the programmer failed");
+        return EXIT_TRANSFER;
+      case AutoSelectResult::HardwareError:
+        Say("硬件错误", "hardware error: the programmer found no chip");
+        return EXIT_CHIP;
+      case AutoSelectResult::NotRecognised:
+        Say("无法识别", "the chip was not recognised");
+        return EXIT_CHIP;
+      case AutoSelectResult::Selected: break;
+    }
+    wanted = g_chipType;
+  } else {
+    wanted = *ChipTypeFromName(a.chip);
+    g_chipType = static_cast<std::uint8_t>(wanted);
+    host.SetChipSelection(wanted);
+    host.SetChipType(g_chipType);
+  }
+
+  if (a.command == "identify") {
+    if (!autoChip) {
+      const CheckResult c = CheckChipDetailed(host);
+      host.Dispatcher().Pump();
+      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
+    }
+    std::printf("%s (%u bytes)\n", ChipName(g_chipType).c_str(), unsigned(g_chipCapacity));
+    return EXIT_OK;
+  }
+
+  OpKind kind = OpKind::Read;
+  if (a.command == "write" || a.command == "verify") {
+    kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
+    LoadedDump dump = LoadDump(fs::path(a.file), g_chipCapacity);
+    if (!dump.error.empty()) return Usage(dump.error);
+    if (dump.longer)
+      std::fprintf(stderr,
+                   "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
+                   a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   unsigned(g_chipCapacity), ChipName(g_chipType).c_str(),
+                   kind == OpKind::Write ? "written" : "compared");
+    host.Image() = std::move(dump.bytes);
+  } else if (a.command == "erase") {
+    kind = OpKind::Erase;
+    if (!a.yes && IsTerminal(stdin) &&
+        !Confirm(std::string(TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(g_chipType) +
+                 "?)")) {
+      Error("nothing erased");
+      return EXIT_TRANSFER;
+    }
+  }
+
+  WorkerRunner runner;
+  std::atomic<bool> ended{false};
+  WorkerReport report;
+  const StartReport start = StartWorker(host, runner, kind, [&](const WorkerReport& r) {
+    report = r;
+    // Queued behind the worker's last notification, so it is seen after it.
+    if (!host.Dispatcher().Post([&ended] { ended.store(true, std::memory_order_release); }))
+      ended.store(true, std::memory_order_release);
+  });
+  host.Dispatcher().Pump();
+  switch (start.result) {
+    case StartResult::Started: break;
+    case StartResult::CheckRefused: return SayCheck(start.check, host, wanted);
+    case StartResult::Busy:
+    case StartResult::ThreadFailed:
+      Error("cannot start the operation's thread");
+      return EXIT_TRANSFER;
+  }
+  PumpUntil(host, ended);
+  runner.RequestStopAndJoin();
+
+  switch (report.outcome) {
+    case WorkerOutcome::Success: break;
+    case WorkerOutcome::Absent: return SayAbsent();
+    case WorkerOutcome::TransferFailed:
+      Say("失败", "a transfer to the programmer failed" +
+                      std::string(kind == OpKind::Read ? "; FILE was not written" : ""));
+      return EXIT_TRANSFER;
+    case WorkerOutcome::Difference: {
+      Say("失败", "the chip differs from the file");
+      const VerifyDifference& d = *report.difference;
+      std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
+                  Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
+      return EXIT_DIFFERENCE;
+    }
+    case WorkerOutcome::Stopped:
+      Error("the operation was stopped");
+      return EXIT_TRANSFER;
+  }
+
+  if (kind == OpKind::Read) {
+    if (host.Image().size() != g_chipCapacity) {
+      Error("internal error: the read returned the wrong size");
+      return EXIT_TRANSFER;
+    }
+    const std::string err = WriteFileAtomic(fs::path(a.file), host.Image());
+    if (!err.empty()) {
+      Error(err);
+      return EXIT_TRANSFER;
+    }
+  }
+  const char* done = kind == OpKind::Read     ? "read into the file"
+                     : kind == OpKind::Write  ? "written"
+                     : kind == OpKind::Verify ? "the chip equals the file"
+                                              : "erased";
+  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
+                  std::to_string(g_chipCapacity) + " bytes " + done);
+  return EXIT_OK;
+}
+
+}  // namespace
+}  // namespace tavro::cli
+
+int main(int argc, char** argv) {
+  tavro::cli::PrepareConsole();
+  return tavro::cli::Run(argc, argv);
+}
