@@ -16,28 +16,6 @@ namespace {
 #define TAVRO_HIDAPI_HAS_DEVICE_INFO 1
 #endif
 
-// wchar_t is UTF-32 on Linux and macOS, UTF-16 on Windows; the platform
-// interface wants UTF-16 units.
-bool CopyWide(const wchar_t* text, char16_t* buf, std::size_t bytes) {
-  const std::size_t units = bytes / sizeof(char16_t);
-  if (buf == nullptr || units == 0) return false;
-  std::size_t out = 0;
-  for (const wchar_t* p = text; *p != 0; ++p) {
-    const auto cp = static_cast<std::uint32_t>(*p);
-    if (cp >= 0x10000 && cp <= 0x10FFFF && sizeof(wchar_t) == 4) {
-      if (out + 2 >= units) break;
-      const std::uint32_t v = cp - 0x10000;
-      buf[out++] = static_cast<char16_t>(0xD800 + (v >> 10));
-      buf[out++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
-    } else {
-      if (out + 1 >= units) break;
-      buf[out++] = static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp);
-    }
-  }
-  buf[out] = 0;
-  return true;
-}
-
 class HidapiPlatform final : public HidPlatform {
  public:
   ~HidapiPlatform() override {
@@ -221,7 +199,7 @@ class HidapiPlatform final : public HidPlatform {
     wchar_t wide[256] = {};
     if (getter(dev, wide, sizeof wide / sizeof wide[0]) != 0) return false;
     wide[255] = 0;
-    return CopyWide(wide, buf, bytes);
+    return WideToUtf16(wide, buf, bytes);
   }
 
   std::mutex mutex_;
@@ -231,6 +209,27 @@ class HidapiPlatform final : public HidPlatform {
 };
 
 }  // namespace
+
+bool WideToUtf16(const wchar_t* text, char16_t* buf, std::size_t bytes) {
+  const std::size_t units = bytes / sizeof(char16_t);
+  if (buf == nullptr || units == 0) return false;
+  std::size_t out = 0;
+  for (const wchar_t* p = text; p != nullptr && *p != 0; ++p) {
+    const auto cp = static_cast<std::uint32_t>(*p);
+    if (sizeof(wchar_t) == 4 && cp >= 0x10000 && cp <= 0x10FFFF) {
+      // A pair is written whole or not at all.
+      if (out + 2 >= units) break;
+      const std::uint32_t v = cp - 0x10000;
+      buf[out++] = static_cast<char16_t>(0xD800 + (v >> 10));
+      buf[out++] = static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+    } else {
+      if (out + 1 >= units) break;
+      buf[out++] = static_cast<char16_t>(cp > 0xFFFF ? 0xFFFD : cp);
+    }
+  }
+  buf[out] = 0;
+  return true;
+}
 
 std::unique_ptr<HidPlatform> MakeHidapiHidPlatform() { return std::make_unique<HidapiPlatform>(); }
 
