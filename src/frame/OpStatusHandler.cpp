@@ -1,0 +1,109 @@
+#include "frame/OpStatusHandler.h"
+
+#include <algorithm>
+
+#include "ops/ChipTable.h"
+#include "ops/OpStatus.h"
+#include "platform/Tone.h"
+
+namespace tavro {
+
+namespace {
+
+constexpr int kPaneText = 0;
+constexpr int kPaneProgress = 1;
+constexpr int kPanePicture = 2;
+
+struct StateRow {
+  const char* text;
+  enum Range { None, ReadMax, WriteMax } range;
+  int pos;
+  enum Sound { Silent, Success, Failure } sound;
+};
+
+// Indexed by state value - 1.
+constexpr StateRow kStates[] = {
+    {"正在读取", StateRow::ReadMax, 0, StateRow::Silent},
+    {"正在写入", StateRow::WriteMax, 1, StateRow::Silent},
+    {"正在校验", StateRow::ReadMax, 0, StateRow::Silent},
+    {"成功", StateRow::None, 0, StateRow::Success},
+    {"失败", StateRow::None, 0, StateRow::Failure},
+    {"无法识别", StateRow::None, 0, StateRow::Failure},
+    {"硬件错误", StateRow::None, 0, StateRow::Failure},
+};
+
+}  // namespace
+
+OpStatusHandler::OpStatusHandler(CPaneStatusBar& bar, Selection selection, Tone tone)
+    : m_bar(bar), m_selection(std::move(selection)), m_tone(std::move(tone)) {
+  if (!m_tone) m_tone = [](unsigned hz, unsigned ms) { platform::PlayTone(hz, ms); };
+}
+
+long OpStatusHandler::OnOpStatus(std::uintptr_t kind, std::intptr_t value) {
+  // The bar needs its three panes; before the frame has made them there is
+  // nothing to show the notification in.
+  if (m_bar.GetPaneCount() <= kPanePicture) return 0;
+  switch (kind) {
+    case OPSTATUS_LINK: OnLink(value); break;
+    case OPSTATUS_STATE: OnState(value); break;
+    case OPSTATUS_STEP: OnStep(); break;
+    default: break;
+  }
+  return 0;
+}
+
+void OpStatusHandler::OnLink(std::intptr_t value) {
+  const char* picture = value == LINK_PRESENT ? "BM2" : "BM1";
+  m_bar.GetPane(kPanePicture).SetText(picture, picture);
+  m_bar.InvalidateBar();
+  m_bar.GetPane(kPaneText).SetText("就绪", "");
+  m_bar.InvalidateBar();
+}
+
+void OpStatusHandler::OnState(std::intptr_t value) {
+  if (value < STATE_READING || value > STATE_HARDWARE_ERROR) return;
+  const StateRow& row = kStates[value - 1];
+  m_bar.GetPane(kPaneText).SetText(row.text, "");
+  m_bar.InvalidateBar();
+
+  if (row.range != StateRow::None) {
+    // The chip list's selection is the chip type during an operation; should
+    // the list have none, the process-wide chip type stands in for it.
+    int type = m_selection ? m_selection() : -1;
+    if (type < 0 || type >= CHIP_TYPE_COUNT) type = g_chipType;
+    if (type >= 0 && type < CHIP_TYPE_COUNT) {
+      const ChipInfo& chip = ChipTable[static_cast<std::size_t>(type)];
+      const int upper = row.range == StateRow::ReadMax ? chip.readProgressMax : chip.writeProgressMax;
+      if (platform::ProgressControl* progress = Progress()) progress->SetRange(0, upper);
+    }
+    m_bar.InvalidateBar();
+  }
+  SetPos(row.pos);
+
+  if (row.sound == StateRow::Success) {
+    m_tone(800, 50);
+  } else if (row.sound == StateRow::Failure) {
+    m_tone(1200, 70);
+    m_tone(1400, 70);
+  }
+}
+
+void OpStatusHandler::OnStep() {
+  platform::ProgressControl* progress = Progress();
+  if (!progress) return;
+  // A step at the top leaves the bar full.
+  if (progress->GetPos() < progress->GetUpper()) progress->DeltaPos(1);
+}
+
+platform::ProgressControl* OpStatusHandler::Progress() {
+  return m_bar.GetPane(kPaneProgress).m_pProgress.get();
+}
+
+void OpStatusHandler::SetPos(int pos) {
+  platform::ProgressControl* progress = Progress();
+  if (!progress) return;
+  const int lower = progress->GetLower(), upper = progress->GetUpper();
+  progress->SetPos(lower <= upper ? std::clamp(pos, lower, upper) : pos);
+}
+
+}  // namespace tavro

@@ -1,0 +1,344 @@
+#include "frame/PaneStatusBar.h"
+
+#include <algorithm>
+
+#include "platform/Desktop.h"
+
+namespace tavro {
+
+using platform::Color;
+using platform::CurrentDesktop;
+using platform::DrawContext;
+using platform::Point;
+using platform::Rect;
+using platform::SysColor;
+
+namespace {
+
+CPaneStatusBar* g_pStatusBar = nullptr;
+
+constexpr const char* kCreateFailed = "Unable to create Statusbar.";
+constexpr const char* kAppName = "tavro";
+
+// Repeats draw(pos) from start while pos <= end (or < end), stepping by step.
+// A step below 1 draws once instead of looping for ever.
+template <typename Draw>
+void Repeat(int start, int end, int step, bool inclusive, Draw draw) {
+  for (int pos = start; inclusive ? pos <= end : pos < end; pos += step) {
+    draw(pos);
+    if (step < 1) break;
+  }
+}
+
+}  // namespace
+
+CPaneStatusBar::CPaneStatusBar() { g_pStatusBar = this; }
+
+CPaneStatusBar::~CPaneStatusBar() {
+  // Panes (and their progress controls) go before the bar is forgotten.
+  m_panes.clear();
+  if (g_pStatusBar == this) g_pStatusBar = nullptr;
+}
+
+CPaneStatusBar* CPaneStatusBar::Current() { return g_pStatusBar; }
+
+bool CPaneStatusBar::CreateBar(platform::Window* barWindow, IndicatorText texts,
+                               const unsigned* ids, int count, unsigned firstPaneStyle) {
+  m_pWnd = barWindow;
+  m_texts = std::move(texts);
+  if (!m_pWnd || !SetIndicators(ids, count)) {
+    CurrentDesktop().MessageBox(kCreateFailed, kAppName, platform::MB_OK);
+    return false;
+  }
+  ChangePaneStyle(0, firstPaneStyle);
+  return true;
+}
+
+bool CPaneStatusBar::BaseSetIndicators(const unsigned* ids, int count) {
+  m_info.clear();
+  if (count < 0 || (count > 0 && !ids)) return false;
+  bool ok = true;
+  std::unique_ptr<DrawContext> measure = m_pWnd ? m_pWnd->MeasuringContext() : nullptr;
+  if (measure) measure->SelectFont(CurrentDesktop().GetStockVarFont());
+  for (int i = 0; i < count; ++i) {
+    StatusPaneInfo info;
+    info.id = ids[i];
+    std::optional<std::string> text = m_texts ? m_texts(ids[i]) : std::nullopt;
+    if (!text) {
+      ok = false;
+    } else {
+      info.text = *text;
+      if (measure) info.width = measure->GetTextExtent(info.text).cx;
+    }
+    m_info.push_back(std::move(info));
+  }
+  if (m_pWnd) m_pWnd->Invalidate(false);
+  return ok;
+}
+
+bool CPaneStatusBar::SetIndicators(const unsigned* ids, int count) {
+  const bool result = BaseSetIndicators(ids, count);
+  const CStatusPane fresh;
+  m_panes.resize(static_cast<std::size_t>(std::max(count, 0)));
+  for (CStatusPane& pane : m_panes) pane = fresh;
+  return result;
+}
+
+CStatusPane& CPaneStatusBar::GetPane(int index) { return m_panes.at(static_cast<std::size_t>(index)); }
+
+bool CPaneStatusBar::GetPaneInfo(int index, StatusPaneInfo& info) const {
+  if (index < 0 || index >= static_cast<int>(m_info.size())) return false;
+  info = m_info[static_cast<std::size_t>(index)];
+  return true;
+}
+
+void CPaneStatusBar::SetPaneInfo(int index, unsigned id, unsigned style, int width) {
+  if (index < 0 || index >= static_cast<int>(m_info.size())) return;
+  StatusPaneInfo& info = m_info[static_cast<std::size_t>(index)];
+  const bool changed = info.id != id || info.style != style || info.width != width;
+  info.id = id;
+  info.style = style;
+  info.width = width;
+  if (changed) InvalidateBar();
+}
+
+unsigned CPaneStatusBar::ChangePaneStyle(int index, unsigned style) {
+  StatusPaneInfo info;
+  if (!GetPaneInfo(index, info)) return 0;
+  SetPaneInfo(index, info.id, style, info.width);
+  return info.style;
+}
+
+int CPaneStatusBar::ChangePaneWidth(int index, int width) {
+  StatusPaneInfo info;
+  if (!GetPaneInfo(index, info)) return 0;
+  SetPaneInfo(index, info.id, info.style, width);
+  return info.width;
+}
+
+unsigned CPaneStatusBar::GetPaneStyle(int index) const {
+  StatusPaneInfo info;
+  return GetPaneInfo(index, info) ? info.style : 0;
+}
+
+std::string CPaneStatusBar::GetPaneText(int index) const {
+  StatusPaneInfo info;
+  return GetPaneInfo(index, info) ? info.text : std::string();
+}
+
+std::vector<Rect> CPaneStatusBar::Layout() {
+  std::vector<Rect> rects(m_info.size());
+  if (!m_pWnd) return rects;
+  const Rect client = m_pWnd->GetClientRect();
+  const bool grip = !(m_isParentZoomed && m_isParentZoomed());
+  int used = 0;
+  for (const StatusPaneInfo& info : m_info) used += std::max(info.width, 0) + kPaneExtra;
+  if (!m_info.empty()) used += kPaneGap * static_cast<int>(m_info.size() - 1);
+  const int extra = std::max(0, client.Width() - (grip ? kSizeGripSpace : 0) - used);
+  // The first stretch pane takes all the room left over.
+  bool stretched = false;
+  int x = client.left;
+  for (std::size_t i = 0; i < m_info.size(); ++i) {
+    int w = std::max(m_info[i].width, 0) + kPaneExtra;
+    if (!stretched && (m_info[i].style & SBPS_STRETCH)) {
+      w += extra;
+      stretched = true;
+    }
+    rects[i] = Rect{x, client.top + kPaneTop, x + w, client.bottom};
+    x += w + kPaneGap;
+  }
+  return rects;
+}
+
+Rect CPaneStatusBar::GetItemRect(int index) {
+  std::vector<Rect> rects = Layout();
+  if (index < 0 || index >= static_cast<int>(rects.size())) return Rect{};
+  return rects[static_cast<std::size_t>(index)];
+}
+
+void CPaneStatusBar::InvalidateBar() {
+  if (m_pWnd) m_pWnd->Invalidate(false);
+}
+
+void CPaneStatusBar::OnPaint(DrawContext& dc) {
+  if (!m_pWnd) return;
+  platform::Desktop& desktop = CurrentDesktop();
+  const Rect client = m_pWnd->GetClientRect();
+  const Color light = desktop.GetSysColor(SysColor::BtnHighlight);
+  const Color dark = desktop.GetSysColor(SysColor::BtnShadow);
+  dc.FillSolidRect(client, desktop.GetSysColor(SysColor::BtnFace));
+
+  const std::vector<Rect> rects = Layout();
+  bool animated = false;
+  for (std::size_t i = 0; i < m_panes.size(); ++i) {
+    const int index = static_cast<int>(i);
+    CStatusPane& pane = m_panes[i];
+    Rect r = i < rects.size() ? rects[i] : Rect{};
+    const unsigned style = GetPaneStyle(index);
+    if (style & SBPS_POPOUT)
+      dc.Draw3dRect(r, light, dark);
+    else if (!(style & SBPS_NOBORDERS))
+      dc.Draw3dRect(r, dark, light);
+    m_bPaneEnabled = !(style & SBPS_DISABLED);
+    const int e = m_bPaneEnabled ? 1 : 0;
+    r = Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
+    dc.FillSolidRect(r, pane.m_crBack[e]);
+    dc.SetClipRect(r);
+    switch (pane.m_dwStyle & SPS_KIND_MASK) {
+      case SPS_TEXT:
+      case SPS_TEXT2:
+        DrawPaneText(dc, index, r, pane);
+        break;
+      case SPS_BITMAP:
+        DrawPaneBitmap(dc, index, r, pane);
+        break;
+      case SPS_PROGRESS:
+        PlaceProgress(dc, index, r, pane);
+        break;
+      default:
+        break;
+    }
+    if (pane.m_dwStyle & SPS_ANIMATE_MASK) animated = true;
+    dc.ClearClip();
+  }
+
+  if (!m_panes.empty() && animated) {
+    if (m_nTimerID == 0)
+      m_nTimerID = m_pWnd->SetTimer(kStatusBarTimerId, kStatusBarTimerMs) ? kStatusBarTimerId : 0;
+  } else {
+    if (m_nTimerID != 0) m_pWnd->KillTimer(m_nTimerID);
+    m_nTimerID = 0;
+  }
+
+  if (!(m_isParentZoomed && m_isParentZoomed())) DrawSizeGrip(dc);
+}
+
+void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, CStatusPane& pane) {
+  std::string text = pane.GetText(m_bPaneEnabled);
+  if (text.empty()) text = GetPaneText(index);
+  if (text.empty()) return;
+  const int e = m_bPaneEnabled ? 1 : 0;
+  dc.SelectFont(pane.m_logFont);
+  dc.SetBkMode(platform::BkMode::Transparent);
+  dc.SetTextColor(pane.m_crText[e]);
+
+  const std::uint32_t style = pane.m_dwStyle;
+  const bool hscroll = style & SPS_HSCROLL;
+  const bool vscroll = style & SPS_VSCROLL;
+  unsigned format = style & SPS_FORMAT_MASK;
+  if (hscroll) format &= ~(platform::DT_CENTER | platform::DT_RIGHT);
+
+  auto draw = [&](Rect at) { dc.DrawText(text, at, format); };
+  if (style & SPS_TILE) {
+    text += "  ";
+    const platform::Size ext = dc.GetTextExtent(text);
+    if (hscroll) pane.AdvanceScrollX(r, ext.cx, 1);
+    if (vscroll) pane.AdvanceScrollY(r, ext.cy, 1);
+    const int t0 = r.top;
+    if (hscroll && vscroll) {
+      Repeat(r.left, r.right, ext.cx, true, [&](int x) {
+        Repeat(t0, r.bottom, ext.cy, true, [&](int y) { draw(Rect{x, y, r.right, r.bottom}); });
+      });
+    } else if (hscroll) {
+      Repeat(r.left, r.right, ext.cx, true, [&](int x) { draw(Rect{x, r.top, r.right, r.bottom}); });
+    } else if (vscroll) {
+      Repeat(r.top, r.bottom, ext.cy, true, [&](int y) { draw(Rect{r.left, y, r.right, r.bottom}); });
+    } else {
+      draw(r);
+    }
+  } else {
+    const platform::Size ext = dc.GetTextExtent(text);
+    if (hscroll) pane.AdvanceScrollX(r, ext.cx, r.left - r.right);
+    if (vscroll) pane.AdvanceScrollY(r, ext.cy, r.top - r.bottom);
+    draw(r);
+  }
+  // Each pane sets its own font and colours; the paint needs nothing back.
+  dc.SetBkMode(platform::BkMode::Opaque);
+}
+
+void CPaneStatusBar::DrawPaneBitmap(DrawContext& dc, int index, Rect& r, CStatusPane& pane) {
+  const std::string name = pane.GetText(m_bPaneEnabled);
+  if (name.empty()) return;
+  const platform::Size size = dc.GetBitmapSize(name);
+  const int w = size.cx, h = size.cy;
+  if (w < 1 || h < 1) return;  // not loaded: nothing to draw, nothing to step by
+
+  const std::uint32_t style = pane.m_dwStyle;
+  const bool hscroll = style & SPS_HSCROLL;
+  const bool vscroll = style & SPS_VSCROLL;
+  if (style & SPS_TILE) {
+    if (hscroll) pane.AdvanceScrollX(r, w, 1);
+    if (vscroll) pane.AdvanceScrollY(r, h, 1);
+    if (hscroll && !vscroll) {
+      Repeat(r.left, r.right, w, false, [&](int x) { dc.DrawBitmap(name, x, r.top); });
+    } else if (vscroll && !hscroll) {
+      Repeat(r.top, r.bottom, h, false, [&](int y) { dc.DrawBitmap(name, r.left, y); });
+    } else {
+      Repeat(r.left, r.right, w, false, [&](int x) {
+        Repeat(r.top, r.bottom, h, false, [&](int y) { dc.DrawBitmap(name, x, y); });
+      });
+    }
+    return;
+  }
+  if (hscroll) pane.AdvanceScrollX(r, w, r.left - r.right);
+  if (vscroll) pane.AdvanceScrollY(r, h, r.top - r.bottom);
+  if (hscroll || vscroll) {
+    dc.DrawBitmap(name, r.left, r.top);
+  } else if (style & SPS_STRETCH) {
+    dc.StretchBitmap(name, r);
+  } else {
+    if (style & SPS_ALIGN_RIGHT) r.left = r.right - w;
+    if (style & SPS_ALIGN_HCENTER) r.left = (r.right - w + r.left) / 2;
+    if (style & SPS_ALIGN_BOTTOM) r.top = r.bottom - h;
+    if (style & SPS_ALIGN_VCENTER) r.top = (r.bottom - h + r.top) / 2;
+    // The clip keeps the copy inside the content rectangle.
+    dc.DrawBitmap(name, r.left, r.top);
+  }
+}
+
+void CPaneStatusBar::PlaceProgress(DrawContext&, int, Rect& r, CStatusPane& pane) {
+  r = Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
+  if (pane.m_pProgress && pane.m_pProgress->GetRect() != r) pane.m_pProgress->Move(r);
+}
+
+void CPaneStatusBar::DrawSizeGrip(DrawContext& dc) {
+  const Rect outer = m_pWnd->GetWindowRect();
+  const int wd = outer.Width(), hd = outer.Height();
+  platform::Desktop& desktop = CurrentDesktop();
+  const Color light = desktop.GetSysColor(SysColor::BtnHighlight);
+  const Color dark = desktop.GetSysColor(SysColor::BtnShadow);
+  Color pen = dark;
+  for (int i = 1; i <= kSizeGripLines; ++i) {
+    switch (i % 4) {
+      case 1: pen = light; break;
+      case 2: continue;
+      default: pen = dark; break;
+    }
+    dc.Line(wd - i, hd, wd, hd - i, pen);
+  }
+}
+
+void CPaneStatusBar::OnTimer(unsigned id) {
+  if (id != 0 && id == m_nTimerID) InvalidateBar();
+}
+
+void CPaneStatusBar::OnDestroy() {
+  if (m_nTimerID != 0 && m_pWnd) m_pWnd->KillTimer(m_nTimerID);
+  m_nTimerID = 0;
+}
+
+void CPaneStatusBar::OnMouseMessage(unsigned message, unsigned keyFlags, Point p) {
+  if (!m_pWnd) return;
+  const std::uint32_t packed = (static_cast<std::uint32_t>(p.x) & 0xFFFFu) |
+                               ((static_cast<std::uint32_t>(p.y) & 0xFFFFu) << 16);
+  m_pWnd->SendToOwner(message, keyFlags, static_cast<std::intptr_t>(packed));
+}
+
+void CPaneStatusBar::OnLButtonDown(unsigned f, Point p) { OnMouseMessage(WM_LBUTTONDOWN, f, p); }
+void CPaneStatusBar::OnLButtonUp(unsigned f, Point p) { OnMouseMessage(WM_LBUTTONUP, f, p); }
+void CPaneStatusBar::OnLButtonDblClk(unsigned f, Point p) { OnMouseMessage(WM_LBUTTONDBLCLK, f, p); }
+void CPaneStatusBar::OnRButtonDown(unsigned f, Point p) { OnMouseMessage(WM_RBUTTONDOWN, f, p); }
+void CPaneStatusBar::OnRButtonUp(unsigned f, Point p) { OnMouseMessage(WM_RBUTTONUP, f, p); }
+void CPaneStatusBar::OnMouseMove(unsigned f, Point p) { OnMouseMessage(WM_MOUSEMOVE, f, p); }
+
+}  // namespace tavro

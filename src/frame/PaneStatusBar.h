@@ -1,0 +1,132 @@
+#pragma once
+// The owner-drawn status bar: the platform part (indicator ids, pane styles,
+// widths, texts and the layout of pane rectangles, as a Windows status bar
+// keeps them) plus one CStatusPane per indicator, and the whole paint.
+// Toolkit-free: a host window hands it a platform::Window and forwards its
+// events through platform::ControlHandler.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frame/StatusPane.h"
+#include "platform/Control.h"
+#include "platform/DrawContext.h"
+#include "platform/Window.h"
+
+namespace tavro {
+
+// Platform pane styles.
+enum : unsigned {
+  SBPS_NORMAL = 0x0000,
+  SBPS_NOBORDERS = 0x0100,
+  SBPS_POPOUT = 0x0200,
+  SBPS_DISABLED = 0x04000000,
+  SBPS_STRETCH = 0x08000000,
+};
+
+// Mouse messages forwarded to the owner (Windows numbers).
+enum : unsigned {
+  WM_MOUSEMOVE = 0x200,
+  WM_LBUTTONDOWN = 0x201,
+  WM_LBUTTONUP = 0x202,
+  WM_LBUTTONDBLCLK = 0x203,
+  WM_RBUTTONDOWN = 0x204,
+  WM_RBUTTONUP = 0x205,
+  WM_RBUTTONDBLCLK = 0x206,
+  WM_MBUTTONDOWN = 0x207,
+  WM_MBUTTONUP = 0x208,
+  WM_MBUTTONDBLCLK = 0x209,
+};
+
+inline constexpr unsigned kStatusBarTimerId = 20000;
+inline constexpr unsigned kStatusBarTimerMs = 100;
+inline constexpr int kSizeGripLines = 17;
+
+// Layout of the platform pane rectangles, as the Windows status bar does it.
+inline constexpr int kPaneTop = 2;        // gap above every pane
+inline constexpr int kPaneGap = 2;        // between two panes
+inline constexpr int kPaneExtra = 6;      // 3 pixels either side of the width
+inline constexpr int kSizeGripSpace = 16; // kept free for the grip at the right
+
+struct StatusPaneInfo {
+  unsigned id = 0;
+  unsigned style = SBPS_NORMAL;
+  int width = 0;
+  std::string text;  // the platform text: the indicator's string
+};
+
+class CPaneStatusBar : public platform::ControlHandler {
+ public:
+  // The string of an indicator id; nullopt when there is none.
+  using IndicatorText = std::function<std::optional<std::string>(unsigned id)>;
+
+  CPaneStatusBar();
+  ~CPaneStatusBar() override;
+  CPaneStatusBar(const CPaneStatusBar&) = delete;
+  CPaneStatusBar& operator=(const CPaneStatusBar&) = delete;
+
+  // The program's one status bar (the most recently constructed live one):
+  // progress controls of its panes become children of its window.
+  static CPaneStatusBar* Current();
+
+  // barWindow: the bar's window as the host made it (nullptr when making
+  // it failed). Shows "Unable to create Statusbar." and returns false when
+  // the window is missing or an indicator has no string.
+  bool CreateBar(platform::Window* barWindow, IndicatorText texts, const unsigned* ids, int count,
+                 unsigned firstPaneStyle);
+  virtual bool SetIndicators(const unsigned* ids, int count);
+
+  CStatusPane& GetPane(int index);
+  int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
+  unsigned ChangePaneStyle(int index, unsigned style);
+  int ChangePaneWidth(int index, int width);
+
+  // The platform part.
+  bool GetPaneInfo(int index, StatusPaneInfo& info) const;
+  void SetPaneInfo(int index, unsigned id, unsigned style, int width);
+  unsigned GetPaneStyle(int index) const;
+  std::string GetPaneText(int index) const;
+  platform::Rect GetItemRect(int index);
+
+  platform::Window* GetWindow() const { return m_pWnd; }
+  // Whether the bar's parent is maximised (no size grip then); false when unset.
+  void SetParentZoomedQuery(std::function<bool()> query) { m_isParentZoomed = std::move(query); }
+  // Invalidates the whole bar without erasing.
+  void InvalidateBar();
+
+  // Handlers.
+  void OnPaint(platform::DrawContext& dc) override;
+  void OnTimer(unsigned id) override;
+  void OnDestroy();
+  // Any of the ten mouse messages: sent on to the owner, position packed.
+  void OnMouseMessage(unsigned message, unsigned keyFlags, platform::Point p);
+  void OnLButtonDown(unsigned keyFlags, platform::Point p) override;
+  void OnLButtonUp(unsigned keyFlags, platform::Point p) override;
+  void OnLButtonDblClk(unsigned keyFlags, platform::Point p) override;
+  void OnRButtonDown(unsigned keyFlags, platform::Point p) override;
+  void OnRButtonUp(unsigned keyFlags, platform::Point p) override;
+  void OnMouseMove(unsigned keyFlags, platform::Point p) override;
+
+  unsigned m_nTimerID = 0;
+  bool m_bPaneEnabled = true;
+
+ protected:
+  void DrawPaneText(platform::DrawContext& dc, int index, platform::Rect& r, CStatusPane& pane);
+  void DrawPaneBitmap(platform::DrawContext& dc, int index, platform::Rect& r, CStatusPane& pane);
+  void PlaceProgress(platform::DrawContext& dc, int index, platform::Rect& r, CStatusPane& pane);
+  void DrawSizeGrip(platform::DrawContext& dc);
+
+ private:
+  bool BaseSetIndicators(const unsigned* ids, int count);
+  std::vector<platform::Rect> Layout();
+
+  std::vector<CStatusPane> m_panes;
+  std::vector<StatusPaneInfo> m_info;
+  platform::Window* m_pWnd = nullptr;  // the bar's window; its owner gets the mouse
+  IndicatorText m_texts;
+  std::function<bool()> m_isParentZoomed;
+};
+
+}  // namespace tavro
