@@ -1,0 +1,258 @@
+// tavro-cli end to end through its binary, against the simulated programmer.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "ops/ChipTable.h"
+
+namespace tavro {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t n, unsigned seed = 3) {
+  Bytes v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 7));
+  return v;
+}
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    dir = fs::path(TAVRO_TEST_TMP) / ("cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path P(const std::string& name) const { return dir / name; }
+
+  static void Put(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  static Bytes Get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static std::string Text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  // Runs the tool in the test folder with stdin from /dev/null.
+  Result Run(const std::string& args) {
+    const std::string cmd = "cd '" + dir.string() + "' && env -u TAVRO_SIMULATE '" +
+                            std::string(TAVRO_CLI_PATH) + "' " + args +
+                            " >stdout.txt 2>stderr.txt </dev/null";
+    const int status = std::system(cmd.c_str());
+    Result r;
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = Text(P("stdout.txt"));
+    r.err = Text(P("stderr.txt"));
+    fs::remove(P("stdout.txt"));
+    fs::remove(P("stderr.txt"));
+    return r;
+  }
+
+  std::size_t Entries() const {
+    return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+  }
+
+  fs::path dir;
+};
+
+class CliPerChip : public Cli, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliPerChip, ReadWriteVerifyEraseIdentify) {
+  const int t = GetParam();
+  const std::string name(ChipTable[t].name);
+  const std::size_t cap = ChipTable[t].capacity;
+  const std::string sim = "--simulate=" + name + ":chip.bin";
+  Put(P("chip.bin"), Pattern(cap));
+
+  auto r = Run(sim + " read out.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get(P("out.bin")), Pattern(cap));
+  EXPECT_NE(r.err.find("成功"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("正在读取"), std::string::npos) << "no progress bar off a terminal";
+
+  r = Run(sim + " identify");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, name + " (" + std::to_string(cap) + " bytes)\n");
+
+  Put(P("in.bin"), Pattern(cap, 77));
+  r = Run(sim + " --chip " + name + " write in.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get(P("chip.bin")), Pattern(cap, 77));
+
+  r = Run(sim + " verify in.bin");
+  EXPECT_EQ(r.code, 0) << r.err;
+
+  r = Run(sim + " erase");  // not a terminal: no question
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get(P("chip.bin")), Bytes(cap, 0xFF));
+
+  r = Run(sim + " verify in.bin");
+  EXPECT_EQ(r.code, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllChips, CliPerChip, ::testing::Range(0, CHIP_TYPE_COUNT),
+                         [](const auto& info) { return std::string(ChipTable[info.param].name); });
+
+TEST_F(Cli, Read24C16IsByteIdenticalAndExactlyTheCapacity) {
+  Bytes longer = Pattern(3000);
+  Put(P("chip.bin"), longer);  // a longer chip file: the chip holds its first 2048 bytes
+  auto r = Run("--simulate=24C16:chip.bin read out.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get(P("out.bin")), Bytes(longer.begin(), longer.begin() + 2048));
+}
+
+TEST_F(Cli, WritePadsAShortFileAndWarnsOnALongOne) {
+  Put(P("short.bin"), Pattern(100));
+  auto r = Run("--simulate=24C02:chip.bin write short.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Bytes want = Pattern(100);
+  want.resize(256, 0xFF);
+  EXPECT_EQ(Get(P("chip.bin")), want);
+  EXPECT_EQ(r.err.find("warning"), std::string::npos);
+
+  Put(P("long.bin"), Pattern(300, 9));
+  r = Run("--simulate=24C02:chip.bin write long.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  const Bytes written = Pattern(300, 9);
+  EXPECT_EQ(Get(P("chip.bin")), Bytes(written.begin(), written.begin() + 256));
+  EXPECT_NE(r.err.find("warning"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("300"), std::string::npos) << r.err;
+}
+
+TEST_F(Cli, VerifyReportsTheFirstDifference) {
+  Put(P("chip.bin"), Pattern(512));
+  Bytes file = Pattern(512);
+  file[0x153] ^= 0xFF;
+  file[0x1F0] ^= 0x01;
+  Put(P("file.bin"), file);
+  auto r = Run("--simulate=24C04:chip.bin verify file.bin");
+  EXPECT_EQ(r.code, 5) << r.err;
+  char want[96];
+  std::snprintf(want, sizeof want, "first difference at 0x0153: file 0x%02X, chip 0x%02X\n",
+                file[0x153], Pattern(512)[0x153]);
+  EXPECT_EQ(r.out, want);
+  EXPECT_NE(r.err.find("失败"), std::string::npos);
+}
+
+struct ExitCase {
+  const char* args;
+  int code;
+  const char* says;  // in stderr
+};
+
+class CliExit : public Cli, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(CliExit, ExitStatusAndMessage) {
+  const auto c = GetParam();
+  Put(P("chip.bin"), Pattern(2048));
+  Put(P("in.bin"), Pattern(2048));
+  Put(P("out.bin"), Bytes{1, 2, 3});
+  const auto r = Run(c.args);
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  // A failed run never leaves a partial, truncated or temporary file.
+  EXPECT_EQ(Get(P("out.bin")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Entries(), 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliExit,
+    ::testing::Values(
+        // Auto: transfers 1-2 identify, 3-4 the check, 5 chip report, 6.. blocks.
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=1 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=4 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=5 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=70 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=133 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=20 write in.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=20 verify in.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,fail-at=20 erase", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,unplug-at=50 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,unplug-at=1 read out.bin", 1, "失败"},
+        ExitCase{"--simulate=24C16:chip.bin,ident=0 read out.bin", 4, "硬件错误"},
+        ExitCase{"--simulate=24C16:chip.bin,ident=0x80 read out.bin", 4, "无法识别"},
+        ExitCase{"--simulate=24C16:chip.bin,ident=8 identify", 4, "无法识别"},
+        ExitCase{"--simulate=none identify", 4, "硬件错误"},
+        ExitCase{"--simulate=24C16:chip.bin,ident=0 --chip 24C16 read out.bin", 4, "硬件错误!!"},
+        ExitCase{"--simulate=24C16:chip.bin,ident=0x80 --chip 24C16 identify", 4,
+                 "存储器类型无法识别!!"},
+        ExitCase{"--simulate=absent read out.bin", 3, "通信失败"},
+        ExitCase{"--simulate=absent --chip 24C02 erase", 3, "通信失败"},
+        ExitCase{"--simulate=24C16:chip.bin --chip 24C04 read out.bin", 4,
+                 "存储器类型选择错误!请重新选择,建议<自动选择>!!"},
+        ExitCase{"--simulate=24C16:chip.bin --chip 24C04 identify", 4, "24C16"},
+        ExitCase{"--simulate=24C99 identify", 2, "24C99"},
+        ExitCase{"--simulate=24C16,fail-at=x identify", 2, "fail-at"},
+        ExitCase{"--simulate=24C16,bogus=1 identify", 2, "bogus"},
+        ExitCase{"--simulate= identify", 2, "--simulate"},
+        ExitCase{"--simulate=24C16", 2, "no command"},
+        ExitCase{"--simulate=24C16 frobnicate", 2, "frobnicate"},
+        ExitCase{"--simulate=24C16 read", 2, "FILE"},
+        ExitCase{"--simulate=24C16 read a b", 2, "'b'"},
+        ExitCase{"--simulate=24C16 --chip 24C256 read out.bin", 2, "24C256"},
+        ExitCase{"--simulate=24C16 --chip", 2, "--chip"},
+        ExitCase{"--frob identify", 2, "--frob"},
+        ExitCase{"--simulate=24C16 write missing.bin", 2, "missing.bin"},
+        ExitCase{"--simulate=24C16 verify .", 2, "not a regular file"}));
+
+TEST_F(Cli, ReadThatCannotWriteItsFileFails) {
+  fs::create_directory(P("sub"));
+  const auto r = Run("--simulate=24C02 read sub");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_TRUE(fs::is_directory(P("sub")));
+  const auto r2 = Run("--simulate=24C02 read nowhere/out.bin");
+  EXPECT_EQ(r2.code, 1);
+  EXPECT_NE(r2.err.find("out.bin"), std::string::npos) << r2.err;
+}
+
+TEST_F(Cli, ExplicitChipReadsWithTheCheck) {
+  Put(P("chip.bin"), Pattern(8192));
+  // Check: transfers 1-2; chip report 3; blocks 4..515. The last block fails.
+  auto r = Run("--simulate=24C64:chip.bin,fail-at=515 --chip 24c64 read out.bin");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_FALSE(fs::exists(P("out.bin")));
+  r = Run("--simulate=24C64:chip.bin,fail-at=516 --chip=24C64 read out.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get(P("out.bin")), Pattern(8192));
+}
+
+TEST_F(Cli, HelpVersionAndList) {
+  auto r = Run("--help");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_NE(r.out.find("Usage: tavro-cli"), std::string::npos);
+  r = Run("--version");
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.out.rfind("tavro-cli ", 0), 0u);
+
+  r = Run("--simulate=24C02 list");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.out.find("sim:programmer"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("opened: yes"), std::string::npos) << r.out;
+  r = Run("--simulate=absent list");
+  EXPECT_EQ(r.code, 3);
+  EXPECT_NE(r.err.find("通信失败"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tavro
