@@ -11,6 +11,9 @@
 
 #include "device/Programmer.h"
 #include "platform/hid/HidBackend.h"
+#if defined(_WIN32)
+#include "windows/PosixCompat.h"  // setenv, unsetenv, mkdtemp
+#endif
 
 namespace tavro::hid {
 namespace {
