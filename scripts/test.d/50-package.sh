@@ -150,6 +150,23 @@ check_cli() { # check_cli BIN USER: --version and a simulated identify
   else
     fail "$bin --simulate=24C02 identify as $who failed: $out"
   fi
+  # A write, read and verify round trip through a simulated chip, in a folder
+  # that belongs to the user who runs the program.
+  local dir sim
+  dir=$(mktemp -d "$scratch/trip.XXXXXX")
+  chmod 755 "$dir"
+  head -c 512 /dev/urandom >"$dir/in.bin"
+  chmod 644 "$dir/in.bin"
+  if [ -n "$user" ]; then chown "$user" "$dir"; fi
+  sim="--simulate=24C04:$dir/chip.bin"
+  if out=$(run_cli "$bin" "$user" "$sim" write "$dir/in.bin") &&
+     out=$(run_cli "$bin" "$user" "$sim" read "$dir/out.bin") &&
+     out=$(run_cli "$bin" "$user" "$sim" --chip 24C04 verify "$dir/in.bin") &&
+     cmp -s "$dir/in.bin" "$dir/out.bin" && cmp -s "$dir/in.bin" "$dir/chip.bin"; then
+    note "$bin write, read, verify of a simulated 24C04 as $who: identical"
+  else
+    fail "$bin round trip through a simulated 24C04 as $who: $out"
+  fi
 }
 unprivileged=""
 if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
