@@ -1,0 +1,252 @@
+#pragma once
+// CHexEditor: the self-painted hex editor that owns the EEPROM image and
+// shows it as rows of offset, hex bytes and characters, eight bytes a row.
+// It edits in overwrite mode; only Insert and Paste grow the image and
+// nothing shrinks it. No toolkit here: the control talks to a
+// platform::Window (caret, scroll bars, capture, menus) and a
+// platform::Clipboard, and a host forwards the window's events to it.
+//
+// Threads: the host's events and every handler run on the thread that called
+// Attach (the user-interface thread). SetData, ResetView, InsertBytes,
+// GetData, GetBuffer, GetLength and SetReadOnly may also be called from other
+// threads: one lock guards the image and the view state, and the window side
+// of a change made off the user-interface thread (caret, repaint) is handed
+// to the user-interface thread through the dispatcher given with
+// SetUiDispatcher (or done at the next event when there is none). The lock is
+// never held while the window repaints.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/Clipboard.h"
+#include "platform/Control.h"
+#include "platform/DrawContext.h"
+#include "platform/Font.h"
+#include "platform/Geometry.h"
+#include "platform/Window.h"
+
+namespace tavro {
+
+// Where the caret sits (m_nCaretArea).
+enum CaretArea : int {
+  AREA_ADDRESS = 0,   // the address of the caret's row
+  AREA_CHARS = 1,     // the byte's character
+  AREA_HEX_HIGH = 2,  // the byte's first hex digit
+  AREA_HEX_LOW = 3,   // the byte's second hex digit
+};
+
+// The framework's edit command ids, and the context menu's resource number.
+inline constexpr int ID_EDIT_CLEAR = 57632;
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int IDR_HEXEDIT_MENU = 131;
+
+// WM_GETDLGCODE answer: the control wants every key, Tab and arrows included.
+inline constexpr int DLGC_WANTALLKEYS = 0x0004;
+
+// The context menu (resource 131) as it stands in the resources, all items
+// enabled; the control greys items per its state when it shows the menu.
+std::vector<platform::MenuItem> HexEditorMenu();
+
+class CHexEditor : public platform::ControlHandler {
+ public:
+  // A read-only snapshot of the image; it stays valid and unchanged however
+  // the control's image changes afterwards.
+  using Image = std::shared_ptr<const std::vector<std::uint8_t>>;
+  // Runs a task on the user-interface thread, later (never inline).
+  using UiDispatcher = std::function<void(std::function<void()>)>;
+
+  CHexEditor();
+  ~CHexEditor() override;
+  CHexEditor(const CHexEditor&) = delete;
+  CHexEditor& operator=(const CHexEditor&) = delete;
+
+  // ---- binding (user-interface thread) -------------------------------------
+  // The window the control paints into; the calling thread becomes the
+  // control's user-interface thread. The window is not owned.
+  void Attach(platform::Window& window);
+  // The clipboard for the edit commands; default (nullptr): the desktop's.
+  void SetClipboard(platform::Clipboard* clipboard);
+  void SetUiDispatcher(UiDispatcher dispatcher);
+
+  // ---- the image (any thread) -----------------------------------------------
+  // Replaces the image by a copy of size bytes from src; caret to offset 0 on
+  // the high digit at the position (0, 0), view at the top, selection cleared.
+  // Returns false, with the control unchanged, when the block cannot be had
+  // (larger than the control's limit, or out of memory).
+  bool SetData(const std::uint8_t* src, std::size_t size);
+  // Copies min(capacity, length) bytes into dest; returns the full length.
+  int GetData(std::uint8_t* dest, int capacity) const;
+  void ResetView();
+  // A snapshot of the whole image (no copy is made until the image is edited).
+  Image GetBuffer() const;
+  int GetLength() const;
+  // Inserts count zero bytes before offset (0 <= offset <= length) and clears
+  // the selection. Returns false, changing nothing, for a bad offset or count,
+  // a length past the limit, no memory, or a read-only or empty image.
+  bool InsertBytes(int offset, int count);
+  // The removal step of Delete, Cut and Backspace: removes nothing.
+  void DeleteRange(int start, int end);
+  // Paints the whole control now (user-interface thread).
+  void Repaint();
+
+  // While set, typing, Backspace, Insert, Paste, Cut and Delete change
+  // nothing; navigation, selection and Copy still work (used while a device
+  // operation owns the image).
+  void SetReadOnly(bool readOnly);
+  bool IsReadOnly() const;
+  // The longest image the control takes (default and ceiling INT_MAX bytes);
+  // SetData and growing edits past it are refused.
+  void SetMaxLength(int maxLength);
+
+  // ---- caret, selection, scrolling (user-interface thread) ------------------
+  void PlaceCaret(int offset);
+  void SetSelection(int start, int end);
+  void MoveCaret(int dx, int dy);
+  // Puts the caret on offset in area and places it (for the owner and tests).
+  void SetCaret(int offset, CaretArea area);
+  // On a hit sets the caret offset and area and returns true; row gets the row.
+  bool HitTest(platform::Point p, int* row = nullptr);
+  void UpdateScrollBars();
+  int OnGetDlgCode() const { return DLGC_WANTALLKEYS; }
+
+  // ---- platform::ControlHandler ----------------------------------------------
+  void OnPaint(platform::DrawContext& dc) override;
+  void OnSize(int width, int height) override;
+  void OnSetFocus() override;
+  void OnKillFocus() override;
+  bool OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) override;
+  void OnChar(unsigned code, unsigned repeat, unsigned flags) override;
+  void OnLButtonDown(unsigned keyFlags, platform::Point p) override;
+  void OnLButtonUp(unsigned keyFlags, platform::Point p) override;
+  void OnLButtonDblClk(unsigned keyFlags, platform::Point p) override;
+  void OnMouseMove(unsigned keyFlags, platform::Point p) override;
+  bool OnMouseWheel(unsigned keyFlags, short delta, platform::Point p) override;
+  void OnVScroll(int code, int thumbPos) override;
+  void OnHScroll(int code, int thumbPos) override;
+  void OnContextMenu(platform::Point screenPoint) override;
+  void OnCommand(int id) override;
+  bool OnSetCursor() override;
+
+  // Edit commands (the context menu's, Ctrl+C/V/X/Z and Delete).
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditPaste();
+  void OnEditClear();
+  void OnEditSelectAll();
+  void OnEditUndo();
+
+  // ---- state, for the owner and tests ----------------------------------------
+  int GetCaretOffset() const;
+  CaretArea GetCaretArea() const;
+  platform::Point GetCaretPos() const;  // m_nCaretX, m_nCaretY
+  int GetSelStart() const;
+  int GetSelEnd() const;
+  int GetTopOffset() const;
+  int GetRowsPerPage() const;
+  int GetBytesPerRow() const { return m_nBytesPerRow; }
+  bool IsPartialRow() const;
+  bool IsMetricsDirty() const;
+  int GetCharWidth() const;
+  int GetCharHeight() const;
+  int GetHexX() const;
+  int GetCharsX() const;
+  const platform::FontDesc& GetFont() const { return m_fontHex; }
+
+ private:
+  class Scope;
+  friend class Scope;
+
+  using Buffer = std::vector<std::uint8_t>;
+
+  // All private members below run with m_mutex held.
+  bool OnUiThread() const;
+  platform::Window& Wnd() const;
+  void RequestRepaint() { m_bRepaintPending = true; }
+  void FlushWindowWork();  // caret sync after an off-thread change
+  bool EnsureMetrics(platform::DrawContext* dc);
+  void ComputeMetrics(platform::DrawContext& dc);
+  int Page() const { return m_nRowsPerPage * m_nBytesPerRow; }
+  int LastTopOffset() const { return m_nLength - Page(); }
+  bool HexArea() const { return m_nCaretArea == AREA_HEX_HIGH || m_nCaretArea == AREA_HEX_LOW; }
+  bool CanEdit() const { return !m_bReadOnly && m_nLength > 0; }
+  int AddressDigits() const { return m_bWideAddress ? 8 : 4; }
+  int CellW() const { return m_nCharWidth > 0 ? m_nCharWidth : 1; }
+  int CellH() const { return m_nCharHeight > 0 ? m_nCharHeight : 1; }
+  std::uint8_t* WritableBytes();
+
+  void CreateAddressCaret();
+  void CreateCellCaret();
+  void ShowStoredCaret();
+  void PlaceCaretImpl(int offset);
+  void SetSelectionImpl(int start, int end);
+  void MoveCaretImpl(int dx, int dy);
+  bool HitTestImpl(platform::Point p, int* row);
+  void UpdateScrollBarsImpl();
+  void VScrollImpl(int code, int thumbPos);
+  void FinishScroll(int oldTop);
+  bool InsertBytesImpl(int offset, int count);
+  void ResetViewImpl();
+
+  void PaintAddresses(platform::DrawContext& dc, const platform::Rect& client, int limitY);
+  void PaintHexPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
+  void PaintCharsPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
+  // The highlighted hex (cellsPerByte 3) or character (1) column.
+  void PaintHighlighted(platform::DrawContext& dc, int x0, int cellsPerByte, int limitY);
+
+  void EditCopyImpl();
+  void EditCutImpl();
+  void EditPasteImpl();
+  void EditClearImpl();
+  void EditSelectAllImpl();
+  platform::Clipboard& Clip();
+
+  mutable std::recursive_mutex m_mutex;
+  int m_nLockDepth = 0;  // nesting of public entries on this control
+  std::thread::id m_uiThread;
+  platform::Window* m_pWnd = nullptr;
+  platform::Clipboard* m_pClipboard = nullptr;
+  UiDispatcher m_dispatcher;
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted tasks check it
+  bool m_bRepaintPending = false;
+  bool m_bCaretSyncPending = false;
+  bool m_bSyncPosted = false;
+  bool m_bReadOnly = false;
+  mutable bool m_bShared = false;  // m_pData was handed out by GetBuffer: copy before writing
+  int m_nMaxLength = 0x7FFFFFFF;
+
+  // The view state, in the program's terms.
+  std::shared_ptr<Buffer> m_pData;
+  int m_nLength = 512;
+  int m_nTopOffset = 0;
+  int m_nCaretOffset = 0;
+  int m_nCaretArea = AREA_ADDRESS;
+  int m_nSelStart = -1;
+  int m_nSelEnd = -1;
+  int m_nBytesPerRow = 8;
+  int m_nRowsPerPage = 1;
+  bool m_bShowAddress = true;
+  bool m_bShowChars = true;
+  bool m_bShowHex = true;
+  bool m_bWideAddress = false;
+  bool m_bKeyNavigating = false;
+  bool m_bPartialRow = true;
+  platform::FontDesc m_fontHex;
+  int m_nCharHeight = 0;
+  int m_nCharWidth = 0;
+  bool m_bMetricsDirty = true;
+  int m_nHexX = 0;
+  int m_nCharsX = 0;
+  int m_nAddressX = 0;
+  int m_nCaretX = 0;
+  int m_nCaretY = 0;
+};
+
+}  // namespace tavro

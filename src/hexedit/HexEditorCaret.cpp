@@ -1,0 +1,389 @@
+// CHexEditor: caret shapes and placement, selection, caret movement,
+// scrolling, hit testing, the mouse and the focus.
+#include <algorithm>
+
+#include "hexedit/HexEditor.h"
+#include "hexedit/HexEditorScope.h"
+#include "platform/Keys.h"
+
+namespace tavro {
+
+using namespace platform;
+
+namespace {
+
+int Clamp(long long v, int lo, int hi) {
+  return static_cast<int>(std::min<long long>(std::max<long long>(v, lo), hi));
+}
+
+}  // namespace
+
+// ---- carets ------------------------------------------------------------------
+
+void CHexEditor::CreateAddressCaret() {
+  Wnd().DestroyCaret();
+  Wnd().CreateCaret(AddressDigits() * CellW(), CellH());
+}
+
+void CHexEditor::CreateCellCaret() {
+  Wnd().DestroyCaret();
+  Wnd().CreateCaret(CellW(), CellH());
+}
+
+// The caret at its stored position, shaped by that position: x 0 means the
+// address column (which is how SetData's (0, 0) shows as the address caret).
+void CHexEditor::ShowStoredCaret() {
+  if (m_nCharWidth == 0) EnsureMetrics(nullptr);  // never measured yet
+  if (m_nCaretX == 0 && m_bShowAddress)
+    CreateAddressCaret();
+  else
+    CreateCellCaret();
+  Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
+  if (Wnd().GetClientRect().Contains({m_nCaretX, m_nCaretY})) Wnd().ShowCaret();
+}
+
+void CHexEditor::PlaceCaret(int offset) {
+  Scope s(*this);
+  PlaceCaretImpl(offset);
+}
+
+void CHexEditor::PlaceCaretImpl(int offset) {
+  EnsureMetrics(nullptr);
+  // Floor division: an offset above the top row gets a negative row, so its
+  // caret lies outside the client area and stays hidden.
+  const int d = offset - m_nTopOffset;
+  const int row = FloorDiv(d, m_nBytesPerRow);
+  const int col = d - row * m_nBytesPerRow;
+  int x = 0;
+  switch (m_nCaretArea) {
+    case AREA_ADDRESS:
+      CreateAddressCaret();
+      x = 0;
+      break;
+    case AREA_CHARS:
+      CreateCellCaret();
+      x = m_nCharsX + col * CellW();
+      break;
+    case AREA_HEX_HIGH:
+      CreateCellCaret();
+      x = m_nHexX + 3 * col * CellW();
+      break;
+    default:
+      CreateCellCaret();
+      x = m_nHexX + (3 * col + 1) * CellW();
+      break;
+  }
+  const long long y = static_cast<long long>(row) * CellH();
+  m_nCaretX = x;
+  m_nCaretY = Clamp(y, -0x40000000, 0x3FFFFFFF);
+  if (Wnd().GetClientRect().Contains({m_nCaretX, m_nCaretY})) {
+    Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
+    Wnd().ShowCaret();
+  }
+}
+
+void CHexEditor::SetCaret(int offset, CaretArea area) {
+  Scope s(*this);
+  m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
+  m_nCaretArea = area;
+  PlaceCaretImpl(m_nCaretOffset);
+}
+
+void CHexEditor::SetSelection(int start, int end) {
+  Scope s(*this);
+  SetSelectionImpl(start, end);
+}
+
+void CHexEditor::SetSelectionImpl(int start, int end) {
+  if (!OnUiThread()) {
+    // The caret is the window's: the user-interface thread remakes it.
+    m_nSelStart = start;
+    m_nSelEnd = end;
+    m_bCaretSyncPending = true;
+    RequestRepaint();
+    return;
+  }
+  Wnd().DestroyCaret();
+  m_nSelStart = start;
+  m_nSelEnd = end;
+  RequestRepaint();
+  ShowStoredCaret();
+}
+
+void CHexEditor::MoveCaret(int dx, int dy) {
+  Scope s(*this);
+  MoveCaretImpl(dx, dy);
+}
+
+void CHexEditor::MoveCaretImpl(int dx, int dy) {
+  EnsureMetrics(nullptr);
+  const long long step = static_cast<long long>(dy) * m_nBytesPerRow + dx;
+  long long offset = m_nCaretOffset;
+  switch (m_nCaretArea) {
+    case AREA_ADDRESS:
+      return;
+    case AREA_CHARS:
+      offset += step;
+      break;
+    case AREA_HEX_HIGH:
+      if (dx != 0) m_nCaretArea = AREA_HEX_LOW;
+      if (dx == -1) offset -= 1;
+      offset += static_cast<long long>(dy) * m_nBytesPerRow;
+      break;
+    default:  // AREA_HEX_LOW
+      if (dx != 0) m_nCaretArea = AREA_HEX_HIGH;
+      if (dx == 1) offset += 1;
+      offset += static_cast<long long>(dy) * m_nBytesPerRow;
+      break;
+  }
+  if (offset < 0) offset = 0;
+  if (offset >= m_nLength) offset -= step;  // take the step back; the digit change stays
+  // Never outside the image, not even an empty one.
+  m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
+
+  m_bKeyNavigating = true;
+  if (m_nCaretOffset < m_nTopOffset) VScrollImpl(SB_LINEUP, 0);
+  if (m_nCaretOffset >= static_cast<long long>(m_nTopOffset) + Page()) VScrollImpl(SB_LINEDOWN, 0);
+  m_bKeyNavigating = false;
+  PlaceCaretImpl(m_nCaretOffset);
+}
+
+// ---- scrolling -----------------------------------------------------------------
+
+void CHexEditor::UpdateScrollBars() {
+  Scope s(*this);
+  UpdateScrollBarsImpl();
+}
+
+void CHexEditor::UpdateScrollBarsImpl() {
+  ScrollInfo v;
+  v.min = 0;
+  v.max = m_nLength / m_nBytesPerRow - 1;
+  v.page = m_nRowsPerPage;
+  v.pos = m_nTopOffset / m_nBytesPerRow;
+  v.disableNoScroll = true;
+  Wnd().SetScrollInfo(ScrollBar::Vertical, v, true);
+  if (v.max > v.page) Wnd().EnableScrollBar(ScrollBar::Vertical, true);
+
+  const int cells = (m_bShowAddress ? AddressDigits() : 0) + (m_bShowHex ? 3 * m_nBytesPerRow : 0) +
+                    (m_bShowChars ? m_nBytesPerRow : 0);
+  ScrollInfo h;
+  h.min = 0;
+  h.max = cells * CellW();
+  h.page = 1;
+  h.pos = 0;
+  h.disableNoScroll = true;
+  Wnd().SetScrollInfo(ScrollBar::Horizontal, h, true);
+}
+
+void CHexEditor::OnVScroll(int code, int thumbPos) {
+  Scope s(*this);
+  VScrollImpl(code, thumbPos);
+}
+
+void CHexEditor::VScrollImpl(int code, int thumbPos) {
+  if (m_nLength <= 0) return;
+  EnsureMetrics(nullptr);
+  const int old = m_nTopOffset;
+  const int page = Page();
+  const int last = LastTopOffset();
+  switch (code) {
+    case SB_LINEUP:
+      if (m_nTopOffset > 0) {
+        m_nTopOffset = std::max(m_nTopOffset - m_nBytesPerRow, 0);
+        RequestRepaint();
+      }
+      break;
+    case SB_LINEDOWN:
+      if (m_nTopOffset < last) {
+        m_nTopOffset += m_nBytesPerRow;
+        RequestRepaint();
+      }
+      break;
+    case SB_PAGEUP:
+      if (m_nTopOffset > 0) {
+        m_nTopOffset = std::max(m_nTopOffset - page, 0);
+        RequestRepaint();
+      }
+      break;
+    case SB_PAGEDOWN:
+      if (m_nTopOffset < last) {
+        m_nTopOffset = std::min(m_nTopOffset + page, last);
+        RequestRepaint();
+      }
+      break;
+    case SB_THUMBTRACK: {
+      // Never above the first row nor past the row of the last byte.
+      const int lastRow = ((m_nLength - 1) / m_nBytesPerRow) * m_nBytesPerRow;
+      m_nTopOffset = Clamp(static_cast<long long>(thumbPos) * m_nBytesPerRow, 0, lastRow);
+      RequestRepaint();
+      break;
+    }
+    default:  // SB_THUMBPOSITION and the rest: nothing
+      break;
+  }
+  FinishScroll(old);
+}
+
+// The closing steps of every scroll: the bar's position, the caret carried
+// along unless a key is being handled, the caret placed.
+void CHexEditor::FinishScroll(int oldTop) {
+  Wnd().SetScrollPos(ScrollBar::Vertical, m_nTopOffset / m_nBytesPerRow, true);
+  if (!m_bKeyNavigating)
+    m_nCaretOffset = Clamp(static_cast<long long>(m_nCaretOffset) + m_nTopOffset - oldTop, 0,
+                           std::max(m_nLength - 1, 0));
+  PlaceCaretImpl(m_nCaretOffset);
+}
+
+bool CHexEditor::OnMouseWheel(unsigned keyFlags, short delta, Point p) {
+  Scope s(*this);
+  if (m_nLength <= 0) return true;
+  EnsureMetrics(nullptr);
+  const int old = m_nTopOffset;
+  if (delta > 0 && m_nTopOffset > 0) {
+    m_nTopOffset = std::max(m_nTopOffset - m_nBytesPerRow, 0);
+    RequestRepaint();
+  }
+  if (delta < 0 && m_nTopOffset < LastTopOffset()) {
+    m_nTopOffset += m_nBytesPerRow;
+    RequestRepaint();
+  }
+  FinishScroll(old);
+  return true;
+}
+
+void CHexEditor::OnHScroll(int code, int thumbPos) {
+  // The horizontal bar never moves the view.
+}
+
+// ---- hit testing and the mouse -----------------------------------------------------
+
+bool CHexEditor::HitTest(Point p, int* row) {
+  Scope s(*this);
+  return HitTestImpl(p, row);
+}
+
+bool CHexEditor::HitTestImpl(Point p, int* row) {
+  if (m_nLength <= 0) return false;
+  EnsureMetrics(nullptr);
+  const int cw = CellW(), ch = CellH();
+  const int r = FloorDiv(p.y, ch);
+  if (r < 0 || r > m_nRowsPerPage || static_cast<long long>(r) * m_nBytesPerRow > m_nLength)
+    return false;
+  const int c = p.x / cw;
+  const int hexCell = m_nHexX / cw;
+  const int charCell = m_nCharsX / cw;
+  const long long rowStart = static_cast<long long>(m_nTopOffset) + static_cast<long long>(r) * m_nBytesPerRow;
+  long long offset = 0;
+  int area = AREA_ADDRESS;
+  if (m_bShowAddress && c < AddressDigits()) {
+    offset = rowStart;
+    area = AREA_ADDRESS;
+  } else if (m_bShowHex && c < hexCell + 3 * m_nBytesPerRow - 1) {
+    const int q = std::max(c - hexCell, 0);  // the blank before the hex column counts as its start
+    offset = rowStart + q / 3;
+    area = (q % 3 == 0) ? AREA_HEX_HIGH : AREA_HEX_LOW;  // a byte's trailing blank: its low digit
+  } else if (m_bShowChars && c < charCell + m_nBytesPerRow) {
+    offset = rowStart + std::max(c - charCell, 0);
+    area = AREA_CHARS;
+  } else {
+    return false;
+  }
+  if (offset >= m_nLength) return false;
+  m_nCaretOffset = static_cast<int>(offset);
+  m_nCaretArea = area;
+  if (row) *row = r;
+  return true;
+}
+
+void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
+  Scope s(*this);
+  Wnd().SetFocus();
+  if (m_nLength <= 0) return;
+  EnsureMetrics(nullptr);
+  const bool shift = (keyFlags & MK_SHIFT) != 0;
+  if (shift) m_nSelStart = m_nCaretOffset;  // the caret before the click is the anchor
+
+  if (HitTestImpl(p, nullptr)) {
+    const int d = m_nCaretOffset - m_nTopOffset;
+    const int row = FloorDiv(d, m_nBytesPerRow);
+    const int col = d - row * m_nBytesPerRow;
+    int x = 0;
+    if (m_nCaretArea == AREA_ADDRESS) {
+      CreateAddressCaret();
+    } else {
+      CreateCellCaret();
+      x = m_nCaretArea == AREA_CHARS      ? m_nCharsX + col * CellW()
+          : m_nCaretArea == AREA_HEX_HIGH ? m_nHexX + 3 * col * CellW()
+                                          : m_nHexX + (3 * col + 1) * CellW();
+    }
+    m_nCaretX = x;
+    m_nCaretY = row * CellH();
+    Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
+    if (shift) {
+      m_nSelEnd = m_nCaretOffset + (HexArea() ? 1 : 0);
+      RequestRepaint();
+    }
+  }
+
+  if (!shift) {
+    if (Wnd().DragDetect(Wnd().ClientToScreen(p))) {
+      m_nSelStart = m_nSelEnd = m_nCaretOffset;
+      Wnd().SetCapture();
+    } else {
+      const bool had = m_nSelStart != -1;
+      m_nSelStart = m_nSelEnd = -1;
+      if (had) RequestRepaint();
+    }
+  }
+  if (m_nSelStart == -1) Wnd().ShowCaret();
+}
+
+void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
+  Scope s(*this);
+  if (m_nLength <= 0 || !(keyFlags & MK_LBUTTON) || m_nSelStart == -1) return;
+  EnsureMetrics(nullptr);
+  const Rect client = Wnd().GetClientRect();
+  Point at = p;
+  if (!client.Contains(p)) {
+    // Dragging past an edge scrolls one row per movement, carrying the caret.
+    if (p.y < 0) {
+      VScrollImpl(SB_LINEUP, 0);
+      at.y = 0;
+    } else if (p.y > client.Height()) {
+      VScrollImpl(SB_LINEDOWN, 0);
+      at.y = client.Height() - 1;
+    }
+  }
+  const int before = m_nSelEnd;
+  if (HitTestImpl(at, nullptr)) m_nSelEnd = m_nCaretOffset + (HexArea() ? 1 : 0);
+  Wnd().DestroyCaret();  // hidden while the mouse selects
+  if (m_nSelEnd != before) RequestRepaint();
+}
+
+void CHexEditor::OnLButtonUp(unsigned keyFlags, Point p) {
+  Scope s(*this);
+  if (m_nSelStart != -1) Wnd().ReleaseCapture();
+}
+
+void CHexEditor::OnLButtonDblClk(unsigned keyFlags, Point p) {
+  // Ignored: a double click acts as the single click before it.
+}
+
+bool CHexEditor::OnSetCursor() {
+  Scope s(*this);
+  Wnd().SetCursor(Cursor::IBeam);
+  return true;
+}
+
+void CHexEditor::OnSetFocus() {
+  Scope s(*this);
+  if (m_nLength > 0 && m_nSelStart == -1) ShowStoredCaret();
+}
+
+void CHexEditor::OnKillFocus() {
+  Scope s(*this);
+  Wnd().DestroyCaret();
+}
+
+}  // namespace tavro

@@ -1,0 +1,189 @@
+// CHexEditor: edit commands, the clipboard forms and the context menu.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "hexedit/HexEditor.h"
+#include "hexedit/HexEditorScope.h"
+
+namespace tavro {
+
+using namespace platform;
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+
+void SetEnabled(std::vector<MenuItem>& items, int id, bool enabled) {
+  for (MenuItem& item : items)
+    if (!item.separator && item.id == id) item.enabled = enabled;
+}
+
+}  // namespace
+
+void CHexEditor::OnEditCopy() {
+  Scope s(*this);
+  EditCopyImpl();
+}
+
+void CHexEditor::EditCopyImpl() {
+  if (m_nSelStart == -1 || m_nSelEnd == -1) return;  // the clipboard keeps its contents
+  const int start = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, m_nLength);
+  const int end = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, m_nLength);
+  const std::size_t n = static_cast<std::size_t>(end - start);
+  const bool chars = m_nCaretArea == AREA_CHARS;
+  std::vector<ClipboardItem> items(2);
+  try {
+    items[0].format = kFormatBinaryData;
+    items[0].data.assign(m_pData->begin() + start, m_pData->begin() + end);
+    items[1].format = kFormatText;
+    std::vector<std::uint8_t>& text = items[1].data;
+    text.reserve(chars ? n + 1 : 3 * n + 1);
+    for (int i = start; i < end; ++i) {
+      const std::uint8_t b = (*m_pData)[static_cast<std::size_t>(i)];
+      if (chars) {
+        text.push_back((b >= 0x20 && b <= 0x7E) ? b : static_cast<std::uint8_t>('.'));
+      } else {
+        text.push_back(static_cast<std::uint8_t>(kDigits[b >> 4]));
+        text.push_back(static_cast<std::uint8_t>(kDigits[b & 0xF]));
+        text.push_back(static_cast<std::uint8_t>(' '));
+      }
+    }
+    text.push_back(0);
+  } catch (const std::bad_alloc&) {
+    return;  // a block that cannot be had: nothing is offered
+  }
+  Clip().SetContents(items);
+}
+
+void CHexEditor::OnEditCut() {
+  Scope s(*this);
+  EditCutImpl();
+}
+
+void CHexEditor::EditCutImpl() {
+  if (!CanEdit()) return;
+  EditCopyImpl();
+  DeleteRange(m_nSelStart, m_nSelEnd);  // removes nothing; the selection stays
+  RequestRepaint();
+}
+
+void CHexEditor::OnEditClear() {
+  Scope s(*this);
+  EditClearImpl();
+}
+
+void CHexEditor::EditClearImpl() {
+  if (!CanEdit() || m_nSelStart == -1) return;
+  m_nCaretOffset = std::clamp(m_nSelStart, 0, m_nLength - 1);  // the anchor end
+  DeleteRange(m_nSelStart, m_nSelEnd);
+  PlaceCaretImpl(m_nCaretOffset);
+  RequestRepaint();
+}
+
+void CHexEditor::OnEditPaste() {
+  Scope s(*this);
+  EditPasteImpl();
+}
+
+void CHexEditor::EditPasteImpl() {
+  if (!CanEdit()) return;
+  Clipboard& clip = Clip();
+  std::vector<std::uint8_t> block;
+  try {
+    if (clip.IsAvailable(kFormatBinaryData)) {
+      if (!clip.GetData(kFormatBinaryData, block)) return;
+    } else if (clip.IsAvailable(kFormatText)) {
+      // The whole block, so the text's terminating NUL comes along.
+      if (!clip.GetData(kFormatText, block)) return;
+    } else {
+      return;
+    }
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  // A block the image cannot grow by is one that cannot be had.
+  if (block.size() > static_cast<std::size_t>(INT_MAX - m_nLength)) return;
+  const int n = static_cast<int>(block.size());
+
+  const int saved = m_nCaretOffset;
+  int selStart = m_nSelStart, selEnd = m_nSelEnd;
+  if (selStart > selEnd) std::swap(selStart, selEnd);
+  int p = 0;
+  if (selStart == -1) {
+    // After the caret's byte when the caret is on its low digit.
+    p = m_nCaretOffset + (m_nCaretArea == AREA_HEX_LOW ? 1 : 0);
+    if (!InsertBytesImpl(p, n)) return;
+  } else {
+    p = selStart;
+    DeleteRange(selStart, selEnd);
+    if (!InsertBytesImpl(p, n)) return;
+    SetSelectionImpl(-1, -1);
+  }
+  if (n > 0) std::memcpy(m_pData->data() + p, block.data(), block.size());
+  m_nCaretOffset = saved;  // not placed again
+  RequestRepaint();
+}
+
+void CHexEditor::OnEditSelectAll() {
+  Scope s(*this);
+  EditSelectAllImpl();
+}
+
+void CHexEditor::EditSelectAllImpl() {
+  m_nSelStart = 0;
+  m_nSelEnd = m_nLength;
+  Wnd().DestroyCaret();
+  RequestRepaint();
+}
+
+void CHexEditor::OnEditUndo() {
+  // There is no undo.
+}
+
+void CHexEditor::OnCommand(int id) {
+  switch (id) {
+    case ID_EDIT_CLEAR: OnEditClear(); break;
+    case ID_EDIT_COPY: OnEditCopy(); break;
+    case ID_EDIT_CUT: OnEditCut(); break;
+    case ID_EDIT_PASTE: OnEditPaste(); break;
+    case ID_EDIT_SELECT_ALL: OnEditSelectAll(); break;
+    case ID_EDIT_UNDO: OnEditUndo(); break;
+    default: break;
+  }
+}
+
+void CHexEditor::OnContextMenu(Point screenPoint) {
+  std::vector<MenuItem> items = HexEditorMenu();
+  Point at = screenPoint;
+  Window* wnd = nullptr;
+  {
+    Scope s(*this);
+    wnd = &Wnd();
+    if (at.x == -1 && at.y == -1) {  // asked for from the keyboard
+      at = wnd->ClientToScreen({0, 0});
+      at.x += 5;
+      at.y += 5;
+    }
+    SetEnabled(items, ID_EDIT_UNDO, false);
+    if (m_nSelStart == -1) {
+      SetEnabled(items, ID_EDIT_CLEAR, false);
+      SetEnabled(items, ID_EDIT_CUT, false);
+      SetEnabled(items, ID_EDIT_COPY, false);
+    }
+    Clipboard& clip = Clip();
+    if (!clip.IsAvailable(kFormatText) && !clip.IsAvailable(kFormatBinaryData))
+      SetEnabled(items, ID_EDIT_PASTE, false);
+    if (!CanEdit()) {  // read-only or empty: no command that edits
+      SetEnabled(items, ID_EDIT_CUT, false);
+      SetEnabled(items, ID_EDIT_PASTE, false);
+      SetEnabled(items, ID_EDIT_CLEAR, false);
+    }
+  }
+  // The menu runs its own loop: the image is not locked meanwhile.
+  const int id = wnd->TrackPopupMenu(items, at);
+  if (id != 0) OnCommand(id);
+}
+
+}  // namespace tavro

@@ -1,0 +1,194 @@
+// CHexEditor: the keyboard. Key-downs navigate (and Tab, Insert, Delete);
+// characters type over bytes, Backspace and the Ctrl shortcuts.
+#include <algorithm>
+
+#include "hexedit/HexEditor.h"
+#include "hexedit/HexEditorScope.h"
+#include "platform/Keys.h"
+
+namespace tavro {
+
+using namespace platform;
+
+namespace {
+
+// Only "0"-"9" and lower-case "a"-"f" are typed digits; -1 for anything else.
+int DigitValue(unsigned code) {
+  if (code >= '0' && code <= '9') return static_cast<int>(code - '0');
+  if (code >= 'a' && code <= 'f') return static_cast<int>(code - 'a' + 10);
+  return -1;
+}
+
+}  // namespace
+
+bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
+  switch (virtualKey) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+    case VK_TAB: case VK_INSERT: case VK_DELETE:
+      break;
+    default:
+      return false;  // not ours: the host lets it become a character
+  }
+  Scope s(*this);
+  EnsureMetrics(nullptr);
+  const bool shift = Wnd().IsKeyDown(VK_SHIFT);
+  const bool ctrl = Wnd().IsKeyDown(VK_CONTROL);
+  const bool savedNavigating = m_bKeyNavigating;
+  m_bKeyNavigating = true;
+
+  const int lastByte = std::max(m_nLength - 1, 0);
+  // A move: without Shift the selection goes first; with Shift the anchor is
+  // set when there is none, and the end follows the caret after the move.
+  auto move = [&](auto&& step, bool pastCaretInHex) {
+    if (!shift)
+      SetSelectionImpl(-1, -1);
+    else if (m_nSelStart == -1)
+      m_nSelStart = m_nCaretOffset;
+    step();
+    if (shift) {
+      m_nSelEnd = m_nCaretOffset + ((pastCaretInHex && HexArea()) ? 1 : 0);
+      RequestRepaint();
+    }
+  };
+
+  switch (virtualKey) {
+    case VK_LEFT:
+      move([&] { MoveCaretImpl(-1, 0); }, false);
+      break;
+    case VK_RIGHT:
+      move([&] { MoveCaretImpl(1, 0); }, true);
+      break;
+    case VK_UP:
+      move([&] { MoveCaretImpl(0, -1); }, false);
+      break;
+    case VK_DOWN:
+      move([&] { MoveCaretImpl(0, 1); }, true);
+      break;
+    case VK_PRIOR:
+      move([&] { VScrollImpl(SB_PAGEUP, 0); MoveCaretImpl(0, 0); }, false);
+      break;
+    case VK_NEXT:
+      move([&] { VScrollImpl(SB_PAGEDOWN, 0); MoveCaretImpl(0, 0); }, false);
+      break;
+    case VK_HOME:
+      move([&] {
+        if (ctrl) {
+          VScrollImpl(SB_THUMBTRACK, 0);
+          m_nCaretOffset = 0;
+        } else {
+          m_nCaretOffset -= m_nCaretOffset % m_nBytesPerRow;
+        }
+        MoveCaretImpl(0, 0);
+      }, false);
+      break;
+    case VK_END:
+      move([&] {
+        if (ctrl) {
+          m_nCaretOffset = lastByte;
+          const int p = m_bPartialRow ? 0
+                                      : (m_nLength + m_nBytesPerRow / 2) / m_nBytesPerRow - m_nRowsPerPage;
+          VScrollImpl(SB_THUMBTRACK, p);
+        } else {
+          const long long rowLast =
+              (static_cast<long long>(m_nCaretOffset) / m_nBytesPerRow + 1) * m_nBytesPerRow - 1;
+          m_nCaretOffset = static_cast<int>(std::min<long long>(rowLast, lastByte));
+        }
+        MoveCaretImpl(0, 0);
+      }, false);
+      break;
+    case VK_TAB:
+      m_nCaretArea = (m_nCaretArea == AREA_ADDRESS || m_nCaretArea == AREA_CHARS) ? AREA_HEX_HIGH
+                                                                                 : AREA_CHARS;
+      MoveCaretImpl(0, 0);
+      break;
+    case VK_INSERT:
+      if (CanEdit()) {
+        // The count is taken as the ends stand: a right-to-left selection counts 1.
+        const int count = std::max(m_nSelEnd - m_nSelStart, 1);
+        InsertBytesImpl(m_nCaretOffset, count);
+        RequestRepaint();
+      }
+      break;
+    case VK_DELETE:
+      if (m_nSelStart != -1) {
+        EditClearImpl();
+      } else if (CanEdit()) {
+        DeleteRange(m_nCaretOffset, m_nCaretOffset + 1);
+        RequestRepaint();
+      }
+      break;
+    default:
+      break;
+  }
+  m_bKeyNavigating = savedNavigating;
+  return true;
+}
+
+void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
+  Scope s(*this);
+  if (m_nLength <= 0 || code == '\t') return;
+  if (Wnd().IsKeyDown(VK_CONTROL)) {
+    switch (code) {
+      case 3:  // Ctrl+C
+        if (m_nSelStart != -1) EditCopyImpl();
+        return;
+      case 22:  // Ctrl+V
+        EditPasteImpl();
+        return;
+      case 24:  // Ctrl+X
+        if (m_nSelStart != -1) EditCutImpl();
+        return;
+      case 26:  // Ctrl+Z: no undo
+        return;
+      default:
+        break;
+    }
+  }
+  if (m_bReadOnly) return;  // a read-only image takes no typing
+  EnsureMetrics(nullptr);
+
+  if (code == '\b') {
+    if (m_nCaretOffset > 0) {
+      --m_nCaretOffset;
+      DeleteRange(m_nCaretOffset, m_nCaretOffset + 1);
+      PlaceCaretImpl(m_nCaretOffset);
+      RequestRepaint();
+    }
+    return;
+  }
+
+  SetSelectionImpl(-1, -1);
+  const bool inImage = m_nCaretOffset >= 0 && m_nCaretOffset < m_nLength;
+  switch (m_nCaretArea) {
+    case AREA_ADDRESS:
+      break;
+    case AREA_CHARS:
+      if (inImage) {
+        if (std::uint8_t* bytes = WritableBytes()) bytes[m_nCaretOffset] = static_cast<std::uint8_t>(code & 0xFF);
+      }
+      MoveCaretImpl(1, 0);
+      RequestRepaint();
+      break;
+    case AREA_HEX_HIGH:
+    case AREA_HEX_LOW: {
+      const int v = DigitValue(code);
+      if (v >= 0) {
+        if (inImage) {
+          if (std::uint8_t* bytes = WritableBytes()) {
+            std::uint8_t& b = bytes[m_nCaretOffset];
+            b = m_nCaretArea == AREA_HEX_HIGH ? static_cast<std::uint8_t>(v * 16 + (b % 16))
+                                              : static_cast<std::uint8_t>(b - b % 16 + v);
+          }
+        }
+        MoveCaretImpl(1, 0);
+      }
+      RequestRepaint();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace tavro

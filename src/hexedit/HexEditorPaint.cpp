@@ -1,0 +1,151 @@
+// CHexEditor: the paint. The host hands an off-screen context that reaches
+// the window in one copy; the erase is suppressed, so the paint covers the
+// whole client area itself.
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
+#include "hexedit/HexEditor.h"
+#include "hexedit/HexEditorScope.h"
+#include "platform/Desktop.h"
+
+namespace tavro {
+
+using namespace platform;
+
+namespace {
+
+constexpr char kDigits[] = "0123456789ABCDEF";
+constexpr Color kWhite = Rgb(255, 255, 255);
+constexpr Color kBlack = Rgb(0, 0, 0);
+constexpr unsigned kLineFormat = DT_SINGLELINE | DT_NOPREFIX;
+
+// The character column shows printable bytes of the C locale, others as ".".
+inline char Shown(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.'; }
+
+}  // namespace
+
+void CHexEditor::OnPaint(DrawContext& dc) {
+  Scope s(*this);
+  Rect client = Wnd().GetClientRect();
+  client.left = client.top = 0;
+
+  dc.SetBkMode(BkMode::Opaque);
+  dc.SetTextColor(kBlack);
+  dc.SetBkColor(kWhite);
+  dc.FillSolidRect(client, kWhite);
+  dc.SelectFont(m_fontHex);
+
+  if (m_nLength > 0) {
+    EnsureMetrics(&dc);
+    const int ch = CellH();
+    const int limitY = ch * (std::max(client.Height(), 0) / ch);
+    if (m_bShowAddress) PaintAddresses(dc, client, limitY);
+    const bool highlight = m_nSelStart != -1;
+    if (m_bShowHex) {
+      if (highlight && HexArea())
+        PaintHighlighted(dc, m_nHexX, 3, limitY);
+      else
+        PaintHexPlain(dc, client, limitY);
+    }
+    if (m_bShowChars) {
+      if (highlight && m_nCaretArea == AREA_CHARS)
+        PaintHighlighted(dc, m_nCharsX, 1, limitY);
+      else
+        PaintCharsPlain(dc, client, limitY);
+    }
+  }
+  // This is the paint a pending request asked for.
+  m_bRepaintPending = false;
+}
+
+void CHexEditor::OnSize(int width, int height) {
+  // Default handling only: the metrics follow the size at the next paint after
+  // the image or the view is reset.
+}
+
+void CHexEditor::PaintAddresses(DrawContext& dc, const Rect& client, int limitY) {
+  const int digits = AddressDigits();
+  Rect r{m_nAddressX, client.top, client.right, client.bottom};
+  char text[24];
+  for (long long o = m_nTopOffset; o < m_nLength && r.top < limitY; o += m_nBytesPerRow) {
+    std::snprintf(text, sizeof text, m_bWideAddress ? "%08llX" : "%04llX", o);
+    Rect cell = r;
+    dc.DrawText(std::string_view(text, static_cast<std::size_t>(digits)), cell, kLineFormat);
+    r.top += CellH();
+  }
+}
+
+void CHexEditor::PaintHexPlain(DrawContext& dc, const Rect& client, int limitY) {
+  const std::uint8_t* data = m_pData->data();
+  Rect r{m_nHexX, client.top, client.right, client.bottom};
+  std::string line(static_cast<std::size_t>(3 * m_nBytesPerRow), ' ');
+  int i = m_nTopOffset;
+  while (i < m_nLength && r.top < limitY) {
+    for (int k = 0; k < m_nBytesPerRow; ++k) {
+      char* p = &line[static_cast<std::size_t>(3 * k)];
+      if (i < m_nLength) {
+        p[0] = kDigits[data[i] >> 4];
+        p[1] = kDigits[data[i] & 0xF];
+        ++i;
+      } else {
+        p[0] = p[1] = ' ';
+      }
+      p[2] = ' ';
+    }
+    Rect cell = r;
+    dc.DrawText(line, cell, kLineFormat);
+    r.top += CellH();
+  }
+}
+
+void CHexEditor::PaintCharsPlain(DrawContext& dc, const Rect& client, int limitY) {
+  const std::uint8_t* data = m_pData->data();
+  Rect r{m_nCharsX, client.top, client.right, client.bottom};
+  std::string line;
+  int i = m_nTopOffset;
+  while (i < m_nLength && r.top < limitY) {
+    line.clear();
+    for (int k = 0; k < m_nBytesPerRow && i < m_nLength; ++k) line.push_back(Shown(data[i++]));
+    Rect cell = r;
+    dc.DrawText(line, cell, kLineFormat);
+    r.top += CellH();
+  }
+}
+
+void CHexEditor::PaintHighlighted(DrawContext& dc, int x0, int cellsPerByte, int limitY) {
+  const std::uint8_t* data = m_pData->data();
+  const int s = std::min(m_nSelStart, m_nSelEnd);
+  const int e = std::max(m_nSelStart, m_nSelEnd);
+  const int cw = CellW(), ch = CellH();
+  int i = m_nTopOffset, x = x0, y = 0, c = 0;
+  auto draw = [&] {
+    char t[3];
+    if (cellsPerByte == 3) {
+      t[0] = kDigits[data[i] >> 4];
+      t[1] = kDigits[data[i] & 0xF];
+      t[2] = ' ';
+    } else {
+      t[0] = Shown(data[i]);
+    }
+    dc.TextOut(x, y, std::string_view(t, static_cast<std::size_t>(cellsPerByte)));
+    x += cellsPerByte * cw;
+    if (++c == m_nBytesPerRow) {
+      c = 0;
+      x = x0;
+      y += ch;
+    }
+    ++i;
+  };
+  // Every run also stops at the end of the image, whatever the selection says.
+  while (i < s && i < m_nLength && y < limitY) draw();
+  Desktop& desk = CurrentDesktop();
+  dc.SetTextColor(desk.GetSysColor(SysColor::HighlightText));
+  dc.SetBkColor(desk.GetSysColor(SysColor::Highlight));
+  while (i < e && i < m_nLength && y < limitY) draw();
+  dc.SetTextColor(desk.GetSysColor(SysColor::WindowText));
+  dc.SetBkColor(desk.GetSysColor(SysColor::Window));
+  while (i < m_nLength && y < limitY) draw();
+}
+
+}  // namespace tavro
