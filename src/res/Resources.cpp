@@ -1,0 +1,155 @@
+#include "res/Resources.h"
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace tavro::res {
+namespace {
+
+constexpr std::array kCommandIds{
+    ID_FILE_NEW,      ID_FILE_OPEN,      ID_FILE_SAVE,       ID_FILE_SAVE_AS,
+    57616,            57617,             57618,              57619,
+    57620,            ID_EDIT_COPY,      ID_EDIT_CUT,        ID_EDIT_PASTE,
+    ID_EDIT_UNDO,     ID_APP_ABOUT,      ID_APP_EXIT,        ID_NEXT_PANE,
+    ID_PREV_PANE,     ID_READ_EEPROM,    ID_WRITE_EEPROM,    ID_VERIFY_EEPROM,
+    ID_CHIPLIST_SLOT, ID_AUTOSELECT_SLOT, ID_ONLINE_SUPPORT, ID_ERASE_EEPROM,
+    IDC_CHIPLIST,     IDC_AUTOSELECT,
+};
+
+constexpr MenuItemRes kFileItems[] = {
+    {ID_FILE_OPEN, "打开(&O)..."},
+    {ID_FILE_SAVE_AS, "保存(&S)"},
+    {0, ""},
+    {ID_FILE_MRU_FIRST, "最近文件", true},
+    {0, ""},
+    {ID_APP_EXIT, "退出(&X)"},
+};
+constexpr MenuItemRes kEepromItems[] = {
+    {ID_READ_EEPROM, "读EEPROM(&R)"},
+    {ID_WRITE_EEPROM, "写EEPROM(&W)"},
+    {ID_ERASE_EEPROM, "擦除EEPROM(&E)"},
+    {ID_VERIFY_EEPROM, "比较EEPROM(&C)"},
+};
+constexpr MenuItemRes kHelpItems[] = {
+    {ID_ONLINE_SUPPORT, "在线支持"},
+    {ID_APP_ABOUT, "关于(&A)..."},
+};
+constexpr PopupRes kMenu[] = {
+    {"文件(&F)", kFileItems},
+    {"EEPROM(&E)", kEepromItems},
+    {"帮助(&H)", kHelpItems},
+};
+
+constexpr int VK_BACK = 0x08, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F6 = 0x75;
+constexpr AccelRes kAccels[] = {
+    {ACC_CTRL, 'N', ID_FILE_NEW},         {ACC_CTRL, 'O', ID_FILE_OPEN},
+    {ACC_CTRL, 'S', ID_FILE_SAVE},        {ACC_CTRL, 'Z', ID_EDIT_UNDO},
+    {ACC_CTRL, 'X', ID_EDIT_CUT},         {ACC_CTRL, 'C', ID_EDIT_COPY},
+    {ACC_CTRL, 'V', ID_EDIT_PASTE},       {ACC_ALT, VK_BACK, ID_EDIT_UNDO},
+    {ACC_SHIFT, VK_DELETE, ID_EDIT_CUT},  {ACC_CTRL, VK_INSERT, ID_EDIT_COPY},
+    {ACC_SHIFT, VK_INSERT, ID_EDIT_PASTE}, {0, VK_F6, ID_NEXT_PANE},
+    {ACC_SHIFT, VK_F6, ID_PREV_PANE},
+};
+
+constexpr ToolbarItemRes kToolbar[] = {
+    {ID_FILE_OPEN, "TB_OPEN"},    {ID_FILE_SAVE_AS, "TB_SAVE"},
+    {0, ""},
+    {ID_READ_EEPROM, "TB_READ"},  {ID_WRITE_EEPROM, "TB_WRITE"},
+    {ID_ERASE_EEPROM, "TB_ERASE"}, {ID_VERIFY_EEPROM, "TB_VERIFY"},
+    {0, ""},
+    {ID_CHIPLIST_SLOT, ""},
+    {0, ""},
+    {ID_AUTOSELECT_SLOT, ""},
+};
+
+struct StringRes {
+  int id;
+  std::string_view text;
+};
+constexpr StringRes kStrings[] = {
+    {IDR_MAINFRAME, "Harvel_存储器读写器\n\n\n数据文件 (*.bin)\n.bin\n\nTavro.Document\nTavro Document"},
+    {IDS_APP_NAME, "tavro"},
+    {ID_FILE_OPEN, "打开EEPROM数据文件(*.bin)\n打开"},
+    {ID_FILE_SAVE_AS, "将活动文档以一个新文件名保存\n另存为"},
+    {ID_READ_EEPROM, "EEPROM的内容读到PC\n读EEPROM"},
+    {ID_WRITE_EEPROM, "PC的数据写入EEPROM\n写EEPROM"},
+    {ID_ERASE_EEPROM, "擦除数据\n擦除数据"},
+    {ID_VERIFY_EEPROM, "数据比较\n数据比较"},
+    {ID_INDICATOR_STATUS, "就绪"},
+    {ID_INDICATOR_PROGRESS, "进度条"},
+    {ID_INDICATOR_LINK, "通信状态"},
+};
+
+constexpr DialogControlRes kFormControls[] = {
+    {CtlKind::EditBox, IDC_HEXEDIT, 7, 7, 216, 208, ""},
+    {CtlKind::EtchedLine, -1, 7, 221, 216, 1, ""},
+    {CtlKind::Link, IDC_WELCOME_LINK, 79, 228, 140, 8, TEXT_WELCOME, ALIGN_RIGHT | ALIGN_VCENTER},
+};
+constexpr DialogRes kForm{IDD_TAVRO_FORM, "", 230, 240, kFormControls};
+
+constexpr DialogControlRes kAboutControls[] = {
+    {CtlKind::Icon, -1, 7, 7, 20, 20, ICON_MAIN},
+    {CtlKind::Text, -1, 41, 7, 146, 9, "Harvel_USB_EEPROM读写器"},
+    {CtlKind::Text, -1, 41, 21, 115, 8, "版本：V1.1_20080827"},
+    {CtlKind::Link, IDC_HOME_LINK, 41, 63, 54, 12, ""},
+    {CtlKind::Link, IDC_SECOND_LINK, 113, 63, 54, 12, ""},
+    {CtlKind::EtchedLine, -1, 41, 84, 172, 1, ""},
+    {CtlKind::Text, -1, 41, 92, 176, 28,
+     "注意：此软件需连接Harvel的USB_EEPROM读写器才能读写存储器数据，其它类型的读写器此软件将不支持，谢谢！"},
+    {CtlKind::DefButton, IDOK_BUTTON, 158, 128, 50, 14, "确定"},
+};
+constexpr DialogRes kAbout{IDD_ABOUTBOX, "关于 Harvel_存储器读写器", 229, 149, kAboutControls};
+
+std::string_view Field(std::string_view s, int index) {
+  for (int i = 0; i < index; ++i) {
+    const auto nl = s.find('\n');
+    if (nl == std::string_view::npos) return {};
+    s.remove_prefix(nl + 1);
+  }
+  return s.substr(0, s.find('\n'));
+}
+
+// MulDiv's rounding: half away from zero.
+int MulDivRound(int a, int b, int c) {
+  const long long p = static_cast<long long>(a) * b;
+  const long long q = (std::llabs(p) * 2 + c) / (2LL * c);
+  return static_cast<int>(p < 0 ? -q : q);
+}
+
+}  // namespace
+
+std::span<const int> AllCommandIds() { return kCommandIds; }
+std::span<const PopupRes> MainMenu() { return kMenu; }
+MenuItemRes MenuBarCommand() { return {ID_APP_EXIT, "退出(&X)"}; }
+std::span<const AccelRes> Accelerators() { return kAccels; }
+std::span<const ToolbarItemRes> Toolbar() { return kToolbar; }
+
+std::string_view String(int id) {
+  for (const auto& s : kStrings)
+    if (s.id == id) return s.text;
+  return {};
+}
+std::string_view Prompt(int id) { return Field(String(id), 0); }
+std::string_view ToolTip(int id) {
+  const std::string_view s = String(id);
+  return s.find('\n') == std::string_view::npos ? std::string_view{} : Field(s, 1);
+}
+std::string_view DocumentStringField(int index) { return Field(String(IDR_MAINFRAME), index); }
+
+std::string RecentMenuLabel(int index, std::string_view path) {
+  std::string label = "&" + std::to_string(index + 1) + " ";
+  for (char c : path) {
+    if (c == '&') label += '&';  // a literal ampersand, not a mnemonic
+    label += c;
+  }
+  return label;
+}
+
+const DialogRes& FormTemplate() { return kForm; }
+const DialogRes& AboutTemplate() { return kAbout; }
+
+int DluToPixelsX(int dlu, int baseX) { return MulDivRound(dlu, baseX, 4); }
+int DluToPixelsY(int dlu, int baseY) { return MulDivRound(dlu, baseY, 8); }
+
+}  // namespace tavro::res

@@ -1,0 +1,190 @@
+#pragma once
+// The program's resources in one place: resource numbers, command ids, the
+// main menu, the accelerator table, the toolbar, the string table and the
+// two dialog templates (in dialog units). Toolkit-free: the wx layer builds
+// its windows from these tables and maps the command numbers to wx ids.
+//
+// Every text is UTF-8; the wx layer converts with wxString::FromUTF8.
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace tavro::res {
+
+// ---- resource numbers -------------------------------------------------------
+inline constexpr int IDR_MAINFRAME = 128;  // menu, accelerators, toolbar, icon, document string
+inline constexpr int IDD_ABOUTBOX = 100;
+inline constexpr int IDD_TAVRO_FORM = 101;
+inline constexpr int IDR_HEXEDIT_MENU = 131;
+
+// ---- command ids --------------------------------------------------------------
+inline constexpr int ID_FILE_NEW = 57600;
+inline constexpr int ID_FILE_OPEN = 57601;
+inline constexpr int ID_FILE_SAVE = 57603;
+inline constexpr int ID_FILE_SAVE_AS = 57604;
+inline constexpr int ID_FILE_MRU_FIRST = 57616;  // recent files: 57616 ...
+inline constexpr int ID_FILE_MRU_LAST = 57620;   // ... the handler's range ends here
+inline constexpr int RECENT_FILE_COUNT = 4;      // entries shown: 57616 to 57619
+inline constexpr int ID_EDIT_COPY = 57634;
+inline constexpr int ID_EDIT_CUT = 57635;
+inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_UNDO = 57643;
+inline constexpr int ID_APP_ABOUT = 57664;
+inline constexpr int ID_APP_EXIT = 57665;
+inline constexpr int ID_NEXT_PANE = 57680;
+inline constexpr int ID_PREV_PANE = 57681;
+
+inline constexpr int ID_READ_EEPROM = 32779;
+inline constexpr int ID_WRITE_EEPROM = 32780;
+inline constexpr int ID_VERIFY_EEPROM = 32781;
+inline constexpr int ID_CHIPLIST_SLOT = 32783;
+inline constexpr int ID_AUTOSELECT_SLOT = 32790;
+inline constexpr int ID_ONLINE_SUPPORT = 32794;
+inline constexpr int ID_ERASE_EEPROM = 32796;
+
+inline constexpr int ID_INDICATOR_STATUS = 61204;
+inline constexpr int ID_INDICATOR_PROGRESS = 61205;
+inline constexpr int ID_INDICATOR_LINK = 61206;
+inline constexpr int IDC_CHIPLIST = 61207;
+inline constexpr int IDC_AUTOSELECT = 61208;
+inline constexpr int AFX_IDW_TOOLBAR = 59392;
+
+// Controls of the two templates.
+inline constexpr int IDC_HEXEDIT = 1000;
+inline constexpr int IDC_WELCOME_LINK = 1004;
+inline constexpr int IDC_HOME_LINK = 1006;
+inline constexpr int IDC_SECOND_LINK = 1007;
+inline constexpr int IDOK_BUTTON = 1;
+
+// Every command number the program knows, in one list (for the id mapping).
+std::span<const int> AllCommandIds();
+
+// ---- main menu 128 ----------------------------------------------------------
+struct MenuItemRes {
+  int id = 0;  // 0: separator
+  std::string_view text;
+  bool grayed = false;
+};
+struct PopupRes {
+  std::string_view text;
+  std::span<const MenuItemRes> items;
+};
+std::span<const PopupRes> MainMenu();
+// The command item that stands directly on the menu bar after the popups.
+MenuItemRes MenuBarCommand();
+
+// ---- accelerator table 128 --------------------------------------------------
+enum AccelFlags : unsigned { ACC_CTRL = 1, ACC_SHIFT = 2, ACC_ALT = 4 };
+struct AccelRes {
+  unsigned flags;
+  int virtualKey;  // Windows key code (platform/Keys.h values; letters are 'A'...)
+  int command;
+};
+std::span<const AccelRes> Accelerators();
+
+// ---- toolbar 128 ------------------------------------------------------------
+inline constexpr int TOOLBAR_IMAGE_WIDTH = 16;
+inline constexpr int TOOLBAR_IMAGE_HEIGHT = 15;
+inline constexpr int CHIPLIST_WIDTH = 120;
+inline constexpr int CHIPLIST_DROP_HEIGHT = 300;
+inline constexpr int AUTOSELECT_SLOT_WIDTH = 60;  // the button takes it less one pixel
+struct ToolbarItemRes {
+  int id = 0;               // 0: separator
+  std::string_view image;   // bitmap resource name of the button image; empty for slots
+};
+std::span<const ToolbarItemRes> Toolbar();
+
+// ---- string table -----------------------------------------------------------
+// The string resource of an id, or an empty view when there is none.
+std::string_view String(int id);
+// The prompt (before the line break) and the tooltip (after it) of a command.
+std::string_view Prompt(int id);
+std::string_view ToolTip(int id);
+
+inline constexpr int IDS_APP_NAME = 57344;  // "tavro"
+
+// Document string 128, its fields by index (0 window title ... 7).
+std::string_view DocumentStringField(int index);
+
+// Texts of the program (used exactly as they stand).
+inline constexpr std::string_view TEXT_APP_NAME = "tavro";
+inline constexpr std::string_view TEXT_PRODUCT = "Harvel_存储器读写器";
+inline constexpr std::string_view TEXT_TITLE_SUFFIX = " - Harvel_存储器读写器";
+inline constexpr std::string_view TEXT_UNTITLED = "无标题";
+inline constexpr std::string_view TEXT_ALREADY_RUNNING = "程序已经运行!";
+inline constexpr std::string_view TEXT_FILE_MISSING = "当前文件不存在!";
+inline constexpr std::string_view TEXT_FILE_TOO_LONG = "文件长度超过器件容量,超过部分将被忽略!!!";
+inline constexpr std::string_view TEXT_AUTOSELECT = "自动选择";
+inline constexpr std::string_view TEXT_WELCOME = "欢迎访问Harvel";
+inline constexpr std::string_view TEXT_EMBOSSED = "Tavro";
+inline constexpr std::string_view TEXT_STATUSBAR_FAILED = "Unable to create Statusbar.";
+inline constexpr std::string_view TEXT_RECENT_PLACEHOLDER = "最近文件";
+// Our own wording where the program leaves it open.
+inline constexpr std::string_view TEXT_SAVE_FAILED = "无法保存数据文件";
+inline constexpr std::string_view TEXT_READ_FAILED = "无法读取数据文件";
+inline constexpr std::string_view TEXT_OVERWRITE = "文件已存在,是否替换?";
+
+// File dialog filter as the program states it, and the patterns used on
+// systems where "*.*" hides names without a dot and matching is case-sensitive.
+inline constexpr std::string_view DUMP_FILTER = "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|";
+inline constexpr std::string_view DUMP_FILTER_LABEL_BIN = "数据文件(*.bin)";
+inline constexpr std::string_view DUMP_FILTER_LABEL_ALL = "所有文件(*.*)";
+inline constexpr std::string_view DUMP_PATTERN_BIN_POSIX = "*.bin;*.BIN";
+inline constexpr std::string_view DUMP_PATTERN_ALL_POSIX = "*";
+inline constexpr std::string_view DUMP_DEFAULT_EXT = "bin";
+
+// The menu label of recent entry index (0 = most recent): "&1 path".
+std::string RecentMenuLabel(int index, std::string_view path);
+
+// ---- web addresses: profile settings and their defaults ---------------------
+inline constexpr std::string_view SETTINGS_GROUP = "Settings";
+struct WebSetting {
+  std::string_view key;
+  std::string_view defaultValue;
+};
+// Home page (the view's link target), support page (Help menu), the address
+// at the end of the view's welcome caption, and the About box's two addresses.
+inline constexpr WebSetting SETTING_HOME_PAGE{"HomePage", "http://www.harvel.example/"};
+inline constexpr WebSetting SETTING_SUPPORT_PAGE{"SupportPage", "http://www.harvel.example/support/"};
+inline constexpr WebSetting SETTING_WELCOME_ADDRESS{"WelcomeAddress", "www.harvel.example"};
+inline constexpr WebSetting SETTING_MAIN_ADDRESS{"MainAddress", "www.harvel.example"};
+inline constexpr WebSetting SETTING_SECOND_ADDRESS{"SecondAddress", "bbs.harvel.example"};
+inline constexpr std::string_view RECENT_GROUP = "Recent File List";  // File1 ... File4
+
+// ---- dialog templates (dialog units of the 9 point "宋体" template font) ----
+inline constexpr std::string_view DIALOG_FONT_FACE = "宋体";
+inline constexpr int DIALOG_FONT_POINTS = 9;
+
+enum class CtlKind { Icon, Text, Link, EtchedLine, EditBox, DefButton };
+enum CtlAlign : unsigned { ALIGN_LEFT = 0, ALIGN_RIGHT = 1, ALIGN_VCENTER = 2 };
+struct DialogControlRes {
+  CtlKind kind;
+  int id;  // -1 for none
+  int x, y, cx, cy;
+  std::string_view text;  // caption; for the icon the icon's resource name
+  unsigned align = ALIGN_LEFT;
+};
+struct DialogRes {
+  int id;
+  std::string_view caption;  // empty: no caption (a child form)
+  int cx, cy;
+  std::span<const DialogControlRes> controls;
+};
+const DialogRes& FormTemplate();   // 101
+const DialogRes& AboutTemplate();  // 100
+
+// Dialog units to pixels for a dialog font whose average character width and
+// height are baseX and baseY pixels (x * baseX / 4, y * baseY / 8, rounded
+// as the platform does: half away from zero).
+int DluToPixelsX(int dlu, int baseX);
+int DluToPixelsY(int dlu, int baseY);
+// The base units of the 9 point "宋体" at 96 dpi (6 by 12 pixels), used
+// where the font cannot be measured.
+inline constexpr int DIALOG_BASE_X = 6;
+inline constexpr int DIALOG_BASE_Y = 12;
+
+// ---- images -----------------------------------------------------------------
+inline constexpr std::string_view ICON_MAIN = "IDR_MAINFRAME";  // res/icons/tavro.png
+
+}  // namespace tavro::res

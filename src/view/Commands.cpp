@@ -1,0 +1,38 @@
+#include "view/Commands.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "res/Resources.h"
+
+namespace tavro::view {
+namespace {
+constexpr std::array kDevice{res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM};
+constexpr std::array kBusy{res::ID_ERASE_EEPROM, res::ID_FILE_NEW, res::ID_FILE_OPEN,
+                           res::ID_FILE_SAVE,    res::ID_FILE_SAVE_AS, 57616, 57617, 57618,
+                           57619,                57620};
+}  // namespace
+
+std::span<const int> DeviceCommandIds() { return kDevice; }
+std::span<const int> BusyRefusedCommandIds() { return kBusy; }
+bool IsRefusedWhileBusy(int command) {
+  return std::find(kBusy.begin(), kBusy.end(), command) != kBusy.end() ||
+         std::find(kDevice.begin(), kDevice.end(), command) != kDevice.end();
+}
+
+std::string MainTitle(const std::optional<std::string>& path) {
+  std::string t(path ? *path : std::string(res::TEXT_UNTITLED));
+  t += res::TEXT_TITLE_SUFFIX;
+  return t;
+}
+
+std::string WithDumpExtension(const std::string& path, bool* appended) {
+  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+  const bool add = !path.empty() && p.has_filename() && !p.has_extension();
+  if (appended) *appended = add;
+  if (!add) return path;
+  return path + "." + std::string(res::DUMP_DEFAULT_EXT);
+}
+
+}  // namespace tavro::view

@@ -1,0 +1,28 @@
+#pragma once
+// Which commands are open while a device operation's worker runs, and the
+// window titles.
+#include <optional>
+#include <span>
+#include <string>
+
+namespace tavro::view {
+
+// Read, write and verify: greyed by EnableDeviceCommands together with the
+// toolbar (which holds the chip list and the auto-select button).
+std::span<const int> DeviceCommandIds();
+
+// Further commands refused and greyed while a worker runs, so that nothing
+// else talks to the programmer or changes the image under it: erase, new
+// (Ctrl+N), open, Ctrl+S, save, and the recent files 57616 to 57620.
+std::span<const int> BusyRefusedCommandIds();
+bool IsRefusedWhileBusy(int command);
+
+// The main window's title: the file's full path, or the untitled name,
+// followed by " - Harvel_存储器读写器".
+std::string MainTitle(const std::optional<std::string>& path = std::nullopt);
+
+// The save rule for a name typed without an extension: ".bin" is appended.
+// Returns the name to save to; appended is set when it differs.
+std::string WithDumpExtension(const std::string& path, bool* appended = nullptr);
+
+}  // namespace tavro::view

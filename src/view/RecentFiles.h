@@ -1,0 +1,28 @@
+#pragma once
+// The recent-file list: at most four full paths, most recent first. A path
+// added again moves to the top; a fifth pushes out the oldest. The commands
+// 57616 to 57620 address positions 0 to 4; only the filled ones are valid.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tavro::view {
+
+class RecentFileList {
+ public:
+  static constexpr std::size_t kMaxEntries = 4;
+
+  // Replaces the list (from the profile): empty entries and duplicates are
+  // dropped, at most kMaxEntries kept, in the given order.
+  void Assign(const std::vector<std::string>& paths);
+  void Add(const std::string& path);
+  const std::vector<std::string>& Paths() const { return m_paths; }
+
+  // The path that a recent-file command stands for, when it stands for one.
+  std::optional<std::string> PathForCommand(int command) const;
+
+ private:
+  std::vector<std::string> m_paths;
+};
+
+}  // namespace tavro::view

@@ -1,0 +1,268 @@
+#include "view/ViewController.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+#include <utility>
+
+#include "ops/DumpFile.h"
+#include "platform/Desktop.h"
+#include "res/Resources.h"
+#include "view/Commands.h"
+
+namespace tavro::view {
+namespace fs = std::filesystem;
+namespace {
+
+fs::path ToPath(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+std::string FromPath(const fs::path& p) {
+  const auto u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
+// Opening must not block: only a regular file is opened at all (a FIFO
+// would wait for a writer, a device could hang).
+bool CanOpenForReading(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_regular_file(p, ec)) return false;
+  std::ifstream in(p, std::ios::binary);
+  return static_cast<bool>(in);
+}
+
+}  // namespace
+
+ViewController::ViewController(ViewShell& shell, std::function<void()> wake)
+    : ViewController(shell, std::move(wake), std::make_unique<WorkerRunner>()) {}
+
+ViewController::ViewController(ViewShell& shell, std::function<void()> wake,
+                               std::unique_ptr<WorkerRunner> runner)
+    : m_shell(shell), m_dispatcher(std::move(wake)), m_runner(std::move(runner)) {}
+
+ViewController::~ViewController() { Shutdown(); }
+
+void ViewController::Shutdown() {
+  if (m_shutDown) return;
+  m_shutDown = true;
+  m_dispatcher.Shutdown();        // wake every sender first ...
+  m_runner->RequestStopAndJoin();  // ... then the worker can reach its stop
+}
+
+void ViewController::SetRecentFiles(const std::vector<std::string>& paths) {
+  m_recent.Assign(paths);
+  m_shell.RecentFilesChanged(m_recent.Paths());
+}
+
+// ---- handlers ---------------------------------------------------------------
+
+void ViewController::OnInitialUpdate() {
+  SetChipType(g_chipType);
+  OnAutoSelect();
+}
+
+void ViewController::OnFileNew() {
+  if (m_workerActive || m_shutDown) return;
+  m_shell.SetTitle(MainTitle());
+  OnInitialUpdate();
+}
+
+void ViewController::OnReadEeprom() { StartOperation(OpKind::Read); }
+void ViewController::OnVerifyEeprom() { StartOperation(OpKind::Verify); }
+
+void ViewController::OnWriteEeprom() {
+  if (m_workerActive || m_shutDown) return;
+  if (m_shell.MessageBox(std::string(TEXT_CONFIRM_WRITE), OPS_BOX_CAPTION,
+                         platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
+    return;
+  StartOperation(OpKind::Write);
+}
+
+void ViewController::OnEraseEeprom() {
+  if (m_workerActive || m_shutDown) return;
+  if (m_shell.MessageBox(std::string(TEXT_CONFIRM_ERASE), OPS_BOX_CAPTION,
+                         platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
+    return;
+  StartOperation(OpKind::Erase);
+}
+
+void ViewController::OnAutoSelect() {
+  if (m_workerActive || m_shutDown) return;
+  AutoSelect(*this);
+}
+
+void ViewController::OnSelEndOkChipList() {
+  if (m_workerActive || m_shutDown) return;
+  g_chipType = static_cast<std::uint8_t>(m_shell.GetChipSelection() & 0xFF);
+  SetChipType(g_chipType);
+}
+
+void ViewController::StartOperation(OpKind kind) {
+  if (m_workerActive || m_shutDown) return;
+  // The last worker has handed over its end; only its return is left.
+  if (m_runner->Running()) m_runner->RequestStopAndJoin();
+  const StartReport rep = tavro::StartWorker(*this, *m_runner, kind);
+  if (rep.result == StartResult::Started) {
+    m_workerActive = true;
+    m_shell.SetBusy(true);
+  }
+}
+
+void ViewController::OnOpenDump() {
+  if (m_workerActive || m_shutDown) return;
+  const auto path = m_shell.AskOpenPath();
+  if (path) LoadDumpFile(*path);
+}
+
+void ViewController::OnOpenRecent(int command) {
+  if (m_workerActive || m_shutDown) return;
+  if (const auto path = m_recent.PathForCommand(command)) LoadDumpFile(*path);
+}
+
+void ViewController::LoadDumpFile(std::string path) {
+  if (m_workerActive || m_shutDown) return;
+  std::error_code ec;
+  fs::path p = ToPath(path);
+  const fs::path abs = fs::absolute(p, ec);
+  if (!ec) p = abs.lexically_normal();
+  const std::string full = FromPath(p);
+  if (!CanOpenForReading(p)) {
+    AppBox(std::string(res::TEXT_FILE_MISSING), platform::MB_OK);
+    return;
+  }
+  AddRecent(full);
+  const std::uint32_t capacity = g_chipCapacity;
+  LoadedDump dump = LoadDump(p, capacity);
+  if (!dump.error.empty()) {
+    AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::MB_OK);
+    return;
+  }
+  if (dump.longer) AppBox(std::string(res::TEXT_FILE_TOO_LONG), platform::MB_OK);
+  m_shell.SetImage(dump.bytes);
+  m_shell.SetTitle(MainTitle(full));
+}
+
+void ViewController::OnSaveDump() {
+  if (m_workerActive || m_shutDown) return;
+  const auto chosen = m_shell.AskSavePath();
+  if (!chosen) return;
+  bool appended = false;
+  std::string target = WithDumpExtension(*chosen, &appended);
+  std::error_code ec;
+  fs::path p = ToPath(target);
+  const fs::path abs = fs::absolute(p, ec);
+  if (!ec) p = abs.lexically_normal();
+  target = FromPath(p);
+  // The dialog asked about the name typed; the name with ".bin" is asked here.
+  if (appended && fs::exists(p, ec)) {
+    if (AppBox(target + "\n" + std::string(res::TEXT_OVERWRITE),
+               platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+      return;
+  }
+  const std::uint32_t capacity = g_chipCapacity;
+  std::vector<std::uint8_t> bytes = m_shell.GetImage(capacity);
+  bytes.resize(capacity, 0xFF);
+  const std::string err = WriteFileAtomic(p, bytes);
+  if (!err.empty()) {
+    AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::MB_OK);
+    return;
+  }
+  AddRecent(target);
+  m_shell.SetTitle(MainTitle(target));
+}
+
+bool ViewController::OnCommand(int command) {
+  switch (command) {
+    case res::ID_READ_EEPROM: OnReadEeprom(); return true;
+    case res::ID_WRITE_EEPROM: OnWriteEeprom(); return true;
+    case res::ID_VERIFY_EEPROM: OnVerifyEeprom(); return true;
+    case res::ID_ERASE_EEPROM: OnEraseEeprom(); return true;
+    case res::ID_FILE_OPEN: OnOpenDump(); return true;
+    case res::ID_FILE_SAVE_AS: OnSaveDump(); return true;
+    case res::ID_FILE_SAVE: OnFileSave(); return true;
+    case res::ID_FILE_NEW: OnFileNew(); return true;
+    case res::IDC_AUTOSELECT: OnAutoSelect(); return true;
+    default: break;
+  }
+  if (command >= res::ID_FILE_MRU_FIRST && command <= res::ID_FILE_MRU_LAST) {
+    OnOpenRecent(command);
+    return true;
+  }
+  return false;
+}
+
+void ViewController::AddRecent(const std::string& path) {
+  m_recent.Add(path);
+  m_shell.RecentFilesChanged(m_recent.Paths());
+}
+
+int ViewController::AppBox(const std::string& text, unsigned style) {
+  // Boxes of the application carry its name; a plain OK box gets the
+  // exclamation icon.
+  if ((style & 0xF0) == 0 && (style & 0x0F) == platform::MB_OK) style |= platform::MB_ICONEXCLAMATION;
+  return m_shell.MessageBox(text, std::string(res::TEXT_APP_NAME), style);
+}
+
+// ---- the command state ------------------------------------------------------
+
+void ViewController::ApplyCommandState(bool enable, bool fromWorker) {
+  if (m_shutDown) return;
+  const bool wasBusy = m_workerActive;
+  if (fromWorker && enable) m_workerActive = false;
+  // Auto-select on this thread never re-enables what a running worker holds.
+  m_shell.EnableDeviceCommands(enable && !m_workerActive);
+  if (wasBusy != m_workerActive) m_shell.SetBusy(m_workerActive);
+}
+
+// ---- OpsHost ------------------------------------------------------------------
+
+void ViewController::SendStatus(int kind, int value) {
+  if (m_dispatcher.OnUiThread()) {
+    if (!m_shutDown) m_shell.OnOpStatus(kind, value);
+    return;
+  }
+  m_dispatcher.Send([this, kind, value] { m_shell.OnOpStatus(kind, value); });
+}
+
+void ViewController::PostStatus(int kind, int value) {
+  m_dispatcher.Post([this, kind, value] { m_shell.OnOpStatus(kind, value); });
+}
+
+void ViewController::Tone(unsigned hz, unsigned ms) { m_shell.Tone(hz, ms); }
+
+void ViewController::EnableDeviceCommands(bool enable) {
+  if (m_dispatcher.OnUiThread()) {
+    ApplyCommandState(enable, false);
+    return;
+  }
+  m_dispatcher.Post([this, enable] { ApplyCommandState(enable, true); });
+}
+
+int ViewController::GetChipSelection() { return m_shell.GetChipSelection(); }
+void ViewController::SetChipSelection(int index) { m_shell.SetChipSelection(index); }
+
+void ViewController::SetChipType(ChipType type) {
+  ApplyChipCapacity(type);
+  m_shell.SetImage(FreshImage());
+}
+
+int ViewController::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  return m_shell.MessageBox(text, caption, style);
+}
+
+std::vector<std::uint8_t> ViewController::CopyImage(std::size_t count) {
+  std::vector<std::uint8_t> out = m_shell.GetImage(count);
+  out.resize(count, 0xFF);
+  return out;
+}
+
+void ViewController::ReplaceImage(std::vector<std::uint8_t> bytes) {
+  if (m_dispatcher.OnUiThread()) {
+    m_shell.SetImage(bytes);
+    return;
+  }
+  auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+  m_dispatcher.Send([this, shared] { m_shell.SetImage(*shared); });
+}
+
+}  // namespace tavro::view

@@ -1,0 +1,124 @@
+#pragma once
+// The rules of the main view, toolkit-free: the device commands wired to the
+// operations (with their confirmation boxes), the chip list, the initial
+// update, Ctrl+N, the dump files and the recent files, and what is refused
+// while a worker runs. The desktop's CTavroView is glue that forwards its
+// commands here and implements ViewShell; tests drive this class directly.
+//
+// Threads: everything runs on the user-interface thread (the thread that
+// constructs it) except the OpsHost calls that the operations make from a
+// worker, which go through a StatusDispatcher: status sends wait until the
+// user-interface thread has handled them, posts and the re-enabling are
+// queued in order. The wake hook (given to the constructor) must schedule
+// Pump() on the user-interface thread; it is called from any thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ops/ChipTable.h"
+#include "ops/Operations.h"
+#include "ops/OpsHost.h"
+#include "ops/StatusDispatcher.h"
+#include "ops/WorkerRunner.h"
+#include "view/RecentFiles.h"
+
+namespace tavro::view {
+
+// What the view needs from its windows. User-interface thread, except Tone.
+class ViewShell {
+ public:
+  virtual ~ViewShell() = default;
+  // The frame's status handler (the status bar's panes, progress, beeps).
+  virtual void OnOpStatus(int kind, int value) = 0;
+  // Blocks for ms; any thread.
+  virtual void Tone(unsigned hz, unsigned ms) = 0;
+  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+  virtual int GetChipSelection() = 0;
+  virtual void SetChipSelection(int index) = 0;
+  // The hex editor: SetData + ResetView; GetData of count bytes.
+  virtual void SetImage(const std::vector<std::uint8_t>& bytes) = 0;
+  virtual std::vector<std::uint8_t> GetImage(std::size_t count) = 0;
+  // Read, write, verify on the menu and the whole toolbar.
+  virtual void EnableDeviceCommands(bool enable) = 0;
+  // While busy: the commands of BusyRefusedCommandIds greyed and the hex
+  // editor read-only.
+  virtual void SetBusy(bool busy) = 0;
+  // File dialogs; nullopt when cancelled.
+  virtual std::optional<std::string> AskOpenPath() = 0;
+  virtual std::optional<std::string> AskSavePath() = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // The list changed: show it in the File menu and keep it in the profile.
+  virtual void RecentFilesChanged(const std::vector<std::string>& paths) = 0;
+};
+
+class ViewController : public OpsHost {
+ public:
+  ViewController(ViewShell& shell, std::function<void()> wake);
+  ~ViewController() override;
+
+  StatusDispatcher& Dispatcher() { return m_dispatcher; }
+  RecentFileList& Recent() { return m_recent; }
+  void SetRecentFiles(const std::vector<std::string>& paths);
+
+  // True from a worker's start until its re-enabling has been handled.
+  bool IsBusy() const { return m_workerActive; }
+
+  // ---- the view's handlers -----------------------------------------------
+  // The initial update's image and identification (steps 5 and 6).
+  void OnInitialUpdate();
+  // Ctrl+N: title back to the untitled form, then the initial update again.
+  void OnFileNew();
+  void OnReadEeprom();
+  void OnWriteEeprom();
+  void OnVerifyEeprom();
+  void OnEraseEeprom();
+  void OnAutoSelect();
+  void OnSelEndOkChipList();
+  void OnOpenDump();
+  void OnSaveDump();
+  // Ctrl+S saves like the save command.
+  void OnFileSave() { OnSaveDump(); }
+  void OnOpenRecent(int command);
+  void LoadDumpFile(std::string path);
+  // Dispatches one of the view's command numbers; false when it is not one.
+  bool OnCommand(int command);
+
+  // Closing: releases every waiting sender, stops the worker at its next
+  // block and joins it. Nothing reaches the shell afterwards.
+  void Shutdown();
+
+  // ---- OpsHost -------------------------------------------------------------
+  void SendStatus(int kind, int value) override;
+  void PostStatus(int kind, int value) override;
+  void Tone(unsigned hz, unsigned ms) override;
+  void EnableDeviceCommands(bool enable) override;
+  int GetChipSelection() override;
+  void SetChipSelection(int index) override;
+  void SetChipType(ChipType type) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  std::vector<std::uint8_t> CopyImage(std::size_t count) override;
+  void ReplaceImage(std::vector<std::uint8_t> bytes) override;
+
+ protected:
+  // Tests replace the runner (to fail the thread start).
+  explicit ViewController(ViewShell& shell, std::function<void()> wake,
+                          std::unique_ptr<WorkerRunner> runner);
+
+ private:
+  void StartOperation(OpKind kind);
+  void ApplyCommandState(bool enable, bool fromWorker);
+  int AppBox(const std::string& text, unsigned style);
+  void AddRecent(const std::string& path);
+
+  ViewShell& m_shell;
+  StatusDispatcher m_dispatcher;
+  std::unique_ptr<WorkerRunner> m_runner;
+  RecentFileList m_recent;
+  bool m_workerActive = false;
+  bool m_shutDown = false;
+};
+
+}  // namespace tavro::view

@@ -1,0 +1,433 @@
+// The view's rules against the simulated programmer, with a recording shell.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "FakeShell.h"
+#include "ops/ChipTable.h"
+#include "ops/OpStatus.h"
+#include "ops/TestHost.h"
+#include "res/Resources.h"
+#include "view/Commands.h"
+#include "view/ViewController.h"
+
+namespace tavro::test {
+namespace {
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+fs::path TempDir() {
+  static int n = 0;
+  fs::path d = fs::path(TAVRO_TEST_TMP) / ("view-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+void WriteBytes(const fs::path& p, const Bytes& b) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+}
+Bytes ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+Bytes Pattern(std::size_t n, int seed = 0) {
+  Bytes b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 7 + seed) & 0xFF);
+  return b;
+}
+
+class ViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_chipType = 1;
+    g_chipCapacity = 0;
+    dir = TempDir();
+  }
+  void Start(const std::string& sim) {
+    install = std::make_unique<SimInstall>(sim);
+    view = std::make_unique<view::ViewController>(shell, std::function<void()>{});
+  }
+  // The test thread is the user-interface thread: run the queue until the
+  // worker has handed back the commands.
+  bool PumpUntilIdle() {
+    const auto end = std::chrono::steady_clock::now() + 20s;
+    while (view->IsBusy() && std::chrono::steady_clock::now() < end)
+      view->Dispatcher().WaitAndPump(5ms);
+    view->Dispatcher().Pump();
+    return !view->IsBusy();
+  }
+  std::string Chip(const char* type) { return std::string(type) + ":" + (dir / "chip.bin").string(); }
+
+  fs::path dir;
+  FakeShell shell;
+  std::unique_ptr<SimInstall> install;
+  std::unique_ptr<view::ViewController> view;
+};
+
+TEST_F(ViewTest, StartWithoutProgrammerShows512BlankBytesAndNoBox) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  EXPECT_EQ(shell.selection, 1);
+  EXPECT_TRUE(shell.boxes.empty());
+  EXPECT_EQ(shell.statuses, (std::vector<std::pair<int, int>>{{OPSTATUS_LINK, LINK_ABSENT}}));
+  EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1200, 70}, {1400, 70}}));
+  EXPECT_TRUE(shell.deviceEnabled);
+}
+
+TEST_F(ViewTest, StartWithA24C16SelectsItAndShows2048BlankBytes) {
+  Start(Chip("24C16"));
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  EXPECT_EQ(shell.selection, 3);
+  EXPECT_EQ(g_chipType, 3);
+  EXPECT_EQ(shell.image, Bytes(2048, 0xFF));
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_SUCCESS}));
+  EXPECT_TRUE(shell.boxes.empty());
+}
+
+TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
+  const Bytes chip = Pattern(512, 3);
+  WriteBytes(dir / "chip.bin", chip);
+  Start(Chip("24C04") + ",latency-us=2000");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  const fs::path other = dir / "other.bin";
+  WriteBytes(other, Pattern(512, 9));
+  view->Recent().Add(other.string());
+  shell.openAnswers.push_back(other.string());
+
+  view->OnReadEeprom();
+  ASSERT_TRUE(view->IsBusy());
+  EXPECT_TRUE(shell.busy);
+  EXPECT_FALSE(shell.deviceEnabled);
+  // None of these may touch the programmer or the image now.
+  const int setsBefore = shell.imageSets;
+  shell.answers = {platform::IDYES, platform::IDYES};
+  for (int cmd : {res::ID_FILE_OPEN, res::ID_FILE_NEW, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS,
+                  57616, res::ID_ERASE_EEPROM, res::ID_WRITE_EEPROM, res::ID_READ_EEPROM,
+                  res::IDC_AUTOSELECT})
+    EXPECT_TRUE(view->OnCommand(cmd));
+  view->OnSelEndOkChipList();
+  EXPECT_EQ(shell.imageSets, setsBefore);
+  EXPECT_TRUE(shell.boxes.empty());
+  EXPECT_EQ(shell.openAnswers.size(), 1u);  // no dialog was shown
+
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.image, chip);
+  EXPECT_FALSE(shell.busy);
+  EXPECT_TRUE(shell.deviceEnabled);
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_SUCCESS}));
+  EXPECT_EQ(std::count(shell.statuses.begin(), shell.statuses.end(), std::pair<int, int>{OPSTATUS_STEP, 31}), 1);
+}
+
+TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
+  Start(Chip("24C02"));
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  ASSERT_EQ(shell.selection, 0);
+  const Bytes data = Pattern(256, 1);
+  shell.image = data;
+
+  shell.answers = {platform::IDYES};
+  view->OnWriteEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
+  EXPECT_EQ(shell.boxes.at(0).text, TEXT_CONFIRM_WRITE);
+  EXPECT_EQ(shell.boxes.at(0).caption, OPS_BOX_CAPTION);
+  EXPECT_EQ(shell.boxes.at(0).style, platform::MB_YESNO | platform::MB_ICONINFORMATION);
+
+  view->OnVerifyEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_SUCCESS}));
+
+  shell.answers = {platform::IDYES};
+  view->OnEraseEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(256, 0xFF));
+  EXPECT_EQ(shell.boxes.at(1).text, TEXT_CONFIRM_ERASE);
+  EXPECT_EQ(shell.image, data);  // erasing leaves the image alone
+
+  view->OnVerifyEeprom();  // the image now differs from the chip
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_FAILED}));
+}
+
+TEST_F(ViewTest, AnsweringNoTouchesNothing) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.statuses.clear();
+  shell.tones.clear();
+  view->OnWriteEeprom();  // unanswered YES/NO boxes answer No
+  view->OnEraseEeprom();
+  view->Dispatcher().Pump();
+  EXPECT_EQ(shell.boxes.size(), 2u);
+  EXPECT_TRUE(shell.statuses.empty());
+  EXPECT_TRUE(shell.tones.empty());
+  EXPECT_FALSE(view->IsBusy());
+}
+
+TEST_F(ViewTest, MismatchingChipIsRefusedWithItsBox) {
+  Start(Chip("24C16"));
+  g_chipType = 1;
+  view->SetChipType(1);  // "24C04" selected, no auto-select
+  view->OnReadEeprom();
+  view->Dispatcher().Pump();
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_EQ(shell.boxes[0].text, TEXT_WRONG_CHIP_BOX);
+  EXPECT_FALSE(view->IsBusy());
+  EXPECT_TRUE(shell.deviceEnabled);
+  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+}
+
+TEST_F(ViewTest, TransferFailureDuringReadKeepsTheImage) {
+  WriteBytes(dir / "chip.bin", Pattern(512));
+  // Transfers: auto-select 2, check 2, worker chip report 1, then blocks.
+  Start(Chip("24C04") + ",fail-at=10");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  const Bytes before = shell.image;
+  view->OnReadEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_FAILED}));
+  EXPECT_EQ(shell.image, before);
+  EXPECT_TRUE(shell.deviceEnabled);
+  EXPECT_FALSE(shell.busy);
+}
+
+class FailingRunner : public WorkerRunner {
+ protected:
+  bool Launch(std::function<void(std::stop_token)>) override { return false; }
+};
+class ControllerWithRunner : public view::ViewController {
+ public:
+  ControllerWithRunner(view::ViewShell& s, std::unique_ptr<WorkerRunner> r)
+      : ViewController(s, {}, std::move(r)) {}
+};
+
+TEST_F(ViewTest, AThreadThatCannotStartFailsAndReenables) {
+  install = std::make_unique<SimInstall>(Chip("24C04"));
+  view = std::make_unique<ControllerWithRunner>(shell, std::make_unique<FailingRunner>());
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  view->OnReadEeprom();
+  view->Dispatcher().Pump();
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_FAILED}));
+  EXPECT_TRUE(shell.deviceEnabled);
+  EXPECT_FALSE(view->IsBusy());
+  EXPECT_FALSE(shell.busy);
+}
+
+TEST_F(ViewTest, ShutdownDuringAnOperationStopsAndJoinsTheWorker) {
+  Start(Chip("24C128") + ",latency-us=1000");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  view->OnReadEeprom();
+  ASSERT_TRUE(view->IsBusy());
+  // Let it get going (a few blocks handed over), then close.
+  for (int i = 0; i < 5; ++i) view->Dispatcher().WaitAndPump(20ms);
+  const auto statuses = shell.statuses.size();
+  const auto t0 = std::chrono::steady_clock::now();
+  view->Shutdown();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
+  view->Dispatcher().Pump();
+  EXPECT_EQ(shell.statuses.size(), statuses);
+  EXPECT_NE(shell.image.size(), 0u);
+  EXPECT_EQ(shell.image, Bytes(16384, 0xFF));  // the read never replaced it
+}
+
+// ---- dump files -------------------------------------------------------------
+
+TEST_F(ViewTest, LoadSizesTheImageByTheCapacity) {
+  Start("absent");
+  view->OnInitialUpdate();  // 24C04: 512 bytes
+  view->Dispatcher().Pump();
+  struct Case {
+    std::size_t size;
+    bool warned;
+  };
+  for (Case c : {Case{512, false}, Case{100, false}, Case{0, false}, Case{1024, true}}) {
+    SCOPED_TRACE(c.size);
+    shell.boxes.clear();
+    const fs::path p = dir / ("d" + std::to_string(c.size) + ".bin");
+    const Bytes file = Pattern(c.size, 5);
+    WriteBytes(p, file);
+    view->LoadDumpFile(p.string());
+    Bytes expected(512, 0xFF);
+    std::copy_n(file.begin(), std::min<std::size_t>(512, file.size()), expected.begin());
+    EXPECT_EQ(shell.image, expected);
+    ASSERT_EQ(shell.boxes.size(), c.warned ? 1u : 0u);
+    if (c.warned) {
+      EXPECT_EQ(shell.boxes[0].text, res::TEXT_FILE_TOO_LONG);
+      EXPECT_EQ(shell.boxes[0].caption, "tavro");
+      EXPECT_EQ(shell.boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    }
+    EXPECT_EQ(shell.title, fs::absolute(p).string() + " - Harvel_存储器读写器");
+    EXPECT_EQ(shell.recent.at(0), fs::absolute(p).string());
+  }
+}
+
+TEST_F(ViewTest, WhatCannotBeOpenedIsMissingAndChangesNothing) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  const fs::path fifo = dir / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path unreadable = dir / "locked.bin";
+  WriteBytes(unreadable, Pattern(10));
+  fs::permissions(unreadable, fs::perms::none);
+  const bool root = ::geteuid() == 0;
+  shell.title = "before";
+  for (const fs::path& p : {dir / "gone.bin", dir, fifo, unreadable}) {
+    if (p == unreadable && root) continue;  // root reads anything
+    SCOPED_TRACE(p.string());
+    shell.boxes.clear();
+    view->LoadDumpFile(p.string());  // must not block on the FIFO
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, "当前文件不存在!");
+    EXPECT_EQ(shell.boxes[0].caption, "tavro");
+  }
+  EXPECT_EQ(shell.title, "before");
+  EXPECT_TRUE(shell.recent.empty());
+  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+}
+
+TEST_F(ViewTest, SaveWritesTheCapacityAndAppendsBin) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.image = Pattern(600, 2);  // longer than the 512 of a 24C04: cut
+  shell.saveAnswers.push_back((dir / "dump").string());
+  view->OnSaveDump();
+  const fs::path saved = dir / "dump.bin";
+  EXPECT_EQ(ReadBytes(saved), Bytes(shell.image.begin(), shell.image.begin() + 512));
+  EXPECT_FALSE(fs::exists(dir / "dump"));
+  EXPECT_EQ(shell.title, saved.string() + " - Harvel_存储器读写器");
+  EXPECT_EQ(shell.recent.at(0), saved.string());
+
+  // Under a 24C02 (chip list change) the save is 256 bytes; "dump" again
+  // now names an existing "dump.bin": asked, and No keeps it.
+  shell.selection = 0;
+  view->OnSelEndOkChipList();
+  shell.saveAnswers.push_back((dir / "dump").string());
+  shell.answers = {platform::IDNO};
+  view->OnSaveDump();
+  EXPECT_EQ(ReadBytes(saved).size(), 512u);
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_EQ(shell.boxes[0].style & 0x0F, platform::MB_YESNO);
+  shell.saveAnswers.push_back((dir / "dump").string());
+  shell.answers = {platform::IDYES};
+  view->OnSaveDump();
+  EXPECT_EQ(ReadBytes(saved), Bytes(256, 0xFF));
+
+  // A name with an extension is used as it is; Ctrl+S saves the same way.
+  shell.saveAnswers.push_back((dir / "x.eep").string());
+  view->OnCommand(res::ID_FILE_SAVE);
+  EXPECT_EQ(ReadBytes(dir / "x.eep").size(), 256u);
+}
+
+TEST_F(ViewTest, AFailedSaveKeepsTheOldFileTitleAndList) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  const fs::path sub = dir / "ro";
+  fs::create_directories(sub);
+  const fs::path target = sub / "keep.bin";
+  WriteBytes(target, Pattern(512, 4));
+  fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
+  shell.title = "before";
+  for (const fs::path& p : {target, dir /* a folder */}) {
+    if (p == target && ::geteuid() == 0) continue;
+    SCOPED_TRACE(p.string());
+    shell.boxes.clear();
+    shell.saveAnswers.push_back(p.string() + (p == dir ? "/" : ""));
+    view->OnSaveDump();
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_NE(shell.boxes[0].text.find(res::TEXT_SAVE_FAILED), std::string::npos);
+  }
+  fs::permissions(sub, fs::perms::owner_all);
+  EXPECT_EQ(ReadBytes(target), Pattern(512, 4));
+  EXPECT_EQ(shell.title, "before");
+  EXPECT_TRUE(shell.recent.empty());
+}
+
+TEST_F(ViewTest, RecentFilesKeepOrderAndBoundCheckTheirCommands) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  std::vector<fs::path> files;
+  for (int i = 0; i < 5; ++i) {
+    files.push_back(dir / ("r" + std::to_string(i) + ".bin"));
+    WriteBytes(files.back(), Bytes(512, static_cast<std::uint8_t>(i)));
+    view->LoadDumpFile(files.back().string());
+  }
+  view->LoadDumpFile(files[2].string());  // listed once, on top
+  const std::vector<std::string> expected{files[2].string(), files[4].string(), files[3].string(),
+                                          files[1].string()};
+  EXPECT_EQ(shell.recent, expected);
+
+  view->OnOpenRecent(57618);  // third entry: r3
+  EXPECT_EQ(shell.image, Bytes(512, 3));
+  EXPECT_EQ(shell.recent.at(0), files[3].string());
+
+  const Bytes now = shell.image;
+  view->OnOpenRecent(57620);  // fifth position: no entry
+  view->OnOpenRecent(57615);
+  EXPECT_EQ(shell.image, now);
+  EXPECT_TRUE(shell.boxes.empty());
+
+  fs::remove(files[1]);  // a vanished entry: the box, and it stays
+  view->OnOpenRecent(57619);
+  ASSERT_EQ(shell.boxes.size(), 1u);
+  EXPECT_EQ(shell.boxes[0].text, "当前文件不存在!");
+  EXPECT_EQ(shell.recent.size(), 4u);
+  EXPECT_EQ(shell.recent.back(), files[1].string());
+}
+
+TEST_F(ViewTest, CtrlNRebuildsTheImageAndTitle) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.image = Pattern(512);
+  shell.title = "x";
+  view->OnCommand(res::ID_FILE_NEW);
+  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  EXPECT_EQ(shell.title, "无标题 - Harvel_存储器读写器");
+}
+
+TEST(ViewRules, ExtensionAndTitle) {
+  bool appended = false;
+  EXPECT_EQ(view::WithDumpExtension("/a/b", &appended), "/a/b.bin");
+  EXPECT_TRUE(appended);
+  EXPECT_EQ(view::WithDumpExtension("/a/b.BIN", &appended), "/a/b.BIN");
+  EXPECT_FALSE(appended);
+  EXPECT_EQ(view::WithDumpExtension("/a.d/b", &appended), "/a.d/b.bin");
+  EXPECT_EQ(view::MainTitle("/x/y.bin"), "/x/y.bin - Harvel_存储器读写器");
+}
+
+TEST(Resources, DialogUnitsAndStrings) {
+  EXPECT_EQ(res::DluToPixelsX(216, 6), 324);
+  EXPECT_EQ(res::DluToPixelsY(208, 12), 312);
+  EXPECT_EQ(res::DluToPixelsX(7, 6), 11);  // 10.5 rounds up
+  EXPECT_EQ(res::Prompt(res::ID_READ_EEPROM), "EEPROM的内容读到PC");
+  EXPECT_EQ(res::ToolTip(res::ID_READ_EEPROM), "读EEPROM");
+  EXPECT_EQ(res::DocumentStringField(0), "Harvel_存储器读写器");
+  EXPECT_EQ(res::DocumentStringField(3), "数据文件 (*.bin)");
+  EXPECT_EQ(res::DocumentStringField(7), "Tavro Document");
+  EXPECT_EQ(res::RecentMenuLabel(1, "/a&b"), "&2 /a&&b");
+  for (int id : res::AllCommandIds()) EXPECT_GT(id, 0);
+}
+
+}  // namespace
+}  // namespace tavro::test
