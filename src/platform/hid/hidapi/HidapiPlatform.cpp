@@ -16,13 +16,34 @@ namespace {
 #define TAVRO_HIDAPI_HAS_DEVICE_INFO 1
 #endif
 
+// hidapi's library state is process-wide: initialised once for all
+// backend instances, released with the last of them.
+std::mutex g_libraryMutex;
+int g_libraryUsers = 0;
+bool g_libraryReady = false;
+
+bool AcquireLibrary() {
+  std::lock_guard<std::mutex> lock(g_libraryMutex);
+  if (!g_libraryReady) g_libraryReady = hid_init() == 0;
+  if (g_libraryReady) ++g_libraryUsers;
+  return g_libraryReady;
+}
+
+void ReleaseLibrary() {
+  std::lock_guard<std::mutex> lock(g_libraryMutex);
+  if (--g_libraryUsers == 0 && g_libraryReady) {
+    hid_exit();
+    g_libraryReady = false;
+  }
+}
+
 class HidapiPlatform final : public HidPlatform {
  public:
   ~HidapiPlatform() override {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [h, dev] : devices_) hid_close(dev.device);
     devices_.clear();
-    if (initialised_) hid_exit();
+    if (initialised_) ReleaseLibrary();
   }
 
   bool Enumerate(std::vector<HidInterfaceInfo>& out) override {
@@ -145,7 +166,7 @@ class HidapiPlatform final : public HidPlatform {
   };
 
   bool InitLocked() {
-    if (!initialised_) initialised_ = hid_init() == 0;
+    if (!initialised_) initialised_ = AcquireLibrary();
     return initialised_;
   }
 
