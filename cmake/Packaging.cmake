@@ -50,6 +50,18 @@ if(_man_outputs)
   install(FILES ${_man_outputs} DESTINATION share/man/man1)
 endif()
 
+# Debian wants a native package's changelog compressed under share/doc.
+if(TAVRO_GZIP)
+  add_custom_command(
+    OUTPUT ${TAVRO_PKG_BIN}/changelog.gz
+    COMMAND ${TAVRO_GZIP} -9 -n -c ${TAVRO_PKG_SRC}/debian/changelog > changelog.gz
+    DEPENDS ${TAVRO_PKG_SRC}/debian/changelog
+    WORKING_DIRECTORY ${TAVRO_PKG_BIN}
+    COMMENT "Compressing the changelog")
+  add_custom_target(tavro_changelog ALL DEPENDS ${TAVRO_PKG_BIN}/changelog.gz)
+  install(FILES ${TAVRO_PKG_BIN}/changelog.gz DESTINATION share/doc/tavro)
+endif()
+
 if(TARGET tavro)
   install(FILES ${TAVRO_PKG_SRC}/tavro.desktop DESTINATION share/applications)
   install(FILES ${TAVRO_PKG_SRC}/io.github.tavro.tavro.metainfo.xml
@@ -67,18 +79,19 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tavro developers")
-set(CPACK_PACKAGE_CONTACT "Tavro developers <tavro@localhost>")
+set(CPACK_PACKAGE_CONTACT "Tavro developers <tavro@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "reader and writer for 24Cxx I2C EEPROMs on a USB HID programmer")
+# The body of the Description field; CPack indents each line, "." is the
+# empty line between paragraphs.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-"reader and writer for 24Cxx I2C EEPROMs on a USB HID programmer
- Tavro reads, compares, writes and erases 24Cxx serial EEPROMs (24C02 to
- 24C128) through a USB HID programmer (vendor 0x6677, product 0x0002).
- .
- The package holds the desktop program tavro with its hex editor, the
- command-line tool tavro-cli for scripts, and a udev rule that gives the
- user at the seat access to the programmer. Both programs can also talk
- to a simulated programmer, for trying them out without hardware.")
+"Tavro reads, compares, writes and erases 24Cxx serial EEPROMs (24C02 to
+24C128) through a USB HID programmer (vendor 0x6677, product 0x0002).
+.
+The package holds the desktop program tavro with its hex editor, the
+command-line tool tavro-cli for scripts, and a udev rule that gives the
+user at the seat access to the programmer. Both programs can also talk
+to a simulated programmer, for trying them out without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -69,7 +69,7 @@ root="$scratch/root"
 mkdir -p "$root"
 dpkg -x "$deb" "$root"
 chmod 755 "$scratch" "$root"   # the unprivileged run below reads from here
-expect=(usr/lib/udev/rules.d/70-tavro-programmer.rules)
+expect=(usr/lib/udev/rules.d/70-tavro-programmer.rules usr/share/doc/tavro/changelog.gz)
 if [ "$has_cli" = 1 ]; then
   expect+=(usr/bin/tavro-cli usr/share/man/man1/tavro-cli.1.gz)
 fi
@@ -118,6 +118,8 @@ else
 fi
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' packaging/io.github.tavro.tavro.metainfo.xml | head -1)
 [ "$release" = "$version" ] || fail "metainfo's newest release is $release, the package is $version"
+changelog=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
+[ "$changelog" = "$version" ] || fail "packaging/debian/changelog's newest entry is $changelog, the package is $version"
 
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   [ -e "$page" ] || continue
