@@ -26,8 +26,13 @@ cleanup() {
 trap cleanup EXIT
 
 # --- build -----------------------------------------------------------------
+# Debian's hardening flags, as a distribution build would use them.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-      -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF -DTAVRO_SANITIZE= >/dev/null
+      -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF -DTAVRO_SANITIZE= \
+      -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
+      -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
+      -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
 rm -f "$BUILD"/tavro_*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
