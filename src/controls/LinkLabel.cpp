@@ -1,0 +1,248 @@
+#include "controls/LinkLabel.h"
+
+#include <cstdio>
+
+#include "controls/LinkOpener.h"
+#include "platform/Desktop.h"
+
+namespace tavro {
+
+using platform::Color;
+using platform::CurrentDesktop;
+using platform::Rect;
+using platform::SysColor;
+
+namespace {
+
+constexpr const char* kAppName = "tavro";
+
+struct ErrorText {
+  int code;
+  const char* text;
+};
+
+constexpr ErrorText kErrors[] = {
+    {0, "The operating system is out\nof memory or resources."},
+    {2, "The specified file was not found."},
+    {3, "The specified path was not found."},
+    {5, "The operating system denied\naccess to the specified file."},
+    {8, "There was not enough memory to complete the operation."},
+    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
+    {26, "A sharing violation occurred. "},
+    {27, "The filename association is\nincomplete or invalid."},
+    {28, "The DDE transaction could not\nbe completed because the request timed out."},
+    {29, "The DDE transaction failed."},
+    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
+    {31, "There is no application associated\nwith the given filename extension."},
+    {32, "The specified dynamic-link library was not found."},
+};
+
+}  // namespace
+
+CLinkLabel::CLinkLabel()
+    : m_crNormal(platform::Rgb(0, 0, 238)),
+      m_crOpened(platform::Rgb(85, 26, 139)),
+      m_crHover(CurrentDesktop().GetSysColor(SysColor::Highlight)),
+      m_opener([](const std::string& address, int showCmd) {
+        return link::OpenAddress(address, showCmd);
+      }) {}
+
+CLinkLabel::~CLinkLabel() = default;
+
+void CLinkLabel::SetTarget(const std::string& target) {
+  m_strTarget = target;
+  if (m_pWnd) {
+    FitToText();
+    m_pWnd->SetToolTip(m_strTarget);
+  }
+}
+
+void CLinkLabel::SetLinkColors(Color normal, Color opened, Color hover) {
+  m_crNormal = normal;
+  m_crOpened = opened;
+  m_crHover = hover == platform::kNoColor ? CurrentDesktop().GetSysColor(SysColor::Highlight) : hover;
+  if (m_pWnd) m_pWnd->Invalidate(true);
+}
+
+void CLinkLabel::SetOpened(bool opened) {
+  m_bOpened = opened;
+  if (m_pWnd) m_pWnd->Invalidate(true);
+}
+
+void CLinkLabel::SetUnderlined(bool underlined) {
+  m_bUnderlined = underlined;
+  if (m_pWnd) {
+    // The control's current font, rebuilt with the new underline.
+    m_font.underline = underlined;
+    m_pWnd->Invalidate(true);
+  }
+}
+
+void CLinkLabel::SetFitToText(bool fit) {
+  m_bFitToText = fit;
+  if (m_pWnd) FitToText();
+}
+
+void CLinkLabel::FitToText() {
+  if (!m_pWnd || !m_bFitToText) return;
+  Rect r = m_pWnd->GetWindowRect();
+  platform::Size ext;
+  if (std::unique_ptr<platform::DrawContext> dc = m_pWnd->MeasuringContext()) {
+    dc->SelectFont(m_font);
+    ext = dc->GetTextExtent(m_strCaption);
+  }
+  if (m_dwStyle & SS_CENTERIMAGE) {
+    const int dy = (r.Height() - ext.cy) / 2;  // truncates toward zero
+    r.top += dy;
+    r.bottom -= dy;
+  } else {
+    r.bottom = r.top + ext.cy;
+  }
+  if (m_dwStyle & SS_CENTER) {
+    const int dx = (r.Width() - ext.cx) / 2;
+    r.left += dx;
+    r.right -= dx;
+  } else if (m_dwStyle & SS_RIGHT) {
+    r.left = r.right - ext.cx;
+  } else {
+    r.right = r.left + ext.cx;
+  }
+  m_pWnd->SetWindowRect(r);
+}
+
+void CLinkLabel::LoadHandCursor() {
+  // The platform's own pointing hand stands in for the help program's.
+  if (!m_bHandCursor) m_bHandCursor = true;
+}
+
+int CLinkLabel::OpenTarget(const std::string& target, int showCmd) {
+  return m_opener ? m_opener(target, showCmd) : link::SE_ERR_NOASSOC;
+}
+
+std::string CLinkLabel::OpenErrorText(int code) {
+  for (const ErrorText& e : kErrors)
+    if (e.code == code) return e.text;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "Unknown Error (%d) occurred.", code);
+  return buf;
+}
+
+void CLinkLabel::ShowOpenError(int code) {
+  CurrentDesktop().MessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), kAppName,
+                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+}
+
+void CLinkLabel::Attach(platform::Window* window, const std::string& caption, unsigned style,
+                        const platform::FontDesc& font) {
+  m_pWnd = window;
+  m_strCaption = caption;
+  m_dwStyle = style;
+  m_font = font;
+  PreSubclassWindow();
+}
+
+void CLinkLabel::Detach() {
+  if (m_pWnd && m_bHover && m_pWnd->HasCapture()) m_pWnd->ReleaseCapture();
+  m_bHover = m_bPressed = false;
+  m_pWnd = nullptr;
+}
+
+void CLinkLabel::PreSubclassWindow() {
+  if (!m_pWnd) return;
+  m_dwStyle |= SS_NOTIFY;
+  if (m_strTarget.empty()) m_strTarget = m_strCaption;
+  if (m_strCaption.empty()) m_strCaption = m_strTarget;
+  m_font.underline = m_bUnderlined;
+  m_pWnd->Invalidate(true);
+  FitToText();
+  LoadHandCursor();
+  m_pWnd->SetToolTip(m_strTarget);
+}
+
+Color CLinkLabel::OnReflectColor() const {
+  if (m_bHover) return m_crHover;
+  return m_bOpened ? m_crOpened : m_crNormal;
+}
+
+void CLinkLabel::OnPaint(platform::DrawContext& dc) {
+  if (!m_pWnd) return;
+  Rect client = m_pWnd->GetClientRect();
+  dc.FillSolidRect(client, m_crBackground == platform::kNoColor
+                               ? CurrentDesktop().GetSysColor(SysColor::BtnFace)
+                               : m_crBackground);
+  dc.SelectFont(m_font);
+  dc.SetBkMode(platform::BkMode::Transparent);
+  dc.SetTextColor(OnReflectColor());
+  unsigned format = platform::DT_NOPREFIX;
+  if (m_dwStyle & SS_CENTER)
+    format |= platform::DT_CENTER;
+  else if (m_dwStyle & SS_RIGHT)
+    format |= platform::DT_RIGHT;
+  if (m_dwStyle & SS_CENTERIMAGE)
+    format |= platform::DT_VCENTER | platform::DT_SINGLELINE;
+  else
+    format |= platform::DT_WORDBREAK;
+  dc.DrawText(m_strCaption, client, format);
+}
+
+void CLinkLabel::RedrawNow() {
+  if (m_pWnd) m_pWnd->RepaintNow();
+}
+
+void CLinkLabel::LeaveHover(bool releaseCapture) {
+  if (!m_bHover) return;
+  m_bHover = false;
+  if (releaseCapture && m_pWnd && m_pWnd->HasCapture()) m_pWnd->ReleaseCapture();
+  RedrawNow();
+}
+
+void CLinkLabel::OnMouseMove(unsigned, platform::Point p) {
+  if (!m_pWnd) return;
+  if (m_bHover) {
+    if (m_pWnd->GetClientRect().Contains(p)) return;
+    m_bPressed = false;
+    LeaveHover(true);
+  } else {
+    m_bHover = true;
+    RedrawNow();
+    m_pWnd->SetCapture();
+  }
+}
+
+void CLinkLabel::OnLButtonDown(unsigned, platform::Point p) {
+  m_bPressed = m_pWnd && m_pWnd->GetClientRect().Contains(p);
+}
+
+void CLinkLabel::OnLButtonUp(unsigned, platform::Point p) {
+  const bool click = m_bPressed && m_pWnd && m_pWnd->GetClientRect().Contains(p);
+  m_bPressed = false;
+  if (click) OnLinkClicked();
+}
+
+bool CLinkLabel::OnSetCursor() {
+  if (!m_bHandCursor || !m_pWnd) return false;
+  m_pWnd->SetCursor(platform::Cursor::Hand);
+  return true;
+}
+
+void CLinkLabel::OnCaptureLost() {
+  // Another window took the mouse: the pointer is no longer ours to track.
+  m_bPressed = false;
+  LeaveHover(false);
+}
+
+void CLinkLabel::OnLinkClicked() {
+  // The browser or the error box takes the mouse next; let go of it first.
+  LeaveHover(true);
+  const int result = OpenTarget(m_strTarget, link::SW_SHOW);
+  m_bOpened = result > 32;
+  if (m_bOpened) {
+    SetOpened(true);
+  } else {
+    if (m_pWnd) m_pWnd->Invalidate(true);
+    CurrentDesktop().MessageBeep(platform::MB_ICONEXCLAMATION);
+    ShowOpenError(result);
+  }
+}
+
+}  // namespace tavro
