@@ -182,6 +182,7 @@ bool ViewController::OnCommand(int command) {
     case res::ID_FILE_SAVE: OnFileSave(); return true;
     case res::ID_FILE_NEW: OnFileNew(); return true;
     case res::IDC_AUTOSELECT: OnAutoSelect(); return true;
+    case res::IDC_CHIPLIST: OnSelEndOkChipList(); return true;
     default: break;
   }
   if (command >= res::ID_FILE_MRU_FIRST && command <= res::ID_FILE_MRU_LAST) {

@@ -431,3 +431,28 @@ TEST(Resources, DialogUnitsAndStrings) {
 
 }  // namespace
 }  // namespace tavro::test
+
+#include "view/FormLayout.h"
+
+namespace tavro::test {
+namespace {
+
+TEST(FormLayoutTest, TemplateAtFullHeightAndFittedUnderTallerBars) {
+  // 9 pt 宋体: 6 x 12 base units; the template is 345 x 360 pixels.
+  const auto full = view::LayoutForm(367, 360, 6, 12, {120, 12});
+  EXPECT_EQ(full.editor, (platform::Rect{11, 11, 335, 323}));
+  EXPECT_EQ(full.link.right, 329);                       // right-aligned in 79+140 dlu
+  EXPECT_EQ((full.link.top + full.link.bottom) / 2, 348);  // centred on 228 + 4 dlu
+  EXPECT_EQ(full.embossed, (platform::Point{12, 337}));
+  // 40 pixels less: the editor shrinks, everything below keeps its place
+  // relative to the bottom, nothing leaves the view.
+  const auto fitted = view::LayoutForm(367, 320, 6, 12, {120, 12});
+  EXPECT_EQ(fitted.editor.top, 11);
+  EXPECT_EQ(fitted.editor.Height(), full.editor.Height() - 40);
+  EXPECT_EQ(fitted.line.top, full.line.top - 40);
+  EXPECT_LE(fitted.link.bottom, 320);
+  EXPECT_LT(fitted.editor.bottom, fitted.line.top);
+}
+
+}  // namespace
+}  // namespace tavro::test
