@@ -10,6 +10,7 @@
 // (the desktop: CallAfter). Shutdown() drops what is queued and releases
 // every waiting sender; the UI thread calls it before joining a worker.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -58,7 +59,7 @@ class StatusDispatcher {
  private:
   struct Entry {
     Task task;
-    std::shared_ptr<bool> done;  // set when a sent task has run (or dropped)
+    std::shared_ptr<std::atomic<bool>> done;  // set when a sent task has run
   };
 
   bool PopFront(Entry& out);
@@ -71,6 +72,15 @@ class StatusDispatcher {
   std::deque<Entry> m_queue;
   std::thread::id m_uiThread;
   bool m_shutDown = false;
+  // Read without the lock by the short spin before a wait: a hand-off per
+  // progress step must cost microseconds, not a sleep and a wake-up.
+  std::atomic<std::size_t> m_pending{0};
+  std::atomic<bool> m_shutDownFlag{false};
+  const bool m_spin;
+  // UI side: spin before waiting only while tasks come back to back (the
+  // last wait was answered within the spin budget); at a slow pace a spin
+  // only burns a core.
+  bool m_uiSpin = true;
 };
 
 }  // namespace tavro

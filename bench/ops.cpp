@@ -1,0 +1,164 @@
+// A full 24C128 read, verify and write through the operations against the
+// simulated programmer. At latency 0 the time per feature transfer is the
+// tool's own cost (operations, protocol, device layer, status hand-off); at
+// 1 ms per transfer the ratio to the floor (transfers x 1 ms) shows what the
+// tool adds to a real programmer's pace.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "ops/ChipTable.h"
+#include "ops/OpStatus.h"
+#include "ops/Operations.h"
+#include "ops/StatusDispatcher.h"
+#include "ops/WorkerRunner.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/hid/sim/SimProgrammer.h"
+
+namespace tavro {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A front end whose handler does what the frame's does in cost terms: keeps
+// a progress position. Sends and posts go through the dispatcher.
+class BenchHost : public OpsHost {
+ public:
+  StatusDispatcher dispatcher;
+  std::vector<std::uint8_t> image = std::vector<std::uint8_t>(16384, 0xA5);
+  int position = 0;
+  int lastState = 0;
+
+  void SendStatus(int kind, int value) override {
+    dispatcher.Send([this, kind, value] { Handle(kind, value); });
+  }
+  void PostStatus(int kind, int value) override {
+    dispatcher.Post([this, kind, value] { Handle(kind, value); });
+  }
+  void Tone(unsigned, unsigned) override {}
+  void EnableDeviceCommands(bool) override {}
+  int GetChipSelection() override { return g_chipType; }
+  void SetChipSelection(int) override {}
+  void SetChipType(ChipType type) override { ApplyChipCapacity(type); }
+  int MessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
+  std::vector<std::uint8_t> CopyImage(std::size_t n) override {
+    auto v = image;
+    v.resize(n, 0xFF);
+    return v;
+  }
+  void ReplaceImage(std::vector<std::uint8_t> bytes) override {
+    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
+    dispatcher.Send([this, shared] { image = std::move(*shared); });
+  }
+
+ private:
+  void Handle(int kind, int value) {
+    if (kind == OPSTATUS_STEP) ++position;
+    if (kind == OPSTATUS_STATE) {
+      lastState = value;
+      position = 0;
+    }
+  }
+};
+
+hid::SimProgrammer* InstallSim(const std::string& text) {
+  hid::SimSpec spec;
+  std::string error;
+  if (!hid::ParseSimSpec(text, spec, error)) return nullptr;
+  auto sim = hid::SimProgrammer::Create(spec, error);
+  hid::SimProgrammer* raw = sim.get();
+  hid::InstallHidPlatform(std::move(sim));
+  return raw;
+}
+
+// One operation: the worker on its own thread, this thread pumping as the
+// user-interface thread does, exactly as the desktop and the CLI run it.
+void RunThreaded(BenchHost& host, OpKind kind, benchmark::State& state) {
+  WorkerRunner runner;
+  std::atomic<bool> ended{false};
+  WorkerOutcome outcome = WorkerOutcome::Stopped;
+  runner.Start([&](std::stop_token stop) {
+    WorkerJob job = MakeJob(host, kind);  // taken here only for the bench: no UI edits race it
+    outcome = RunJob(host, job, stop).outcome;
+    host.dispatcher.Post([&] { ended = true; });
+  });
+  while (!ended) host.dispatcher.WaitAndPump(std::chrono::milliseconds(100));
+  runner.RequestStopAndJoin();
+  if (outcome != WorkerOutcome::Success) state.SkipWithError("operation failed");
+}
+
+void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs, bool threaded) {
+  hid::SimProgrammer* sim =
+      InstallSim("24C128" + (latencyUs ? ",latency-us=" + std::to_string(latencyUs) : std::string()));
+  if (!sim) {
+    state.SkipWithError("cannot create the simulated programmer");
+    return;
+  }
+  g_chipType = 6;
+  ApplyChipCapacity(6);
+  BenchHost host;
+  host.image.assign(16384, 0xFF);  // the simulated chip is blank: verify succeeds
+
+  const std::uint64_t before = sim->FeatureTransferCount();
+  const auto start = Clock::now();
+  for (auto _ : state) {
+    if (threaded) {
+      RunThreaded(host, kind, state);
+    } else {
+      const WorkerReport r = RunJob(host, MakeJob(host, kind));
+      host.dispatcher.Pump();
+      if (r.outcome != WorkerOutcome::Success) state.SkipWithError("operation failed");
+    }
+  }
+  const double elapsedUs =
+      std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  const double transfers = double(sim->FeatureTransferCount() - before);
+  state.counters["transfers"] = transfers / double(state.iterations());
+  if (latencyUs == 0) {
+    state.counters["us_per_transfer"] = elapsedUs / transfers;
+  } else {
+    state.counters["ratio_to_floor"] = elapsedUs / (transfers * double(latencyUs));
+  }
+  hid::InstallHidPlatform(nullptr);
+}
+
+void Register() {
+  struct Op {
+    const char* name;
+    OpKind kind;
+  };
+  for (Op op : {Op{"Read", OpKind::Read}, Op{"Verify", OpKind::Verify}, Op{"Write", OpKind::Write}}) {
+    for (bool threaded : {false, true}) {
+      const std::string mode = threaded ? "/threaded" : "/direct";
+      benchmark::RegisterBenchmark(
+          (std::string("BM_24C128_") + op.name + mode + "/latency_us:0").c_str(),
+          [=](benchmark::State& s) { BM_Operation(s, op.kind, 0, threaded); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+    for (bool threaded : {false, true}) {
+      const std::string mode = threaded ? "/threaded" : "/direct";
+      benchmark::RegisterBenchmark(
+          (std::string("BM_24C128_") + op.name + mode + "/latency_us:1000").c_str(),
+          [=](benchmark::State& s) { BM_Operation(s, op.kind, 1000, threaded); })
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime()
+          ->Iterations(3);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tavro
+
+int main(int argc, char** argv) {
+  tavro::Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
