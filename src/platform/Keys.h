@@ -11,6 +11,7 @@ enum : int {
   VK_CONTROL = 0x11,
   VK_MENU = 0x12,
   VK_ESCAPE = 0x1B,
+  VK_SPACE = 0x20,
   VK_PRIOR = 0x21,  // PageUp
   VK_NEXT = 0x22,   // PageDown
   VK_END = 0x23,
@@ -21,7 +22,18 @@ enum : int {
   VK_DOWN = 0x28,
   VK_INSERT = 0x2D,
   VK_DELETE = 0x2E,
+  VK_F1 = 0x70,
+  VK_F2 = 0x71,
+  VK_F3 = 0x72,
+  VK_F4 = 0x73,
+  VK_F5 = 0x74,
   VK_F6 = 0x75,
+  VK_F7 = 0x76,
+  VK_F8 = 0x77,
+  VK_F9 = 0x78,
+  VK_F10 = 0x79,
+  VK_F11 = 0x7A,
+  VK_F12 = 0x7B,
 };
 
 enum : unsigned {

@@ -192,6 +192,9 @@ void RecordingDrawContext::Draw3dRect(const Rect& r, Color topLeft, Color bottom
   call.color = topLeft;
   call.color2 = bottomRight;
   m_calls.push_back(std::move(call));
+  // CDC::Draw3dRect draws with FillSolidRect, which leaves the last colour
+  // as the background colour.
+  m_bkColor = bottomRight;
 }
 
 void RecordingDrawContext::SetClipRect(const Rect& r) {

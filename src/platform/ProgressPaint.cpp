@@ -1,0 +1,38 @@
+#include "platform/ProgressPaint.h"
+
+#include <algorithm>
+
+#include "platform/Desktop.h"
+
+namespace tavro::platform {
+
+int ProgressFillWidth(int innerWidth, int lower, int upper, int pos) {
+  if (innerWidth <= 0 || upper <= lower) return 0;
+  const long long done = std::clamp(pos, lower, upper) - static_cast<long long>(lower);
+  return static_cast<int>(done * innerWidth / (static_cast<long long>(upper) - lower));
+}
+
+void PaintProgressBar(DrawContext& dc, const Rect& client, int lower, int upper, int pos,
+                      bool smooth) {
+  if (client.IsEmpty()) return;
+  Desktop& d = CurrentDesktop();
+  dc.FillSolidRect(client, d.GetSysColor(SysColor::BtnFace));
+  dc.Draw3dRect(client, d.GetSysColor(SysColor::BtnShadow), d.GetSysColor(SysColor::BtnHighlight));
+  const Rect inner{client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
+  if (inner.IsEmpty()) return;
+  const int fill = ProgressFillWidth(inner.Width(), lower, upper, pos);
+  if (fill <= 0) return;
+  const Color bar = d.GetSysColor(SysColor::Highlight);
+  if (smooth) {
+    dc.FillSolidRect({inner.left, inner.top, inner.left + fill, inner.bottom}, bar);
+    return;
+  }
+  // Blocks two thirds of the bar's height wide with a two-pixel gap; the
+  // last block may be cut at the filled width.
+  const int block = std::max(2, inner.Height() * 2 / 3);
+  for (int x = inner.left; x < inner.left + fill; x += block + 2) {
+    dc.FillSolidRect({x, inner.top, std::min(x + block, inner.left + fill), inner.bottom}, bar);
+  }
+}
+
+}  // namespace tavro::platform

@@ -1,2 +1,0 @@
-// Placeholder so tavro_wx has a source before the wx layer grows.
-namespace tavro::wx { int keep_ = 0; }

@@ -1,0 +1,22 @@
+#pragma once
+// The clipboard over wxClipboard: the registered format "BinaryData" (raw
+// bytes; the X11 target of that name) and plain text, offered together.
+// User-interface thread only; wx must have started (the format is made then).
+#include <cstddef>
+
+#include "platform/Clipboard.h"
+
+namespace tavro::platform::wx {
+
+class WxClipboard : public Clipboard {
+ public:
+  // Blocks above this size are refused, in either direction.
+  static constexpr std::size_t kMaxBlock = std::size_t{256} << 20;
+
+  bool SetContents(const std::vector<ClipboardItem>& items) override;
+  bool IsAvailable(const std::string& format) override;
+  // Text arrives as UTF-8 with a terminating NUL appended.
+  bool GetData(const std::string& format, std::vector<std::uint8_t>& out) override;
+};
+
+}  // namespace tavro::platform::wx

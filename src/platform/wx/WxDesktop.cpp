@@ -1,0 +1,107 @@
+#include "platform/wx/WxDesktop.h"
+
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+
+#include <wx/app.h>
+#include <wx/msgdlg.h>
+#include <wx/settings.h>
+#include <wx/thread.h>
+#include <wx/utils.h>
+
+#include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxText.h"
+
+namespace tavro::platform::wx {
+
+Color WxDesktop::GetSysColor(SysColor which) {
+  wxSystemColour c = wxSYS_COLOUR_WINDOW;
+  switch (which) {
+    case SysColor::Window: c = wxSYS_COLOUR_WINDOW; break;
+    case SysColor::WindowText: c = wxSYS_COLOUR_WINDOWTEXT; break;
+    case SysColor::Highlight: c = wxSYS_COLOUR_HIGHLIGHT; break;
+    case SysColor::HighlightText: c = wxSYS_COLOUR_HIGHLIGHTTEXT; break;
+    case SysColor::Menu: c = wxSYS_COLOUR_MENU; break;
+    case SysColor::MenuText: c = wxSYS_COLOUR_MENUTEXT; break;
+    case SysColor::BtnFace: c = wxSYS_COLOUR_BTNFACE; break;
+    case SysColor::BtnHighlight: c = wxSYS_COLOUR_BTNHIGHLIGHT; break;
+    case SysColor::BtnShadow: c = wxSYS_COLOUR_BTNSHADOW; break;
+    case SysColor::BtnText: c = wxSYS_COLOUR_BTNTEXT; break;
+    case SysColor::GrayText: c = wxSYS_COLOUR_GRAYTEXT; break;
+  }
+  return FromWxColour(wxSystemSettings::GetColour(c));
+}
+
+FontDesc WxDesktop::GetStockVarFont() {
+  const wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  FontDesc d;
+  d.face = FromWx(f.GetFaceName());
+  d.height = -static_cast<int>(std::lround(f.GetFractionalPointSize() * FontDpi() / 72.0));
+  d.weight = f.GetNumericWeight();
+  d.italic = f.GetStyle() != wxFONTSTYLE_NORMAL;
+  d.underline = f.GetUnderlined();
+  return d;
+}
+
+int WxDesktop::GetScreenDpiY() { return FontDpi(); }
+
+long ToWxMessageStyle(unsigned mb) {
+  long style = 0;
+  switch (mb & 0xF) {
+    case MB_YESNO: style = wxYES_NO; break;
+    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    default: style = wxOK; break;
+  }
+  switch (mb & 0xF0) {
+    case MB_ICONERROR: style |= wxICON_ERROR; break;
+    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
+    case MB_ICONWARNING: style |= wxICON_WARNING; break;
+    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    default: break;
+  }
+  return style;
+}
+
+int FromWxAnswer(int answer) {
+  switch (answer) {
+    case wxYES: return IDYES;
+    case wxNO: return IDNO;
+    case wxCANCEL: return IDCANCEL;
+    default: return IDOK;
+  }
+}
+
+int WxDesktop::ShowBox(const std::string& text, const std::string& caption, unsigned style) {
+  wxWindow* parent = m_parent ? m_parent() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+  return FromWxAnswer(wxMessageBox(ToWx(text), ToWx(caption), ToWxMessageStyle(style), parent));
+}
+
+int WxDesktop::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  if (wxIsMainThread() || !wxTheApp) return ShowBox(text, caption, style);
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  int answer = IDCANCEL;
+  wxTheApp->CallAfter([&] {
+    const int a = ShowBox(text, caption, style);
+    std::lock_guard lock(m);
+    answer = a;
+    done = true;
+    cv.notify_one();
+  });
+  std::unique_lock lock(m);
+  cv.wait(lock, [&] { return done; });
+  return answer;
+}
+
+void WxDesktop::MessageBeep(unsigned) { wxBell(); }
+
+WxDesktop& InstallWxDesktop() {
+  auto d = std::make_unique<WxDesktop>();
+  WxDesktop& ref = *d;
+  InstallDesktop(std::move(d));
+  return ref;
+}
+
+}  // namespace tavro::platform::wx

@@ -1,0 +1,416 @@
+#include "platform/wx/WxDrawContext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/fontenum.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
+#include <wx/settings.h>
+
+#include "platform/Desktop.h"
+#include "platform/TextLayout.h"
+#include "platform/wx/WxText.h"
+
+namespace tavro::platform::wx {
+namespace {
+
+// ---- bitmaps ---------------------------------------------------------------
+
+struct BitmapEntry {
+  const unsigned char* png = nullptr;
+  std::size_t len = 0;
+  std::string path;
+  bool decoded = false;
+  wxBitmap bitmap;
+};
+
+std::map<std::string, BitmapEntry, std::less<>>& BitmapTable() {
+  static std::map<std::string, BitmapEntry, std::less<>> table;
+  return table;
+}
+
+void EnsurePngHandler() {
+  if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+}
+
+// ---- fonts -----------------------------------------------------------------
+
+struct FaceRule {
+  std::vector<std::string> names;       // asked-for faces (lower case)
+  std::vector<std::string> substitutes;  // in order of preference
+  wxFontFamily family;
+};
+
+const std::vector<FaceRule>& FaceRules() {
+  static const std::vector<FaceRule> rules = {
+      {{"courier new", "courier", "consolas", "lucida console", "fixedsys", "terminal"},
+       {"Liberation Mono", "Cousine", "DejaVu Sans Mono", "Noto Mono", "FreeMono"},
+       wxFONTFAMILY_TELETYPE},
+      {{"arial", "helvetica", "ms sans serif", "microsoft sans serif", "tahoma", "verdana",
+        "segoe ui"},
+       {"Liberation Sans", "Arimo", "DejaVu Sans", "Noto Sans", "FreeSans"},
+       wxFONTFAMILY_SWISS},
+      {{"times new roman", "times", "ms serif"},
+       {"Liberation Serif", "Tinos", "DejaVu Serif", "Noto Serif", "FreeSerif"},
+       wxFONTFAMILY_ROMAN},
+      {{"宋体", "simsun", "新宋体", "nsimsun", "黑体", "simhei", "微软雅黑", "microsoft yahei"},
+       {"WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Noto Sans CJK SC", "Noto Sans SC"},
+       wxFONTFAMILY_SWISS},
+  };
+  return rules;
+}
+
+std::string Lower(std::string s) {
+  for (auto& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+const std::set<std::string>& InstalledFaces() {
+  static const std::set<std::string> faces = [] {
+    std::set<std::string> out;
+    for (const auto& f : wxFontEnumerator::GetFacenames()) out.insert(Lower(FromWx(f)));
+    return out;
+  }();
+  return faces;
+}
+
+bool Installed(const std::string& face) { return InstalledFaces().count(Lower(face)) != 0; }
+
+// The face to ask the toolkit for, and the generic family if none is found.
+std::pair<std::string, wxFontFamily> Resolve(const std::string& face) {
+  const std::string key = Lower(face);
+  const FaceRule* rule = nullptr;
+  for (const auto& r : FaceRules()) {
+    if (std::find(r.names.begin(), r.names.end(), key) != r.names.end()) rule = &r;
+  }
+  if (!face.empty() && Installed(face)) return {face, rule ? rule->family : wxFONTFAMILY_DEFAULT};
+  if (rule) {
+    for (const auto& s : rule->substitutes) {
+      if (Installed(s)) return {s, rule->family};
+    }
+    return {"", rule->family};
+  }
+  return {"", wxFONTFAMILY_DEFAULT};
+}
+
+struct FontKey {
+  FontDesc d;
+  bool operator<(const FontKey& o) const {
+    return std::tie(d.face, d.height, d.width, d.weight, d.italic, d.underline, d.strikeOut) <
+           std::tie(o.d.face, o.d.height, o.d.width, o.d.weight, o.d.italic, o.d.underline,
+                    o.d.strikeOut);
+  }
+};
+
+int CellHeight(const wxFont& f) {
+  wxBitmap bmp(1, 1);
+  wxMemoryDC dc(bmp);
+  dc.SetFont(f);
+  return dc.GetTextExtent(wxS("0")).y;
+}
+
+wxFont MakeFont(const FontDesc& desc) {
+  const wxFont gui = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  auto [face, family] = Resolve(desc.face);
+  wxFontInfo info(gui.GetFractionalPointSize());
+  if (!face.empty()) {
+    info.FaceName(ToWx(face));
+  } else if (family != wxFONTFAMILY_DEFAULT) {
+    info.Family(family);
+  } else {
+    info.FaceName(gui.GetFaceName());
+  }
+  info.Italic(desc.italic).Underlined(desc.underline).Strikethrough(desc.strikeOut);
+  wxFont font(info);
+  if (desc.weight > 0) font.SetNumericWeight(std::clamp(desc.weight, 1, 1000));
+  const double dpi = FontDpi();
+  if (desc.height < 0) {
+    font.SetFractionalPointSize(-desc.height * 72.0 / dpi);
+  } else if (desc.height > 0) {
+    // A cell height: the largest quarter point whose cell fits it.
+    double pt = desc.height * 72.0 / dpi;
+    font.SetFractionalPointSize(pt);
+    for (int i = 0; i < 80 && pt > 1.0 && CellHeight(font) > desc.height; ++i) {
+      pt -= 0.25;
+      font.SetFractionalPointSize(pt);
+    }
+  }
+  return font;
+}
+
+// Horizontal runs of a Bresenham line from (x1, y1) to (x2, y2), the end
+// point left out as the platform's line drawing does.
+template <typename Plot>
+void LinePixels(int x1, int y1, int x2, int y2, Plot plot) {
+  const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+  const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  int x = x1, y = y1;
+  while (x != x2 || y != y2) {
+    plot(x, y);
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterBitmapResource(const std::string& name, const unsigned char* png, std::size_t len) {
+  BitmapEntry e;
+  e.png = png;
+  e.len = len;
+  BitmapTable()[name] = std::move(e);
+}
+
+void RegisterBitmapFile(const std::string& name, const std::string& path) {
+  BitmapEntry e;
+  e.path = path;
+  BitmapTable()[name] = std::move(e);
+}
+
+const wxBitmap& LookupBitmap(std::string_view name) {
+  static const wxBitmap none;
+  auto& table = BitmapTable();
+  auto it = table.find(name);
+  if (it == table.end()) return none;
+  BitmapEntry& e = it->second;
+  if (!e.decoded) {
+    e.decoded = true;
+    EnsurePngHandler();
+    wxLogNull quiet;  // a broken resource reports 0 x 0, not a log box
+    wxImage image;
+    if (e.png && e.len > 0) {
+      wxMemoryInputStream in(e.png, e.len);
+      image.LoadFile(in, wxBITMAP_TYPE_PNG);
+    } else if (!e.path.empty()) {
+      image.LoadFile(ToWx(e.path), wxBITMAP_TYPE_ANY);
+    }
+    if (image.IsOk()) e.bitmap = wxBitmap(image);
+  }
+  return e.bitmap;
+}
+
+int FontDpi() {
+  static const int dpi = [] {
+    const wxSize ppi = wxScreenDC().GetPPI();
+    return ppi.y > 0 ? ppi.y : 96;
+  }();
+  return dpi;
+}
+
+std::string ResolveFace(const std::string& face) {
+  auto [resolved, family] = Resolve(face);
+  if (!resolved.empty()) return resolved;
+  return FromWx(FontFor(FontDesc{face}).GetFaceName());
+}
+
+const wxFont& FontFor(const FontDesc& desc) {
+  static std::map<FontKey, wxFont> cache;
+  auto it = cache.find(FontKey{desc});
+  if (it == cache.end()) it = cache.emplace(FontKey{desc}, MakeFont(desc)).first;
+  return it->second;
+}
+
+WxDrawContext::WxDrawContext(wxDC& dc) : m_dc(&dc) {
+  m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  m_dc->SetFont(FontFor(CurrentDesktop().GetStockVarFont()));
+}
+
+WxDrawContext::WxDrawContext(std::unique_ptr<wxDC> dc) : m_owned(std::move(dc)), m_dc(m_owned.get()) {
+  m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  m_dc->SetFont(FontFor(CurrentDesktop().GetStockVarFont()));
+}
+
+WxDrawContext::~WxDrawContext() {
+  if (m_clipped) m_dc->DestroyClippingRegion();
+}
+
+void WxDrawContext::Fill(int x, int y, int w, int h, const wxColour& c) {
+  if (w <= 0 || h <= 0) return;
+  m_dc->SetPen(*wxTRANSPARENT_PEN);
+  m_dc->SetBrush(wxBrush(c));
+  m_dc->DrawRectangle(x, y, w, h);
+}
+
+void WxDrawContext::FillSolidRect(const Rect& r, Color c) {
+  Fill(r.left, r.top, r.Width(), r.Height(), ToWxColour(c));
+  m_bkColor = c;  // as CDC::FillSolidRect leaves it
+}
+
+void WxDrawContext::SetTextColor(Color c) { m_textColor = c; }
+void WxDrawContext::SetBkColor(Color c) { m_bkColor = c; }
+void WxDrawContext::SetBkMode(BkMode mode) { m_bkMode = mode; }
+
+void WxDrawContext::SelectFont(const FontDesc& font) { m_dc->SetFont(FontFor(font)); }
+
+Size WxDrawContext::GetTextExtent(std::string_view text) {
+  wxCoord w = 0, h = 0;
+  m_dc->GetTextExtent(text.empty() ? wxString(wxS("0")) : ToWx(text), &w, &h);
+  return {text.empty() ? 0 : w, h};
+}
+
+int WxDrawContext::GetCharAdvance(char32_t ch) {
+  wxCoord w = 0, h = 0;
+  m_dc->GetTextExtent(wxString(wxUniChar(static_cast<unsigned>(ch))), &w, &h);
+  return w;
+}
+
+void WxDrawContext::DrawRun(int x, int y, const wxString& text, const wxColour& fg, bool opaque) {
+  if (opaque) {
+    wxCoord w = 0, h = 0;
+    m_dc->GetTextExtent(text, &w, &h);
+    Fill(x, y, w, h, ToWxColour(m_bkColor));
+  }
+  m_dc->SetTextForeground(fg);
+  m_dc->DrawText(text, x, y);
+}
+
+void WxDrawContext::TextOut(int x, int y, std::string_view text) {
+  DrawRun(x, y, ToWx(text), ToWxColour(m_textColor), m_bkMode == BkMode::Opaque);
+}
+
+int WxDrawContext::DrawText(std::string_view text, Rect& r, unsigned format) {
+  const int lineHeight = GetTextExtent("0").cy;
+  TextLayout layout = LayoutText(text, r, format, lineHeight, [this](std::string_view s) {
+    wxCoord w = 0, h = 0;
+    m_dc->GetTextExtent(ToWx(s), &w, &h);
+    return static_cast<int>(w);
+  });
+  if (format & DT_CALCRECT) {
+    r = layout.calcRect;
+    return layout.result;
+  }
+  bool overflow = false;
+  for (const auto& l : layout.lines) {
+    overflow = overflow || l.rect.left < r.left || l.rect.right > r.right || l.rect.top < r.top ||
+               l.rect.bottom > r.bottom;
+  }
+  const bool clip = overflow && !(format & DT_NOCLIP);
+  if (clip) {
+    Rect c = r;
+    if (m_clipped) {
+      c = {std::max(c.left, m_clip.left), std::max(c.top, m_clip.top),
+           std::min(c.right, m_clip.right), std::min(c.bottom, m_clip.bottom)};
+    }
+    m_dc->DestroyClippingRegion();
+    m_dc->SetClippingRegion(c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height()));
+  }
+  for (const auto& l : layout.lines) {
+    DrawRun(l.rect.left, l.rect.top, ToWx(l.text), ToWxColour(m_textColor),
+            m_bkMode == BkMode::Opaque);
+  }
+  if (clip) {
+    m_dc->DestroyClippingRegion();
+    if (m_clipped) m_dc->SetClippingRegion(m_clip.left, m_clip.top, m_clip.Width(), m_clip.Height());
+  }
+  return layout.result;
+}
+
+void WxDrawContext::DrawDisabledText(int x, int y, std::string_view text) {
+  // Embossed: a highlight copy one pixel down and right, the shadow on top.
+  const wxString s = ToWx(text);
+  Desktop& d = CurrentDesktop();
+  DrawRun(x + 1, y + 1, s, ToWxColour(d.GetSysColor(SysColor::BtnHighlight)), false);
+  DrawRun(x, y, s, ToWxColour(d.GetSysColor(SysColor::BtnShadow)), false);
+}
+
+Size WxDrawContext::GetBitmapSize(std::string_view name) {
+  const wxBitmap& b = LookupBitmap(name);
+  return b.IsOk() ? Size{b.GetWidth(), b.GetHeight()} : Size{};
+}
+
+bool WxDrawContext::DrawBitmap(std::string_view name, int x, int y) {
+  const wxBitmap& b = LookupBitmap(name);
+  if (!b.IsOk()) return false;
+  m_dc->DrawBitmap(b, x, y, false);
+  return true;
+}
+
+bool WxDrawContext::StretchBitmap(std::string_view name, const Rect& dest) {
+  const wxBitmap& b = LookupBitmap(name);
+  if (!b.IsOk()) return false;
+  if (dest.IsEmpty()) return true;
+  if (dest.Width() == b.GetWidth() && dest.Height() == b.GetHeight()) {
+    m_dc->DrawBitmap(b, dest.left, dest.top, false);
+    return true;
+  }
+  wxMemoryDC src;
+  src.SelectObjectAsSource(b);
+  m_dc->StretchBlit(dest.left, dest.top, dest.Width(), dest.Height(), &src, 0, 0, b.GetWidth(),
+                    b.GetHeight());
+  return true;
+}
+
+void WxDrawContext::Line(int x1, int y1, int x2, int y2, Color c) {
+  // Exact pixels whatever the toolkit's anti-aliasing: straight lines are
+  // fills, slanted ones runs of a Bresenham line.
+  const wxColour col = ToWxColour(c);
+  if (y1 == y2) {
+    Fill(x1 < x2 ? x1 : x2 + 1, y1, std::abs(x2 - x1), 1, col);
+    return;
+  }
+  if (x1 == x2) {
+    Fill(x1, y1 < y2 ? y1 : y2 + 1, 1, std::abs(y2 - y1), col);
+    return;
+  }
+  int runX = 0, runY = 0, runLen = 0;
+  LinePixels(x1, y1, x2, y2, [&](int x, int y) {
+    if (runLen > 0 && y == runY && x == runX + runLen) {
+      ++runLen;
+      return;
+    }
+    if (runLen > 0 && y == runY && x == runX - 1) {
+      runX = x;
+      ++runLen;
+      return;
+    }
+    if (runLen > 0) Fill(runX, runY, runLen, 1, col);
+    runX = x;
+    runY = y;
+    runLen = 1;
+  });
+  if (runLen > 0) Fill(runX, runY, runLen, 1, col);
+}
+
+void WxDrawContext::Draw3dRect(const Rect& r, Color topLeft, Color bottomRight) {
+  // The edges CDC::Draw3dRect fills.
+  const int x = r.left, y = r.top, cx = r.Width(), cy = r.Height();
+  const wxColour tl = ToWxColour(topLeft), br = ToWxColour(bottomRight);
+  Fill(x, y, cx - 1, 1, tl);
+  Fill(x, y, 1, cy - 1, tl);
+  Fill(x + cx - 1, y, 1, cy, br);
+  Fill(x, y + cy - 1, cx, 1, br);
+  m_bkColor = bottomRight;
+}
+
+void WxDrawContext::SetClipRect(const Rect& r) {
+  m_dc->DestroyClippingRegion();
+  m_dc->SetClippingRegion(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+  m_clipped = true;
+  m_clip = r;
+}
+
+void WxDrawContext::ClearClip() {
+  m_dc->DestroyClippingRegion();
+  m_clipped = false;
+  m_clip = {};
+}
+
+}  // namespace tavro::platform::wx

@@ -1,0 +1,112 @@
+#include "platform/wx/WxProgressControl.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+#include <wx/weakref.h>
+
+#include "platform/ProgressPaint.h"
+#include "platform/wx/WxDrawContext.h"
+
+namespace tavro::platform::wx {
+namespace {
+
+struct ProgressState {
+  int lower = 0, upper = 100, pos = 0;
+  bool smooth = false;
+  Rect rect;
+};
+
+class ProgressWindow : public wxWindow {
+ public:
+  ProgressWindow(wxWindow* parent, std::shared_ptr<ProgressState> state) : m_state(std::move(state)) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    Create(parent, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE);
+    Hide();
+    Bind(wxEVT_PAINT, &ProgressWindow::OnPaint, this);
+  }
+  bool AcceptsFocus() const override { return false; }
+
+ private:
+  void OnPaint(wxPaintEvent&) {
+    wxBufferedPaintDC dc(this);
+    WxDrawContext ctx(dc);
+    const wxSize s = GetClientSize();
+    PaintProgressBar(ctx, {0, 0, s.x, s.y}, m_state->lower, m_state->upper, m_state->pos,
+                     m_state->smooth);
+  }
+  std::shared_ptr<ProgressState> m_state;
+};
+
+class WxProgressControl : public ProgressControl {
+ public:
+  WxProgressControl(wxWindow* parent, bool smooth) : m_state(std::make_shared<ProgressState>()) {
+    m_state->smooth = smooth;
+    m_window = new ProgressWindow(parent, m_state);
+  }
+  ~WxProgressControl() override {
+    if (m_window) m_window->Destroy();
+  }
+
+  void SetRange(int lower, int upper) override {
+    m_state->lower = lower;
+    m_state->upper = std::max(lower, upper);
+    m_state->pos = Clamp(m_state->pos);
+    Changed();
+  }
+  void SetPos(int pos) override {
+    m_state->pos = Clamp(pos);
+    Changed();
+  }
+  void DeltaPos(int delta) override {
+    const long long next = static_cast<long long>(m_state->pos) + delta;
+    m_state->pos = static_cast<int>(std::clamp<long long>(next, m_state->lower, m_state->upper));
+    Changed();
+  }
+  int GetPos() const override { return m_state->pos; }
+  int GetLower() const override { return m_state->lower; }
+  int GetUpper() const override { return m_state->upper; }
+  void Move(const Rect& r) override {
+    m_state->rect = r;
+    if (!m_window) return;
+    if (r.IsEmpty()) {
+      m_window->Hide();
+      return;
+    }
+    const wxRect now = m_window->GetRect();
+    if (now != wxRect(r.left, r.top, r.Width(), r.Height())) {
+      m_window->SetSize(r.left, r.top, r.Width(), r.Height());
+    }
+    if (!m_window->IsShown()) m_window->Show();
+  }
+  Rect GetRect() const override { return m_state->rect; }
+  bool IsSmooth() const override { return m_state->smooth; }
+
+  wxWindow* Window() const { return m_window.get(); }
+
+ private:
+  int Clamp(int v) const { return std::clamp(v, m_state->lower, m_state->upper); }
+  void Changed() {
+    if (m_window && m_window->IsShown()) {
+      m_window->Refresh(false);
+      m_window->Update();
+    }
+  }
+
+  std::shared_ptr<ProgressState> m_state;
+  wxWeakRef<ProgressWindow> m_window;
+};
+
+}  // namespace
+
+std::unique_ptr<ProgressControl> CreateWxProgressControl(wxWindow* parent, bool smooth) {
+  if (!parent) return nullptr;
+  return std::make_unique<WxProgressControl>(parent, smooth);
+}
+
+wxWindow* ProgressWindowOf(ProgressControl& control) {
+  auto* wx = dynamic_cast<WxProgressControl*>(&control);
+  return wx ? wx->Window() : nullptr;
+}
+
+}  // namespace tavro::platform::wx

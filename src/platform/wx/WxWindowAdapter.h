@@ -1,0 +1,146 @@
+#pragma once
+// Window services over any wxWindow, forwarding its events to a
+// ControlHandler with Windows-style arguments. WxControlHost uses one for
+// itself; a wx class that must stay what it is (a status bar, a static text)
+// can be given one too:
+//
+//   WxWindowAdapter adapter(myStatusBar, &paneRules);
+//   paneRules.Attach(adapter);           // the rules see a platform Window
+//
+// The window may go first: the adapter notices its destruction and its
+// services then do nothing.
+//
+// Paint: the handler paints into an off-screen bitmap through a
+// WxDrawContext, the caret is inverted into that bitmap, and the bitmap is
+// copied to the window once. The caret is never a wxCaret: it is drawn here,
+// blinking with its own timer, only while shown and while the window has the
+// focus. User-interface thread only.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/event.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include "platform/Control.h"
+#include "platform/Window.h"
+
+namespace tavro::platform::wx {
+
+// Windows virtual-key code for a wx key code, 0 for keys without one.
+int ToVirtualKey(int wxKeyCode);
+// The character code a Windows character message would carry for a wx char
+// event, or -1 when Windows sends none (Delete, arrows, Alt+key...).
+long ToCharCode(const wxKeyEvent& e);
+// MK_ flags from a mouse event's state.
+unsigned MouseKeyFlags(const wxMouseState& s);
+
+class WxWindowAdapter : public Window, public wxEvtHandler {
+ public:
+  using OwnerHook = std::function<long(unsigned message, std::uintptr_t wparam, std::intptr_t lparam)>;
+
+  WxWindowAdapter(wxWindow* target, ControlHandler* handler);
+  ~WxWindowAdapter() override;
+  WxWindowAdapter(const WxWindowAdapter&) = delete;
+  WxWindowAdapter& operator=(const WxWindowAdapter&) = delete;
+
+  void SetHandler(ControlHandler* handler) { m_handler = handler; }
+  ControlHandler* Handler() const { return m_handler; }
+  wxWindow* Target() const { return m_target; }
+  void SetOwnerHook(OwnerHook hook) { m_ownerHook = std::move(hook); }
+  // The off-screen image of the last paint, caret included (for tests).
+  const wxBitmap& LastFrame() const { return m_buffer; }
+  // Whether the caret's block is drawn right now (shown, focused, blink on).
+  bool CaretDrawn() const;
+  Rect CaretRect() const { return {m_caret.x, m_caret.y, m_caret.x + m_caret.w, m_caret.y + m_caret.h}; }
+  static constexpr int kCaretBlinkMs = 530;
+
+  // Window
+  Rect GetClientRect() override;
+  Rect GetWindowRect() override;
+  void SetWindowRect(const Rect& r) override;
+  Point ClientToScreen(Point p) override;
+  void Invalidate(bool erase = false) override;
+  void RepaintNow() override;
+  std::unique_ptr<DrawContext> MeasuringContext() override;
+  void CreateCaret(int width, int height) override;
+  void DestroyCaret() override;
+  void SetCaretPos(int x, int y) override;
+  void ShowCaret() override;
+  void HideCaret() override;
+  void SetScrollInfo(ScrollBar bar, const ScrollInfo& info, bool redraw) override;
+  void SetScrollPos(ScrollBar bar, int pos, bool redraw) override;
+  void EnableScrollBar(ScrollBar bar, bool enable) override;
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  bool HasCapture() override;
+  void SetFocus() override;
+  bool HasFocus() override;
+  bool DragDetect(Point screenPoint) override;
+  bool IsKeyDown(int vk) override;
+  int TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) override;
+  bool SetTimer(unsigned id, unsigned periodMs) override;
+  void KillTimer(unsigned id) override;
+  void SetCursor(Cursor c) override;
+  void SetToolTip(const std::string& text) override;
+  std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
+  long SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+
+  // Event entry points (public so tests can feed synthesised events).
+  void HandlePaint(wxPaintEvent& e);
+  void HandleKeyDown(wxKeyEvent& e);
+  void HandleChar(wxKeyEvent& e);
+  void HandleMouse(wxMouseEvent& e);
+  void HandleScroll(wxScrollWinEvent& e);
+  // Paints the handler and the caret into the off-screen image.
+  void PaintFrame();
+
+ private:
+  class HandlerTimer;
+  struct CaretState {
+    bool exists = false;
+    int w = 0, h = 0, x = 0, y = 0;
+    int hideLevel = 0;
+    bool blinkOn = true;
+  };
+  struct BarState {
+    ScrollInfo info;
+    bool enabled = true;
+    bool set = false;
+  };
+
+  void HandleSize(wxSizeEvent& e);
+  void HandleEraseBackground(wxEraseEvent& e) {}
+  void HandleSetFocus(wxFocusEvent& e);
+  void HandleKillFocus(wxFocusEvent& e);
+  void HandleWheel(wxMouseEvent& e);
+  void HandleContextMenu(wxContextMenuEvent& e);
+  void HandleCaptureLost(wxMouseCaptureLostEvent& e);
+  void HandleSetCursor(wxSetCursorEvent& e);
+  void HandleDestroy(wxWindowDestroyEvent& e);
+  void HandleBlink(wxTimerEvent& e);
+
+  void InvertCaret();
+  void RefreshCaret();
+  void UpdateBlink();
+  void ApplyScroll(ScrollBar bar, bool redraw);
+  static int Orient(ScrollBar bar);
+
+  wxWindow* m_target;
+  ControlHandler* m_handler;
+  OwnerHook m_ownerHook;
+  wxBitmap m_buffer;
+  CaretState m_caret;
+  wxTimer m_blink;
+  BarState m_bars[2];
+  std::map<unsigned, std::unique_ptr<HandlerTimer>> m_timers;
+  Cursor m_cursor = Cursor::Arrow;
+  bool m_cursorSet = false;
+  const wxKeyboardState* m_eventKeys = nullptr;  // modifiers of the event being handled
+};
+
+}  // namespace tavro::platform::wx
