@@ -325,6 +325,9 @@ void CPaneStatusBar::OnTimer(unsigned id) {
 void CPaneStatusBar::OnDestroy() {
   if (m_nTimerID != 0 && m_pWnd) m_pWnd->KillTimer(m_nTimerID);
   m_nTimerID = 0;
+  // The window is going: nothing may reach it any more (a late status
+  // notification only changes the pane objects then).
+  m_pWnd = nullptr;
 }
 
 void CPaneStatusBar::OnMouseMessage(unsigned message, unsigned keyFlags, Point p) {

@@ -99,6 +99,7 @@ class CPaneStatusBar : public platform::ControlHandler {
   // Handlers.
   void OnPaint(platform::DrawContext& dc) override;
   void OnTimer(unsigned id) override;
+  // The bar's window is being destroyed: stops the timer and forgets it.
   void OnDestroy();
   // Any of the ten mouse messages: sent on to the owner, position packed.
   void OnMouseMessage(unsigned message, unsigned keyFlags, platform::Point p);

@@ -112,3 +112,24 @@ TEST(PaneStatusBar, MouseMessagesGoToTheOwnerWithBarPositions) {
   EXPECT_EQ(m[2].lparam, (1 << 16) | 300);
   EXPECT_EQ(m[3].message, 0x205u);
 }
+
+TEST(PaneStatusBar, AfterItsWindowIsDestroyedNothingReachesIt) {
+  ScopedFakeDesktop desktop;
+  auto window = std::make_unique<FakeWindow>(400, 22);
+  CPaneStatusBar bar;
+  window->Attach(&bar);
+  ASSERT_TRUE(bar.CreateBar(window.get(), test::Lookup(), test::kFrameIndicators, 3, SBPS_STRETCH));
+  test::SetUpLikeTheFrame(bar);
+  bar.GetPane(0).SetStyle(SPS_TEXT | SPS_HSCROLL);
+  window->Paint();
+  ASSERT_TRUE(window->HasTimer(20000));
+  bar.OnDestroy();
+  EXPECT_FALSE(window->HasTimer(20000));
+  window.reset();
+  // A late notification or mouse message must not touch the gone window.
+  bar.GetPane(0).SetText("成功", "");
+  bar.InvalidateBar();
+  bar.OnLButtonDown(0, {1, 1});
+  bar.OnTimer(20000);
+  EXPECT_EQ(bar.GetWindow(), nullptr);
+}

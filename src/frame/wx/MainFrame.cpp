@@ -1,0 +1,331 @@
+#include "frame/wx/MainFrame.h"
+
+#include <optional>
+
+#include <wx/accel.h>
+#include <wx/display.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "frame/StatusPane.h"
+#include "frame/wx/CommandMap.h"
+#include "platform/Geometry.h"
+#include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxText.h"
+#include "res/Resources.h"
+#include "view/Commands.h"
+
+namespace tavro::frame::wx {
+namespace {
+using platform::wx::ToWx;
+
+constexpr platform::Color kPaneBack = platform::Rgb(236, 233, 216);
+
+int ToWxKey(int vk) {
+  switch (vk) {
+    case 0x08: return WXK_BACK;
+    case 0x2D: return WXK_INSERT;
+    case 0x2E: return WXK_DELETE;
+    case 0x75: return WXK_F6;
+    default: return vk;  // letters and digits are their own codes
+  }
+}
+
+// The frame's edit and pane commands go nowhere: the accelerators are
+// consumed so that the keys do not reach the hex editor.
+bool IsSwallowed(int command) {
+  switch (command) {
+    case res::ID_EDIT_COPY:
+    case res::ID_EDIT_CUT:
+    case res::ID_EDIT_PASTE:
+    case res::ID_EDIT_UNDO:
+    case res::ID_NEXT_PANE:
+    case res::ID_PREV_PANE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+wxPoint StartPosition() {
+  const wxSize screen = wxGetDisplaySize();
+  // 180, not 183: the window sits a few pixels right of the exact centre.
+  return wxPoint(screen.GetWidth() / 2 - 180, screen.GetHeight() / 2 - 230);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame()
+    : wxFrame(nullptr, wxID_ANY, ToWx(res::DocumentStringField(0)), StartPosition(),
+              wxSize(kWidth, kHeight),
+              // No sizing border, no minimise or maximise box.
+              wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN) {
+  if (!OnCreate()) wxLogDebug("main frame: creation incomplete");
+  SetSizeHints(kWidth, kHeight, kWidth, kHeight);
+  SetSize(StartPosition().x, StartPosition().y, kWidth, kHeight);
+  Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+  Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+  Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
+}
+
+CMainFrame::~CMainFrame() = default;
+
+bool CMainFrame::OnCreate() {
+  const wxBitmap& icon = platform::wx::LookupBitmap(res::ICON_MAIN);
+  if (icon.IsOk()) {
+    wxIcon i;
+    i.CopyFromBitmap(icon);
+    SetIcon(i);
+  }
+  CreateMenu();
+  CreateAccelerators();
+  if (!CreateToolBar128()) return false;
+  return CreatePaneBar();
+}
+
+void CMainFrame::CreateMenu() {
+  auto* bar = new wxMenuBar();
+  for (const auto& popup : res::MainMenu()) {
+    auto* menu = new wxMenu();
+    for (const auto& item : popup.items) {
+      if (item.id == 0) {
+        menu->AppendSeparator();
+        continue;
+      }
+      menu->Append(ToWxId(item.id), ToWx(item.text));
+      if (item.grayed) menu->Enable(ToWxId(item.id), false);
+    }
+    if (!m_fileMenu) m_fileMenu = menu;
+    bar->Append(menu, ToWx(popup.text));
+  }
+  // A wx menu bar holds popups only: the bar's command item "退出(&X)" is a
+  // popup whose opening closes the window (its one item does the same for
+  // a toolkit that does not report the opening).
+  const res::MenuItemRes exitItem = res::MenuBarCommand();
+  m_exitMenu = new wxMenu();
+  m_exitMenu->Append(ToWxId(exitItem.id), ToWx(exitItem.text));
+  bar->Append(m_exitMenu, ToWx(exitItem.text));
+  SetMenuBar(bar);
+  m_recentItems.push_back(m_fileMenu->FindItem(ToWxId(res::ID_FILE_MRU_FIRST)));
+}
+
+void CMainFrame::CreateAccelerators() {
+  std::vector<wxAcceleratorEntry> entries;
+  for (const auto& a : res::Accelerators()) {
+    int flags = 0;
+    if (a.flags & res::ACC_CTRL) flags |= wxACCEL_CTRL;
+    if (a.flags & res::ACC_SHIFT) flags |= wxACCEL_SHIFT;
+    if (a.flags & res::ACC_ALT) flags |= wxACCEL_ALT;
+    entries.emplace_back(flags, ToWxKey(a.virtualKey), ToWxId(a.command));
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
+}
+
+bool CMainFrame::CreateToolBar128() {
+  m_wndToolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER, wxID_ANY);
+  if (!m_wndToolBar) return false;
+  m_wndToolBar->SetToolBitmapSize(wxSize(res::TOOLBAR_IMAGE_WIDTH, res::TOOLBAR_IMAGE_HEIGHT));
+  for (const auto& item : res::Toolbar()) {
+    if (item.id == 0) {
+      m_wndToolBar->AddSeparator();
+    } else if (item.id == res::ID_CHIPLIST_SLOT) {
+      wxArrayString names;
+      for (const auto& chip : ChipTable) names.Add(ToWx(chip.name));
+      m_wndChipList = new wxChoice(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxDefaultPosition,
+                                   wxSize(res::CHIPLIST_WIDTH, -1), names);
+      m_wndChipList->SetSelection(1);  // "24C04"
+      m_wndToolBar->AddControl(m_wndChipList);
+    } else if (item.id == res::ID_AUTOSELECT_SLOT) {
+      // 12-pixel "宋体" (9 points at 96 dpi); fontconfig falls back to the
+      // installed CJK face when 宋体 itself is missing.
+      m_fontButton = wxFont(wxFontInfo(9).FaceName(ToWx(res::DIALOG_FONT_FACE)));
+      m_fontButton.SetNumericWeight(100);
+      m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWx(res::TEXT_AUTOSELECT),
+                                     wxDefaultPosition, wxSize(res::AUTOSELECT_SLOT_WIDTH - 1, -1),
+                                     wxBU_EXACTFIT);
+      m_wndAutoSelect->SetFont(m_fontButton);
+      m_wndToolBar->AddControl(m_wndAutoSelect);
+    } else {
+      const wxBitmap& bmp = platform::wx::LookupBitmap(item.image);
+      m_wndToolBar->AddTool(ToWxId(item.id), wxString(), bmp.IsOk() ? bmp : wxBitmap(16, 15),
+                            ToWx(res::ToolTip(item.id)), wxITEM_NORMAL);
+      m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::Prompt(item.id)));
+    }
+  }
+  if (!m_wndChipList || !m_wndAutoSelect) return false;
+  m_wndToolBar->Realize();
+  m_wndChipList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+    if (m_route) m_route(res::IDC_CHIPLIST);
+  });
+  m_wndAutoSelect->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (m_route) m_route(res::IDC_AUTOSELECT);
+  });
+  return true;
+}
+
+bool CMainFrame::CreatePaneBar() {
+  m_statusHost = new platform::wx::WxControlHost(this, wxID_ANY, &m_wndStatusBar, wxDefaultPosition,
+                                                  wxSize(kWidth, kStatusBarHeight));
+  static const unsigned kIndicators[] = {res::ID_INDICATOR_STATUS, res::ID_INDICATOR_PROGRESS,
+                                         res::ID_INDICATOR_LINK};
+  auto texts = [](unsigned id) -> std::optional<std::string> {
+    const std::string_view s = res::String(static_cast<int>(id));
+    if (s.empty()) return std::nullopt;
+    return std::string(s);
+  };
+  if (!m_wndStatusBar.CreateBar(&m_statusHost->Services(), texts, kIndicators, 3, SBPS_STRETCH))
+    return false;
+  CPaneStatusBar& bar = m_wndStatusBar;
+  bar.GetPane(0).SetStyle(SPS_TEXT);
+  bar.InvalidateBar();
+  bar.GetPane(1).SetStyle(SPS_PROGRESS | SPS_SMOOTH);
+  bar.InvalidateBar();
+  bar.GetPane(2).SetStyle(SPS_BITMAP);
+  bar.InvalidateBar();
+  bar.ChangePaneStyle(0, SBPS_NORMAL);
+  bar.ChangePaneStyle(1, SBPS_STRETCH);
+  bar.GetPane(0).SetFont(95, "Arial");
+  bar.InvalidateBar();
+  bar.ChangePaneWidth(0, 60);
+  bar.ChangePaneWidth(2, 80);
+  bar.GetPane(2).SetText("BM2", "BM2");
+  bar.InvalidateBar();
+  for (int i = 0; i < 3; ++i) {
+    bar.GetPane(i).SetBackColor(kPaneBack, kPaneBack);
+    bar.InvalidateBar();
+  }
+  m_status = std::make_unique<OpStatusHandler>(bar, [this] { return GetChipSelection(); });
+  return true;
+}
+
+void CMainFrame::SetView(wxWindow* view) {
+  m_view = view;
+  LayoutClient();
+}
+
+void CMainFrame::LayoutClient() {
+  const wxSize client = GetClientSize();
+  const int barTop = std::max(0, client.GetHeight() - kStatusBarHeight);
+  if (m_view) m_view->SetSize(0, 0, client.GetWidth(), barTop);
+  if (m_statusHost) m_statusHost->SetSize(0, barTop, client.GetWidth(), kStatusBarHeight);
+}
+
+long CMainFrame::OnOpStatus(int kind, int value) {
+  if (m_closing || !m_status) return 0;
+  return m_status->OnOpStatus(static_cast<std::uintptr_t>(kind), value);
+}
+
+void CMainFrame::EnableDeviceCommands(bool enable) {
+  wxMenuBar* bar = GetMenuBar();
+  for (int id : view::DeviceCommandIds()) {
+    if (bar && bar->FindItem(ToWxId(id))) bar->Enable(ToWxId(id), enable);
+    if (m_wndToolBar) m_wndToolBar->EnableTool(ToWxId(id), enable);
+  }
+  if (m_wndToolBar) m_wndToolBar->Enable(enable);
+  if (m_wndChipList) m_wndChipList->Enable(enable);
+  if (m_wndAutoSelect) m_wndAutoSelect->Enable(enable);
+}
+
+void CMainFrame::SetBusyCommands(bool busy) {
+  wxMenuBar* bar = GetMenuBar();
+  for (int id : view::BusyRefusedCommandIds()) {
+    wxMenuItem* item = bar ? bar->FindItem(ToWxId(id)) : nullptr;
+    // The grey placeholder of an empty recent list stays grey.
+    const bool placeholder = item && item->GetItemLabelText() == ToWx(res::TEXT_RECENT_PLACEHOLDER);
+    if (item && !placeholder) item->Enable(!busy);
+    if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(id))) m_wndToolBar->EnableTool(ToWxId(id), !busy);
+  }
+}
+
+bool CMainFrame::IsCommandEnabled(int command) const {
+  wxMenuBar* bar = GetMenuBar();
+  wxMenuItem* item = bar ? bar->FindItem(ToWxId(command)) : nullptr;
+  if (item) return item->IsEnabled();
+  if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(command)))
+    return m_wndToolBar->GetToolEnabled(ToWxId(command)) && m_wndToolBar->IsEnabled();
+  return false;
+}
+
+int CMainFrame::GetChipSelection() const {
+  return m_wndChipList ? m_wndChipList->GetSelection() : -1;
+}
+
+void CMainFrame::SetChipSelection(int index) {
+  if (!m_wndChipList) return;
+  if (index >= 0 && index < static_cast<int>(m_wndChipList->GetCount()))
+    m_wndChipList->SetSelection(index);
+  else
+    m_wndChipList->SetSelection(wxNOT_FOUND);
+}
+
+void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
+  if (!m_fileMenu) return;
+  // Where the entries stand: after "保存(&S)" and its separator.
+  int pos = 3;
+  for (wxMenuItem* item : m_recentItems) {
+    if (!item) continue;
+    m_fileMenu->Destroy(item);
+  }
+  m_recentItems.clear();
+  if (paths.empty()) {
+    wxMenuItem* ph = m_fileMenu->Insert(pos, ToWxId(res::ID_FILE_MRU_FIRST), ToWx(res::TEXT_RECENT_PLACEHOLDER));
+    ph->Enable(false);
+    m_recentItems.push_back(ph);
+    return;
+  }
+  for (std::size_t i = 0; i < paths.size() && i < static_cast<std::size_t>(res::RECENT_FILE_COUNT); ++i) {
+    const int id = res::ID_FILE_MRU_FIRST + static_cast<int>(i);
+    m_recentItems.push_back(
+        m_fileMenu->Insert(pos + static_cast<int>(i), ToWxId(id),
+                           ToWx(res::RecentMenuLabel(static_cast<int>(i), paths[i]))));
+  }
+}
+
+void CMainFrame::ExecuteCommand(int command) {
+  wxCommandEvent e(wxEVT_MENU, ToWxId(command));
+  e.SetEventObject(this);
+  ProcessWindowEvent(e);
+}
+
+void CMainFrame::OnOnlineSupport() {
+  if (m_supportPage.empty()) return;
+  wxLogNull quiet;  // the outcome is not examined
+  wxLaunchDefaultBrowser(ToWx(m_supportPage));
+}
+
+void CMainFrame::OnMenu(wxCommandEvent& e) {
+  const int command = FromWxId(e.GetId());
+  if (command == 0) {
+    e.Skip();
+    return;
+  }
+  if (command == res::ID_APP_EXIT) {
+    Close();
+    return;
+  }
+  if (command == res::ID_ONLINE_SUPPORT) {
+    OnOnlineSupport();
+    return;
+  }
+  if (IsSwallowed(command)) return;
+  if (!m_route || !m_route(command)) e.Skip();
+}
+
+void CMainFrame::OnMenuOpen(wxMenuEvent& e) {
+  if (e.GetMenu() && e.GetMenu() == m_exitMenu) {
+    CallAfter([this] { Close(); });
+    return;
+  }
+  e.Skip();
+}
+
+void CMainFrame::OnClose(wxCloseEvent& e) {
+  if (m_closing) return;
+  m_closing = true;
+  // Stop and join a running worker before any window goes away.
+  if (m_closeHook) m_closeHook();
+  Destroy();
+}
+
+}  // namespace tavro::frame::wx

@@ -1,0 +1,99 @@
+#pragma once
+// CMainFrame: the fixed 367 x 460 main window with menu 128, accelerator
+// table 128, toolbar 128 holding the chip list and the auto-select button,
+// and the three-pane status bar. It handles its creation, the status
+// channel (OnOpStatus) and "在线支持"; every other command goes to the view
+// (CTavroView) or the application.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/font.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
+
+#include "frame/OpStatusHandler.h"
+#include "frame/PaneStatusBar.h"
+#include "platform/wx/WxControlHost.h"
+
+namespace tavro::frame::wx {
+
+class CMainFrame : public wxFrame {
+ public:
+  // Command handler of the view (and the application): returns true when
+  // it took the program command number.
+  using CommandRoute = std::function<bool(int command)>;
+
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // The client area's one child (the view), laid out above the status bar.
+  void SetView(wxWindow* view);
+  void SetCommandRoute(CommandRoute route) { m_route = std::move(route); }
+  // Runs before the windows go when the frame is closed (stops a worker).
+  void SetCloseHook(std::function<void()> hook) { m_closeHook = std::move(hook); }
+
+  // The status channel's handler (kind, value); always 0.
+  long OnOpStatus(int kind, int value);
+
+  // Read, write, verify on the menu, and the whole toolbar (chip list and
+  // auto-select included).
+  void EnableDeviceCommands(bool enable);
+  // Greys or enables the commands refused while a worker runs.
+  void SetBusyCommands(bool busy);
+  bool IsCommandEnabled(int command) const;
+
+  int GetChipSelection() const;
+  void SetChipSelection(int index);
+  // Shows the recent-file entries in place of the placeholder.
+  void SetRecentFiles(const std::vector<std::string>& paths);
+  // A program command as the menu would deliver it.
+  void ExecuteCommand(int command);
+
+  wxToolBar* ToolBar() const { return m_wndToolBar; }
+  wxChoice* ChipList() const { return m_wndChipList; }
+  wxButton* AutoSelectButton() const { return m_wndAutoSelect; }
+  CPaneStatusBar& StatusBar() { return m_wndStatusBar; }
+  platform::wx::WxControlHost* StatusBarWindow() const { return m_statusHost; }
+
+  // The support page (a setting).
+  void SetSupportPage(std::string url) { m_supportPage = std::move(url); }
+  void OnOnlineSupport();
+
+  static constexpr int kWidth = 367;
+  static constexpr int kHeight = 460;
+  static constexpr int kStatusBarHeight = 22;
+
+ private:
+  bool OnCreate();
+  void CreateMenu();
+  void CreateAccelerators();
+  bool CreateToolBar128();
+  bool CreatePaneBar();
+  void OnMenu(wxCommandEvent& e);
+  void OnMenuOpen(wxMenuEvent& e);
+  void OnClose(wxCloseEvent& e);
+  void LayoutClient();
+
+  CommandRoute m_route;
+  std::function<void()> m_closeHook;
+  wxToolBar* m_wndToolBar = nullptr;
+  wxChoice* m_wndChipList = nullptr;
+  wxButton* m_wndAutoSelect = nullptr;
+  wxFont m_fontButton;
+  CPaneStatusBar m_wndStatusBar;
+  platform::wx::WxControlHost* m_statusHost = nullptr;
+  std::unique_ptr<OpStatusHandler> m_status;
+  wxWindow* m_view = nullptr;
+  wxMenu* m_fileMenu = nullptr;
+  wxMenu* m_exitMenu = nullptr;  // the bar's "退出(&X)" command item
+  std::vector<wxMenuItem*> m_recentItems;
+  std::string m_supportPage;
+  bool m_closing = false;
+};
+
+}  // namespace tavro::frame::wx
