@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #ifdef _WIN32
@@ -30,7 +31,8 @@ std::string Describe(const fs::path& p) {
 // A name next to the target that no other writer picks.
 fs::path TempNameFor(const fs::path& target) {
   static std::atomic<unsigned> counter{0};
-  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  static const unsigned salt = std::random_device{}();  // tells processes apart
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count() ^ salt;
   fs::path name = target.filename();
   name += ".tmp-" + std::to_string(static_cast<unsigned long long>(stamp) % 1000000007ULL) + "-" +
           std::to_string(counter.fetch_add(1));
