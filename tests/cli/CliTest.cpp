@@ -8,7 +8,16 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <process.h>
+#else
 #include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "ops/ChipTable.h"
 
@@ -54,6 +63,58 @@ class Cli : public ::testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
 
+#if defined(_WIN32)
+  // No POSIX shell on Windows: start the tool directly, in the test folder,
+  // without TAVRO_SIMULATE, stdin from NUL, output into two files.
+  Result Run(const std::string& args) {
+    Result r;
+    ::_putenv_s("TAVRO_SIMULATE", "");
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    auto open = [&](const fs::path& p, bool write) {
+      return ::CreateFileW(p.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                           write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE in = open(L"NUL", false), out = open(P("stdout.txt"), true), err = open(P("stderr.txt"), true);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    const fs::path exe = fs::path(TAVRO_CLI_PATH);
+    std::wstring line = L"\"" + exe.wstring() + L"\" " + fs::path(args).wstring();
+    const bool started = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                          nullptr, dir.c_str(), &si, &pi);
+    ::CloseHandle(in);
+    ::CloseHandle(out);
+    ::CloseHandle(err);
+    EXPECT_TRUE(started) << "cannot start " << exe.string() << ": error " << ::GetLastError();
+    if (started) {
+      if (::WaitForSingleObject(pi.hProcess, 120000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "tavro-cli " << args << " did not finish";
+        ::TerminateProcess(pi.hProcess, 255);
+        ::WaitForSingleObject(pi.hProcess, 10000);
+      } else {
+        DWORD code = 0;
+        if (::GetExitCodeProcess(pi.hProcess, &code)) r.code = static_cast<int>(code);
+      }
+      ::CloseHandle(pi.hThread);
+      ::CloseHandle(pi.hProcess);
+    }
+    // Text-mode output ends its lines with CR LF here.
+    auto lf = [](std::string t) {
+      for (std::size_t at; (at = t.find("\r\n")) != std::string::npos;) t.erase(at, 1);
+      return t;
+    };
+    r.out = lf(Text(P("stdout.txt")));
+    r.err = lf(Text(P("stderr.txt")));
+    fs::remove(P("stdout.txt"));
+    fs::remove(P("stderr.txt"));
+    return r;
+  }
+#else
   // Runs the tool in the test folder with stdin from /dev/null.
   Result Run(const std::string& args) {
     const std::string cmd = "cd '" + dir.string() + "' && env -u TAVRO_SIMULATE '" +
@@ -68,6 +129,7 @@ class Cli : public ::testing::Test {
     fs::remove(P("stderr.txt"));
     return r;
   }
+#endif
 
   std::size_t Entries() const {
     return std::distance(fs::directory_iterator(dir), fs::directory_iterator());

@@ -7,6 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#if defined(_WIN32)
+#include <process.h>
+#define TAVRO_TEST_PID ::_getpid()
+#else
+#include <unistd.h>
+#define TAVRO_TEST_PID ::getpid()
+#endif
 
 #include "device/Programmer.h"
 #include "ops/Operations.h"
@@ -27,8 +34,11 @@ fs::path TempFile(const std::string& stem) {
   static std::atomic<int> n{0};
   fs::path dir = fs::path(TAVRO_TEST_TMP) / "ops";
   fs::create_directories(dir);
-  fs::path p = dir / (stem + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                      "-" + std::to_string(n++) + ".bin");
+  // The process id too: test processes started in the same millisecond
+  // share a random seed.
+  fs::path p = dir / (stem + "-" + std::to_string(TAVRO_TEST_PID) + "-" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      std::to_string(n++) + ".bin");
   fs::remove(p);
   return p;
 }
