@@ -101,7 +101,8 @@ bool WxClipboard::GetData(const std::string& format, std::vector<std::uint8_t>& 
     if (format == kFormatText) {
       wxTextDataObject obj;
       if (!wxTheClipboard->GetData(obj)) return false;
-      const wxScopedCharBuffer utf8 = obj.GetText().utf8_str();
+      const wxString text = obj.GetText();  // the buffer below points into it
+      const wxScopedCharBuffer utf8 = text.utf8_str();
       if (utf8.length() >= kMaxBlock) return false;
       out.assign(utf8.data(), utf8.data() + utf8.length());
       out.push_back(0);  // as a CF_TEXT block ends

@@ -215,7 +215,7 @@ void WxWindowAdapter::HandleKeyDown(wxKeyEvent& e) {
   if (vk != 0 && m_handler) {
     const wxKeyboardState* saved = m_eventKeys;
     m_eventKeys = &e;
-    handled = m_handler->OnKeyDown(vk, 1, e.IsAutoRepeat() ? 0x4000u : 0u);
+    handled = m_handler->OnKeyDown(vk, 1, 0u);
     m_eventKeys = saved;
   }
   // Not ours: let the toolkit make the character event for OnChar.
@@ -230,7 +230,7 @@ void WxWindowAdapter::HandleChar(wxKeyEvent& e) {
   }
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
-  m_handler->OnChar(static_cast<unsigned>(code), 1, e.IsAutoRepeat() ? 0x4000u : 0u);
+  m_handler->OnChar(static_cast<unsigned>(code), 1, 0u);
   m_eventKeys = saved;
 }
 

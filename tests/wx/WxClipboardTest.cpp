@@ -1,0 +1,88 @@
+// "BinaryData" and text through the real X11 clipboard.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include "platform/wx/WxClipboard.h"
+#include "platform/wx/WxTestSupport.h"
+
+using namespace tavro::platform;
+using namespace tavro::platform::wx;
+
+namespace {
+
+// Runs a command while this thread keeps serving the clipboard (we own it,
+// so the other program's request must be answered from our event loop).
+bool RunServing(const std::string& cmd, std::string& output) {
+  std::atomic<bool> done{false};
+  std::string out;
+  int status = -1;
+  std::thread t([&] {
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      status = pclose(p);
+    }
+    done = true;
+  });
+  // The command runs under timeout(1), so the thread always ends.
+  const bool finished = PumpUntil([&] { return done.load(); }, 15000);
+  t.join();
+  output = out;
+  return finished && status == 0;
+}
+
+}  // namespace
+
+TEST(WxClipboard, BinaryAndTextRoundTrip) {
+  WxClipboard clip;
+  const std::vector<std::uint8_t> bytes{0x00, 0xFF, 0x10, 0x00, 0x41};
+  ASSERT_TRUE(clip.SetContents({{kFormatBinaryData, bytes}, {kFormatText, {'4', '1', ' ', 0}}}));
+  EXPECT_TRUE(clip.IsAvailable(kFormatBinaryData));
+  EXPECT_TRUE(clip.IsAvailable(kFormatText));
+
+  std::vector<std::uint8_t> got;
+  ASSERT_TRUE(clip.GetData(kFormatBinaryData, got));
+  EXPECT_EQ(got, bytes);  // NULs inside survive
+  ASSERT_TRUE(clip.GetData(kFormatText, got));
+  EXPECT_EQ(got, (std::vector<std::uint8_t>{'4', '1', ' ', 0}));
+
+  // Read back through wx itself, under the registered name.
+  ASSERT_TRUE(wxTheClipboard->Open());
+  wxCustomDataObject obj(wxDataFormat(wxS("BinaryData")));
+  EXPECT_TRUE(wxTheClipboard->GetData(obj));
+  wxTheClipboard->Close();
+  ASSERT_EQ(obj.GetSize(), bytes.size());
+}
+
+TEST(WxClipboard, TargetNameSeenByOtherPrograms) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip missing";
+  WxClipboard clip;
+  ASSERT_TRUE(clip.SetContents({{kFormatBinaryData, {1, 2, 3}}, {kFormatText, {'o', 'k', 0}}}));
+  std::string targets;
+  ASSERT_TRUE(RunServing("timeout 8 xclip -o -t TARGETS -selection clipboard", targets));
+  EXPECT_NE(targets.find("BinaryData\n"), std::string::npos) << targets;
+  std::string text;
+  ASSERT_TRUE(RunServing("timeout 8 xclip -o -t UTF8_STRING -selection clipboard", text));
+  EXPECT_EQ(text, "ok");
+  std::string raw;
+  ASSERT_TRUE(RunServing("timeout 8 xclip -o -t BinaryData -selection clipboard | od -An -tx1", raw));
+  EXPECT_NE(raw.find("01 02 03"), std::string::npos) << raw;
+}
+
+TEST(WxClipboard, TextOnlyAndEmptyCases) {
+  WxClipboard clip;
+  ASSERT_TRUE(clip.SetContents({{kFormatText, {'h', 'i', 0}}}));
+  EXPECT_FALSE(clip.IsAvailable(kFormatBinaryData));
+  std::vector<std::uint8_t> got;
+  EXPECT_FALSE(clip.GetData(kFormatBinaryData, got));
+  EXPECT_FALSE(clip.SetContents({}));  // nothing to offer
+  EXPECT_FALSE(clip.GetData("unknown", got));
+}
