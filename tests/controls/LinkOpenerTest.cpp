@@ -201,6 +201,7 @@ TEST_F(Opening, MissingOpenerProgram) {
   EXPECT_EQ(opener.Open("http://a"), 2);
 }
 
+#if !defined(_WIN32)  // Windows opens addresses through the shell, with no runner
 // The real runner starts programs from the argument vector itself: no
 // shell sees the arguments.
 TEST(SystemRunner, ArgumentsReachTheProgramUnchanged) {
@@ -217,3 +218,4 @@ TEST(SystemRunner, ArgumentsReachTheProgramUnchanged) {
   EXPECT_EQ(o.startError, ENOENT);
   EXPECT_EQ(SystemProcessRunner().Start({"tavro-no-such-program-x"}), ENOENT);
 }
+#endif
