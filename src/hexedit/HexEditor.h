@@ -173,7 +173,8 @@ class CHexEditor : public platform::ControlHandler {
   void FlushWindowWork();  // caret sync after an off-thread change
   bool EnsureMetrics(platform::DrawContext* dc);
   void ComputeMetrics(platform::DrawContext& dc);
-  int Page() const { return m_nRowsPerPage * m_nBytesPerRow; }
+  // A window less than a row high still pages by one row, so no step passes the end.
+  int Page() const { return (m_nRowsPerPage > 0 ? m_nRowsPerPage : 1) * m_nBytesPerRow; }
   int LastTopOffset() const { return m_nLength - Page(); }
   bool HexArea() const { return m_nCaretArea == AREA_HEX_HIGH || m_nCaretArea == AREA_HEX_LOW; }
   bool CanEdit() const { return !m_bReadOnly && m_nLength > 0; }

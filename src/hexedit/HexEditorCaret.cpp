@@ -336,7 +336,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
       if (had) RequestRepaint();
     }
   }
-  if (m_nSelStart == -1) Wnd().ShowCaret();
+  if (m_nSelStart == -1 && Wnd().GetClientRect().Contains({m_nCaretX, m_nCaretY})) Wnd().ShowCaret();
 }
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {

@@ -31,6 +31,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
       return false;  // not ours: the host lets it become a character
   }
   Scope s(*this);
+  if (m_nLength <= 0) return true;  // nothing to move over or select in an empty image
   EnsureMetrics(nullptr);
   const bool shift = Wnd().IsKeyDown(VK_SHIFT);
   const bool ctrl = Wnd().IsKeyDown(VK_CONTROL);
