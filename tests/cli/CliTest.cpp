@@ -223,6 +223,8 @@ struct ExitCase {
   const char* says;  // in stderr
 };
 
+void PrintTo(const ExitCase& c, std::ostream* os) { *os << c.args; }
+
 class CliExit : public Cli, public ::testing::WithParamInterface<ExitCase> {};
 
 TEST_P(CliExit, ExitStatusAndMessage) {

@@ -187,6 +187,10 @@ struct FailCase {
   const char* where;  // first, middle, last
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) {
+  *os << "kind " << int(c.kind) << ", " << Name(c.type) << ", " << c.where;
+}
+
 class OpsFailAt : public Ops, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(OpsFailAt, EndsAtTheFailedTransferWithOneFailurePost) {
@@ -280,6 +284,8 @@ struct IdentCase {
   AutoSelectResult autoResult;
   int autoPost;
 };
+
+void PrintTo(const IdentCase& c, std::ostream* os) { *os << c.sim; }
 
 class OpsIdent : public Ops, public ::testing::WithParamInterface<IdentCase> {};
 
