@@ -2,7 +2,10 @@
 // simulated programmer. At latency 0 the time per feature transfer is the
 // tool's own cost (operations, protocol, device layer, status hand-off); at
 // 1 ms per transfer the ratio to the floor (transfers x 1 ms) shows what the
-// tool adds to a real programmer's pace.
+// tool adds to a real programmer's pace. "direct" runs the worker on the
+// calling thread (every send handled at once); "threaded" runs it on its own
+// thread while this one pumps the status channel, as the programs do, so it
+// adds one cross-thread hand-off per block.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
