@@ -225,3 +225,17 @@ TEST(Desktop, HeadlessDefaultAndScopedFake) {
   }
   EXPECT_EQ(CurrentDesktop().GetStockVarFont().face, "MS Sans Serif");
 }
+
+TEST(FakeWindow, InvalidationWaitsForThePaint) {
+  FakeWindow w(10, 10);
+  PaintCounter h;
+  w.Attach(&h);
+  EXPECT_FALSE(w.PaintIfNeeded());
+  w.Invalidate(false);
+  w.Invalidate(true);
+  EXPECT_EQ(h.paints, 0);
+  EXPECT_TRUE(w.PaintIfNeeded());
+  EXPECT_EQ(h.paints, 1);
+  EXPECT_TRUE(w.LastInvalidateErased());
+  EXPECT_FALSE(w.NeedsPaint());
+}

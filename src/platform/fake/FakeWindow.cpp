@@ -32,9 +32,16 @@ void FakeWindow::Resize(int width, int height) {
 RecordingDrawContext& FakeWindow::Paint() {
   auto dc = std::make_unique<RecordingDrawContext>();
   ++m_paintCount;
+  m_needsPaint = false;
   if (m_handler) m_handler->OnPaint(*dc);
   m_lastPaint = std::move(dc);
   return *m_lastPaint;
+}
+
+bool FakeWindow::PaintIfNeeded() {
+  if (!m_needsPaint) return false;
+  Paint();
+  return true;
 }
 
 void FakeWindow::ResetCounters() {
@@ -107,6 +114,7 @@ Point FakeWindow::ClientToScreen(Point p) {
 void FakeWindow::Invalidate(bool erase) {
   ++m_invalidateCount;
   m_lastErase = erase;
+  m_needsPaint = true;
 }
 
 void FakeWindow::RepaintNow() {

@@ -83,6 +83,10 @@ class FakeWindow : public Window {
   int PaintCount() const { return m_paintCount; }
   int RepaintCount() const { return m_repaintCount; }
   int InvalidateCount() const { return m_invalidateCount; }
+  // Invalidated since the last paint; PaintIfNeeded paints then, as the
+  // system's next paint message would.
+  bool NeedsPaint() const { return m_needsPaint; }
+  bool PaintIfNeeded();
   bool LastInvalidateErased() const { return m_lastErase; }
   void ResetCounters();
 
@@ -182,6 +186,7 @@ class FakeWindow : public Window {
   std::unique_ptr<RecordingDrawContext> m_lastPaint;
   int m_paintCount = 0, m_repaintCount = 0, m_invalidateCount = 0;
   bool m_lastErase = false;
+  bool m_needsPaint = false;
   CaretState m_caret;
   int m_caretCreates = 0, m_caretDestroys = 0;
   ScrollState m_scroll[2];
