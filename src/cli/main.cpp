@@ -155,8 +155,9 @@ void Say(const char* text, const std::string& gloss) {
   std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
 }
 
-int SayAbsent() {
-  Say("通信失败", "no programmer found: vendor 0x6677, product 0x0002");
+int SayAbsent(bool hint = true) {
+  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
+                      (hint ? "; 'tavro-cli list' says why" : ""));
   return EXIT_NO_PROGRAMMER;
 }
 
@@ -283,7 +284,7 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) return SayAbsent();
+  if (found == 0) return SayAbsent(false);
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
