@@ -79,7 +79,5 @@ TEST(ToneSynth, ShortToneFadeTakesAtMostHalfEachSide) {
 TEST(PlayTone, BlocksForTheDuration) {
   const auto start = std::chrono::steady_clock::now();
   tavro::platform::PlayTone(800, 50);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now() - start).count();
-  EXPECT_GE(ms, 50);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(50));
 }

@@ -7,7 +7,7 @@
 namespace tavro::platform {
 
 void PlayTone(unsigned frequencyHz, unsigned durationMs) {
-  tone::WaitUntilElapsed(tone::SteadyNowMs(), durationMs);
+  tone::WaitUntilElapsed(tone::ToneClock::now(), durationMs);
 }
 
 }  // namespace tavro::platform

@@ -36,15 +36,8 @@ std::vector<std::int16_t> SynthesizeTone(unsigned frequencyHz, unsigned duration
   return samples;
 }
 
-std::int64_t SteadyNowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-void WaitUntilElapsed(std::int64_t startMs, unsigned durationMs) {
-  const std::int64_t left = startMs + durationMs - SteadyNowMs();
-  if (left > 0) std::this_thread::sleep_for(std::chrono::milliseconds(left));
+void WaitUntilElapsed(ToneClock::time_point start, unsigned durationMs) {
+  std::this_thread::sleep_until(start + std::chrono::milliseconds(durationMs));
 }
 
 }  // namespace tavro::tone

@@ -2,6 +2,7 @@
 // Sample generation for the tones: a sine of the asked frequency and length
 // with a short fade at both ends, so the speaker does not click. Kept apart
 // from the sound backends so the samples can be checked without a device.
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -20,10 +21,9 @@ std::vector<std::int16_t> SynthesizeTone(unsigned frequencyHz, unsigned duration
                                          double amplitude = kAmplitude,
                                          unsigned fadeMs = kFadeMs);
 
-// Sleeps until durationMs have passed since startMs (a steady-clock reading
-// in milliseconds): the backends keep the blocking length even when the
-// device is missing or gives up early.
-void WaitUntilElapsed(std::int64_t startMs, unsigned durationMs);
-std::int64_t SteadyNowMs();
+// Sleeps until durationMs have passed since start: the backends keep the
+// blocking length even when the device is missing or gives up early.
+using ToneClock = std::chrono::steady_clock;
+void WaitUntilElapsed(ToneClock::time_point start, unsigned durationMs);
 
 }  // namespace tavro::tone

@@ -43,7 +43,7 @@ bool PlaySamples(const std::vector<std::int16_t>& samples) {
 }  // namespace
 
 void PlayTone(unsigned frequencyHz, unsigned durationMs) {
-  const std::int64_t start = tone::SteadyNowMs();
+  const auto start = tone::ToneClock::now();
   InstallQuietHandler();
   if (durationMs > 0) PlaySamples(tone::SynthesizeTone(frequencyHz, durationMs));
   // Whatever happened above, the caller waits the tone's full length.

@@ -8,7 +8,7 @@
 namespace tavro::platform {
 
 void PlayTone(unsigned frequencyHz, unsigned durationMs) {
-  const std::int64_t start = tone::SteadyNowMs();
+  const auto start = tone::ToneClock::now();
   // Beep accepts 37 to 32767 Hz; outside that, or when it fails (no
   // speaker), the tone is silent but keeps its length.
   if (frequencyHz >= 37 && frequencyHz <= 32767) Beep(frequencyHz, durationMs);
