@@ -36,16 +36,16 @@ FormLayout LayoutForm(int clientWidth, int clientHeight, int baseX, int baseY, p
       default: break;
     }
   }
+  // The line and the link keep their distance to the bottom; the editor
+  // takes (or gives up) the difference, never less than 16 pixels high.
   const int formHeight = res::DluToPixelsY(form.cy, baseY);
-  const int deficit = std::max(0, formHeight - clientHeight);
-  if (deficit > 0) {
-    const int give = std::min(deficit, std::max(0, out.editor.Height() - 16));
-    out.editor.bottom -= give;
-    out.line.top -= give;
-    out.line.bottom -= give;
-    out.link.top -= give;
-    out.link.bottom -= give;
-  }
+  int delta = clientHeight - formHeight;
+  delta = std::max(delta, 16 - out.editor.Height());
+  out.editor.bottom += delta;
+  out.line.top += delta;
+  out.line.bottom += delta;
+  out.link.top += delta;
+  out.link.bottom += delta;
   // Keep the editor inside the view's width as well.
   out.editor.right = std::min(out.editor.right, std::max(out.editor.left + 16, clientWidth - out.editor.left));
   out.embossed = {12, clientHeight - 23};

@@ -3,9 +3,9 @@
 // converted with the dialog font's base units, then fitted to the view's
 // actual height. GTK's menu, toolbar and status bar are taller than the
 // ones the template was drawn for, so when the view is shorter than the
-// template the hex editor gives up the difference (the line and the link
-// keep their distance to the bottom): the editor stays whole and nothing
-// is cut off.
+// template the hex editor gives up the difference, and a taller view gives
+// it the extra (the line and the link keep their distance to the bottom):
+// the editor stays whole and nothing is cut off.
 #include "platform/Geometry.h"
 
 namespace tavro::view {

@@ -28,13 +28,24 @@ fs::path TempDir() {
   fs::path d = fs::path(TAVRO_TEST_TMP) / ("view-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
   fs::remove_all(d);
   fs::create_directories(d);
-  return d;
+  // Spelled as the view spells absolute paths (drive and backslashes on Windows).
+  return fs::absolute(d);
 }
 
 void WriteBytes(const fs::path& p, const Bytes& b) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
+// Permission bits stop nobody on Windows (they only mark a file read-only)
+// and stop root nowhere: the cases that rely on them are skipped there.
+bool PermissionBitsIgnored() {
+#if defined(_WIN32)
+  return true;
+#else
+  return ::geteuid() == 0;
+#endif
+}
+
 Bytes ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -283,14 +294,20 @@ TEST_F(ViewTest, WhatCannotBeOpenedIsMissingAndChangesNothing) {
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
   const fs::path fifo = dir / "fifo";
+#if defined(_WIN32)
+  const bool haveFifo = false;  // no FIFOs on Windows
+#else
+  const bool haveFifo = true;
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+#endif
   const fs::path unreadable = dir / "locked.bin";
   WriteBytes(unreadable, Pattern(10));
   fs::permissions(unreadable, fs::perms::none);
-  const bool root = ::geteuid() == 0;
+  const bool root = PermissionBitsIgnored();
   shell.title = "before";
   for (const fs::path& p : {dir / "gone.bin", dir, fifo, unreadable}) {
     if (p == unreadable && root) continue;  // root reads anything
+    if (p == fifo && !haveFifo) continue;
     SCOPED_TRACE(p.string());
     shell.boxes.clear();
     view->LoadDumpFile(p.string());  // must not block on the FIFO
@@ -348,7 +365,7 @@ TEST_F(ViewTest, AFailedSaveKeepsTheOldFileTitleAndList) {
   fs::permissions(sub, fs::perms::owner_read | fs::perms::owner_exec);
   shell.title = "before";
   for (const fs::path& p : {target, dir /* a folder */}) {
-    if (p == target && ::geteuid() == 0) continue;
+    if (p == target && PermissionBitsIgnored()) continue;
     SCOPED_TRACE(p.string());
     shell.boxes.clear();
     shell.saveAnswers.push_back(p.string() + (p == dir ? "/" : ""));
@@ -452,6 +469,10 @@ TEST(FormLayoutTest, TemplateAtFullHeightAndFittedUnderTallerBars) {
   EXPECT_EQ(fitted.line.top, full.line.top - 40);
   EXPECT_LE(fitted.link.bottom, 320);
   EXPECT_LT(fitted.editor.bottom, fitted.line.top);
+  // A taller view gives the editor the extra height.
+  const auto taller = view::LayoutForm(367, 386, 6, 12, {120, 12});
+  EXPECT_EQ(taller.editor.Height(), full.editor.Height() + 26);
+  EXPECT_EQ(taller.link.bottom, full.link.bottom + 26);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "frame/StatusPane.h"
+#include "ops/ChipTable.h"
 #include "frame/wx/CommandMap.h"
 #include "platform/Geometry.h"
 #include "platform/wx/WxDrawContext.h"
@@ -60,7 +61,7 @@ CMainFrame::CMainFrame()
               wxSize(kWidth, kHeight),
               // No sizing border, no minimise or maximise box.
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN) {
-  if (!OnCreate()) wxLogDebug("main frame: creation incomplete");
+  m_created = OnCreate();
   SetSizeHints(kWidth, kHeight, kWidth, kHeight);
   SetSize(StartPosition().x, StartPosition().y, kWidth, kHeight);
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);

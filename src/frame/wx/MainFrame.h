@@ -64,6 +64,9 @@ class CMainFrame : public wxFrame {
   void SetSupportPage(std::string url) { m_supportPage = std::move(url); }
   void OnOnlineSupport();
 
+  // False when a part of the window could not be made.
+  bool Created() const { return m_created; }
+
   static constexpr int kWidth = 367;
   static constexpr int kHeight = 460;
   static constexpr int kStatusBarHeight = 22;
@@ -94,6 +97,7 @@ class CMainFrame : public wxFrame {
   std::vector<wxMenuItem*> m_recentItems;
   std::string m_supportPage;
   bool m_closing = false;
+  bool m_created = false;
 };
 
 }  // namespace tavro::frame::wx

@@ -1,0 +1,82 @@
+#include "app/AboutDialog.h"
+
+#include <wx/button.h>
+#include <wx/statbmp.h>
+#include <wx/statline.h>
+#include <wx/stattext.h>
+
+#include "app/Profile.h"
+#include "platform/wx/WxControlHost.h"
+#include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxText.h"
+#include "res/Resources.h"
+
+namespace tavro::app {
+namespace {
+using platform::wx::FromWxColour;
+using platform::wx::ToWx;
+
+wxRect Pixels(const res::DialogControlRes& c) {
+  return wxRect(res::DluToPixelsX(c.x, res::DIALOG_BASE_X), res::DluToPixelsY(c.y, res::DIALOG_BASE_Y),
+                res::DluToPixelsX(c.cx, res::DIALOG_BASE_X), res::DluToPixelsY(c.cy, res::DIALOG_BASE_Y));
+}
+
+}  // namespace
+
+CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
+    : wxDialog(owner, wxID_ANY, ToWx(res::AboutTemplate().caption), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
+  const res::DialogRes& t = res::AboutTemplate();
+  SetFont(wxFontInfo(res::DIALOG_FONT_POINTS).FaceName(ToWx(res::DIALOG_FONT_FACE)));
+  SetClientSize(res::DluToPixelsX(t.cx, res::DIALOG_BASE_X), res::DluToPixelsY(t.cy, res::DIALOG_BASE_Y));
+  const platform::FontDesc linkFont{std::string(res::DIALOG_FONT_FACE), -12};
+  for (const auto& c : t.controls) {
+    const wxRect r = Pixels(c);
+    switch (c.kind) {
+      case res::CtlKind::Icon: {
+        const wxBitmap& bmp = platform::wx::LookupBitmap(c.text);
+        if (bmp.IsOk()) new wxStaticBitmap(this, wxID_ANY, bmp, r.GetPosition(), wxSize(32, 32));
+        break;
+      }
+      case res::CtlKind::Text: {
+        auto* text = new wxStaticText(this, wxID_ANY, ToWx(c.text), r.GetPosition(), r.GetSize(),
+                                      wxST_NO_AUTORESIZE | wxALIGN_LEFT);
+        text->Wrap(r.GetWidth());
+        break;
+      }
+      case res::CtlKind::Link: {
+        CLinkLabel& link = c.id == res::IDC_HOME_LINK ? m_wndHomeLink : m_wndSecondLink;
+        const std::string address = profile.Setting(c.id == res::IDC_HOME_LINK ? res::SETTING_MAIN_ADDRESS
+                                                                                : res::SETTING_SECOND_ADDRESS);
+        auto* host = new platform::wx::WxControlHost(this, c.id, &link, r.GetPosition(), r.GetSize(), 0,
+                                                     wxTRANSPARENT_WINDOW);
+        link.SetBackgroundColor(FromWxColour(GetBackgroundColour()));
+        // Bound with its defaults: sized to its caption, underlined, and,
+        // having no address of its own, opening the one it shows.
+        link.Attach(&host->Services(), address, SS_LEFT | SS_NOTIFY, linkFont);
+        break;
+      }
+      case res::CtlKind::EtchedLine:
+        new wxStaticLine(this, wxID_ANY, r.GetPosition(), wxSize(r.GetWidth(), 2), wxLI_HORIZONTAL);
+        break;
+      case res::CtlKind::DefButton: {
+        auto* ok = new wxButton(this, wxID_OK, ToWx(c.text), r.GetPosition(), r.GetSize());
+        ok->SetDefault();
+        ok->SetFocus();
+        break;
+      }
+      case res::CtlKind::EditBox:
+        break;
+    }
+  }
+  SetEscapeId(wxID_OK);
+  CentreOnParent();
+}
+
+CAboutDialog::~CAboutDialog() {
+  m_wndHomeLink.Detach();
+  m_wndSecondLink.Detach();
+  DestroyChildren();  // the host windows go before the links they forward to
+}
+
+}  // namespace tavro::app

@@ -1,0 +1,26 @@
+#pragma once
+// CAboutDialog: template 100 — the icon, the product line, the version, the
+// maker's two addresses as links (their default settings: each opens the
+// address it shows), the note on the programmer, and OK.
+#include <wx/dialog.h>
+
+#include "controls/LinkLabel.h"
+
+namespace tavro::app {
+
+class Profile;
+
+class CAboutDialog : public wxDialog {
+ public:
+  CAboutDialog(wxWindow* owner, const Profile& profile);
+  ~CAboutDialog() override;
+
+  CLinkLabel& HomeLink() { return m_wndHomeLink; }
+  CLinkLabel& SecondLink() { return m_wndSecondLink; }
+
+ private:
+  CLinkLabel m_wndSecondLink;
+  CLinkLabel m_wndHomeLink;
+};
+
+}  // namespace tavro::app

@@ -1,0 +1,163 @@
+#include "app/Automation.h"
+
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <wx/dialog.h>
+
+#include "app/AppBox.h"
+#include "app/TavroView.h"
+#include "frame/wx/MainFrame.h"
+#include "platform/wx/WxText.h"
+#include "res/Resources.h"
+#include "view/Commands.h"
+
+namespace tavro::app {
+namespace {
+namespace fs = std::filesystem;
+using platform::wx::FromWx;
+
+std::deque<std::optional<std::string>> g_dialogAnswers;
+
+std::string Rect(const wxRect& r) {
+  return std::to_string(r.x) + "," + std::to_string(r.y) + "," + std::to_string(r.width) + "," +
+         std::to_string(r.height);
+}
+
+wxRect InFrame(wxWindow* w, wxWindow* frame) {
+  if (!w) return {};
+  const wxPoint p = frame->ScreenToClient(w->GetScreenPosition());
+  return wxRect(p, w->GetSize());
+}
+
+}  // namespace
+
+std::optional<std::optional<std::string>> TakeScriptedDialogAnswer() {
+  if (g_dialogAnswers.empty()) return std::nullopt;
+  auto a = g_dialogAnswers.front();
+  g_dialogAnswers.pop_front();
+  return a;
+}
+
+Automation::Automation(std::string folder, frame::wx::CMainFrame& frame, CTavroView& view,
+                       std::function<void()> about)
+    : m_folder(std::move(folder)), m_frame(frame), m_view(view), m_about(std::move(about)) {
+  SetBoxObserver([this](const std::string& text, const std::string& caption) {
+    m_boxes.push_back(caption + "|" + text);
+  });
+  Start(20);
+}
+
+Automation::~Automation() {
+  wxTimer::Stop();
+  SetBoxObserver({});
+}
+
+void Automation::Notify() {
+  if (m_stopped) return;
+  const fs::path in = fs::path(m_folder) / "in";
+  std::error_code ec;
+  if (!fs::exists(in, ec)) return;
+  std::ifstream f(in);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(f, line);)
+    if (!line.empty()) lines.push_back(line);
+  f.close();
+  fs::remove(in, ec);
+  // Run after this notification returns: a line may open a modal loop, in
+  // which the timer must go on firing.
+  m_frame.CallAfter([this, lines] {
+    for (const auto& l : lines) {
+      if (m_stopped) return;
+      Run(l);
+    }
+  });
+}
+
+void Automation::Run(const std::string& line) {
+  std::istringstream in(line);
+  std::string verb;
+  in >> verb;
+  std::string rest;
+  std::getline(in, rest);
+  if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  if (verb == "cmd") {
+    m_frame.ExecuteCommand(std::stoi(rest));
+  } else if (verb == "chip") {
+    m_frame.SetChipSelection(std::stoi(rest));
+    m_view.OnCommand(res::IDC_CHIPLIST);
+  } else if (verb == "dialog") {
+    g_dialogAnswers.push_back(rest == "-" ? std::nullopt : std::optional<std::string>(rest));
+  } else if (verb == "answer") {
+    AnswerShownBox(std::stoi(rest));
+  } else if (verb == "char") {
+    m_view.HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
+  } else if (verb == "about") {
+    m_about();
+  } else if (verb == "endmodal") {
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (d && d->IsModal()) {
+        d->EndModal(wxID_OK);
+        break;
+      }
+    }
+  } else if (verb == "close") {
+    m_frame.Close();
+  } else if (verb == "state") {
+    WriteState();
+  }
+}
+
+void Automation::WriteState() {
+  std::ostringstream s;
+  s << "seq=" << ++m_sequence << "\n";
+  s << "title=" << FromWx(m_frame.GetTitle()) << "\n";
+  s << "chip=" << m_frame.GetChipSelection() << "\n";
+  const auto image = m_view.HexEditor().GetBuffer();
+  s << "imageLength=" << (image ? image->size() : 0) << "\n";
+  s << "image=";
+  static const char* hex = "0123456789abcdef";
+  if (image)
+    for (auto b : *image) s << hex[b >> 4] << hex[b & 15];
+  s << "\n";
+  s << "busy=" << m_view.Controller().IsBusy() << "\n";
+  s << "readonly=" << m_view.HexEditor().IsReadOnly() << "\n";
+  for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
+                 res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
+    s << "enabled." << id << "=" << m_frame.IsCommandEnabled(id) << "\n";
+  s << "toolbar=" << m_frame.ToolBar()->IsEnabled() << "\n";
+  s << "chiplist=" << m_frame.ChipList()->IsEnabled() << "\n";
+  s << "pane0=" << m_frame.StatusBar().GetPane(0).GetText(true) << "\n";
+  s << "pane2=" << m_frame.StatusBar().GetPane(2).GetText(true) << "\n";
+  s << "boxes=" << m_boxes.size() << "\n";
+  for (std::size_t i = 0; i < m_boxes.size(); ++i) s << "box" << i << "=" << m_boxes[i] << "\n";
+  const auto& recent = m_view.Controller().Recent().Paths();
+  s << "recent=";
+  for (std::size_t i = 0; i < recent.size(); ++i) s << (i ? "|" : "") << recent[i];
+  s << "\n";
+  bool modal = false;
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* d = dynamic_cast<wxDialog*>(w);
+    if (d && d->IsModal()) modal = true;
+  }
+  s << "modal=" << modal << "\n";
+  s << "frame=" << Rect(m_frame.GetScreenRect()) << "\n";
+  s << "client=" << m_frame.GetClientSize().x << "," << m_frame.GetClientSize().y << "\n";
+  s << "hexeditor=" << Rect(InFrame(m_view.HexHost(), &m_frame)) << "\n";
+  s << "view=" << Rect(InFrame(&m_view, &m_frame)) << "\n";
+  s << "statusbar=" << Rect(InFrame(m_frame.StatusBarWindow(), &m_frame)) << "\n";
+  const fs::path out = fs::path(m_folder) / "state";
+  const fs::path tmp = fs::path(m_folder) / "state.tmp";
+  {
+    std::ofstream f(tmp, std::ios::trunc);
+    f << s.str();
+  }
+  std::error_code ec;
+  fs::rename(tmp, out, ec);
+}
+
+}  // namespace tavro::app

@@ -1,0 +1,57 @@
+#pragma once
+// A control channel for the integration tests, off unless TAVRO_AUTOMATION
+// names a folder. The program polls <folder>/in (written whole, then renamed
+// into place by the test), runs its lines as a user's actions would run, and
+// answers "state" requests by writing <folder>/state the same way.
+//
+//   cmd N          the program command N, as its menu item or key gives it
+//   chip N         the chip list set to N, then its selection handler
+//   dialog PATH    the next file dialog ends with PATH ("dialog -": cancelled)
+//   answer N       the message box showing ends with N (1 OK, 6 Yes, 7 No)
+//   char C         the hex editor gets the character code C (typing)
+//   about / endmodal   opens the About box / ends the modal dialog showing
+//   close          closes the main window
+//   state          writes the state: title, chip, image, commands, panes ...
+//
+// Nothing here reads anything but that folder; the folder is the user's.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/timer.h>
+
+namespace tavro::frame::wx {
+class CMainFrame;
+}
+
+namespace tavro::app {
+
+class CTavroView;
+
+class Automation : public wxTimer {
+ public:
+  Automation(std::string folder, frame::wx::CMainFrame& frame, CTavroView& view,
+             std::function<void()> about);
+  ~Automation() override;
+  void Stop() { wxTimer::Stop(); m_stopped = true; }
+
+  void Notify() override;
+
+ private:
+  void Run(const std::string& line);
+  void WriteState();
+
+  std::string m_folder;
+  frame::wx::CMainFrame& m_frame;
+  CTavroView& m_view;
+  std::function<void()> m_about;
+  std::vector<std::string> m_boxes;  // "caption|text" of every box shown
+  bool m_stopped = false;
+  int m_sequence = 0;
+};
+
+// The answer the next file dialog gives instead of showing (automation).
+std::optional<std::optional<std::string>> TakeScriptedDialogAnswer();
+
+}  // namespace tavro::app

@@ -1,0 +1,163 @@
+#include "app/TavroApp.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/log.h>
+
+#include "app/AboutDialog.h"
+#include "app/AppBox.h"
+#include "app/Automation.h"
+#include "app/GtkStyle.h"
+#include "app/Profile.h"
+#include "app/TavroView.h"
+#include "frame/wx/MainFrame.h"
+#include "platform/Desktop.h"
+#include "platform/hid/HidBackend.h"
+#include "platform/wx/WxDesktop.h"
+#include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxText.h"
+#include "res/Embedded.h"
+#include "res/Resources.h"
+#include "view/Commands.h"
+
+namespace {
+// Before GTK starts: overlay scroll bars would hide and cover the editor's,
+// and the OpenGL probe costs tens of megabytes. A user's own setting wins.
+struct EarlyEnvironment {
+  EarlyEnvironment() {
+    ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+    ::setenv("GDK_GL", "disable", 0);
+  }
+} g_earlyEnvironment;
+}  // namespace
+
+wxIMPLEMENT_APP(tavro::app::CTavroApp);
+
+namespace tavro::app {
+namespace {
+using platform::wx::FromWx;
+using platform::wx::ToWx;
+
+constexpr const char* kUsage =
+    "usage: tavro [--simulate=SIM] [DUMP-FILE]\n"
+    "  --simulate=SIM  use the simulated programmer (also TAVRO_SIMULATE=SIM)\n"
+    "  DUMP-FILE       a dump file to load at start\n";
+
+}  // namespace
+
+CTavroApp::CTavroApp() = default;
+CTavroApp::~CTavroApp() = default;
+
+bool CTavroApp::ParseArguments(std::string& simulate, std::string& dumpPath, std::string& error) {
+  bool options = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = FromWx(argv[i]);
+    if (options && a == "--") {
+      options = false;
+    } else if (options && a.rfind("--simulate=", 0) == 0) {
+      simulate = a.substr(11);
+    } else if (options && (a == "--help" || a == "-h")) {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (options && a.size() > 1 && a[0] == '-') {
+      error = "unknown option " + a;
+      return false;
+    } else if (dumpPath.empty()) {
+      dumpPath = a;
+    } else {
+      error = "more than one dump file given";
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CTavroApp::EnsureSingleInstance() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::error_code ec;
+  std::string dir = (runtime && *runtime && std::filesystem::is_directory(runtime, ec)) ? runtime
+                                                                                       : m_profile->Folder();
+  m_instance = std::make_unique<wxSingleInstanceChecker>();
+  // A guard that cannot be made does not stop start-up.
+  if (!m_instance->Create(wxS("PreventSecondInstance"), ToWx(dir))) return true;
+  if (m_instance->IsAnotherRunning()) {
+    ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
+                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+    return false;
+  }
+  return true;
+}
+
+bool CTavroApp::OnInit() {
+  // Nothing logged opens a box of its own; errors go to stderr.
+  delete wxLog::SetActiveTarget(new wxLogStderr());
+  SetAppName(ToWx(res::TEXT_APP_NAME));
+  SetVendorName(wxS("TAVRO"));
+
+  std::string simulate, dumpPath, error;
+  if (!ParseArguments(simulate, dumpPath, error)) {
+    std::fprintf(stderr, "tavro: %s\n%s", error.c_str(), kUsage);
+    return false;
+  }
+  if (!hid::SelectHidBackend(simulate, error)) {
+    std::fprintf(stderr, "tavro: %s\n", error.c_str());
+    ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::MB_OK | platform::MB_ICONERROR);
+    return false;
+  }
+
+  m_profile = std::make_unique<Profile>();
+  if (!EnsureSingleInstance()) return false;
+
+  ApplyCompactGtkStyle();
+  for (const auto& r : res::EmbeddedResources()) platform::wx::RegisterBitmapResource(r.name, r.data, r.size);
+  platform::wx::WxDesktop& desktop = platform::wx::InstallWxDesktop();
+  desktop.SetParentProvider([this]() -> wxWindow* { return m_frame; });
+
+  m_frame = new frame::wx::CMainFrame();
+  m_frame->SetSupportPage(m_profile->Setting(res::SETTING_SUPPORT_PAGE));
+  m_view = new CTavroView(m_frame, *m_profile);
+  m_frame->SetView(m_view);
+  m_frame->SetCommandRoute([this](int command) {
+    if (command == res::ID_APP_ABOUT) {
+      OnAbout();
+      return true;
+    }
+    return m_view && m_view->OnCommand(command);
+  });
+  m_frame->SetCloseHook([this] {
+    if (m_automation) m_automation->Stop();
+    if (m_view) m_view->Shutdown();
+  });
+  m_frame->SetTitle(ToWx(view::MainTitle()));
+  m_view->Controller().SetRecentFiles(m_profile->RecentFiles());
+  SetTopWindow(m_frame);
+
+  // The first image and the identification run before the window shows;
+  // what they post is handled once the event loop runs.
+  m_view->OnInitialUpdate();
+  // A dump named on the command line is loaded as the open command would.
+  if (!dumpPath.empty()) m_view->Controller().LoadDumpFile(dumpPath);
+
+  m_frame->Show();
+  m_frame->Update();
+
+  if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
+    m_automation = std::make_unique<Automation>(dir, *m_frame, *m_view, [this] { OnAbout(); });
+  return true;
+}
+
+int CTavroApp::OnExit() {
+  m_automation.reset();
+  m_profile.reset();
+  m_instance.reset();
+  return wxApp::OnExit();
+}
+
+void CTavroApp::OnAbout() {
+  CAboutDialog dlg(m_frame, *m_profile);
+  dlg.ShowModal();
+}
+
+}  // namespace tavro::app

@@ -1,0 +1,42 @@
+#pragma once
+// CTavroApp: start-up and the single-instance rule, the profile, the main
+// frame and view, the About command.
+#include <memory>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/snglinst.h>
+
+namespace tavro::frame::wx {
+class CMainFrame;
+}
+
+namespace tavro::app {
+
+class CTavroView;
+class Profile;
+class Automation;
+
+class CTavroApp : public wxApp {
+ public:
+  CTavroApp();
+  ~CTavroApp() override;
+
+  bool OnInit() override;
+  int OnExit() override;
+
+  // True when no other copy is running (the guard is kept for the whole run).
+  bool EnsureSingleInstance();
+  void OnAbout();
+
+ private:
+  bool ParseArguments(std::string& simulate, std::string& dumpPath, std::string& error);
+
+  std::unique_ptr<wxSingleInstanceChecker> m_instance;
+  std::unique_ptr<Profile> m_profile;
+  std::unique_ptr<Automation> m_automation;
+  frame::wx::CMainFrame* m_frame = nullptr;
+  CTavroView* m_view = nullptr;
+};
+
+}  // namespace tavro::app
