@@ -208,6 +208,18 @@ TEST(LinkWindow, HoverCaptureLossAndClick) {
   EXPECT_LT(host->GetSize().y, 40);
   EXPECT_EQ(host->GetToolTipText().utf8_string(), "www.example.com");
   EXPECT_TRUE(link.GetFont().underline);
+  // Drawn in the link colour: some pixel of the caption is plainly blue.
+  host->Adapter().PaintFrame();
+  const wxBitmap& image = host->Adapter().LastFrame();
+  int blue = 0;
+  for (int y = 0; y < image.GetHeight(); ++y)
+    for (int x = 0; x < image.GetWidth(); ++x) {
+      const Color c = PixelAt(image, x, y);
+      if (BlueOf(c) > 180 && RedOf(c) < 90 && GreenOf(c) < 90) ++blue;
+    }
+  EXPECT_GT(blue, 20);
+  image.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(TAVRO_TEST_TMP) + "/link.png"),
+                                  wxBITMAP_TYPE_PNG);
 
   auto send = [&](wxEventType type, int x, int y) {
     wxMouseEvent e(type);
