@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -228,14 +229,50 @@ const wxFont& FontFor(const FontDesc& desc) {
   return it->second;
 }
 
+namespace {
+
+// Text measured and opaque runs rendered once per font, colours and text:
+// the controls repaint the same few strings over and over, and each toolkit
+// text call lays the text out anew. Bounded: cleared when full.
+struct RunKey {
+  const wxFont* font;
+  Color fg, bg;
+  std::string text;
+  bool operator==(const RunKey& o) const {
+    return font == o.font && fg == o.fg && bg == o.bg && text == o.text;
+  }
+};
+struct RunKeyHash {
+  std::size_t operator()(const RunKey& k) const {
+    std::size_t h = std::hash<std::string>()(k.text);
+    h ^= std::hash<const void*>()(k.font) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h ^= (static_cast<std::size_t>(k.fg) << 24) ^ k.bg;
+    return h;
+  }
+};
+constexpr std::size_t kMaxCachedRuns = 1024;
+constexpr std::size_t kMaxCachedRunBytes = 64;
+constexpr std::size_t kMaxCachedExtents = 8192;
+
+std::unordered_map<RunKey, wxBitmap, RunKeyHash>& RunCache() {
+  static std::unordered_map<RunKey, wxBitmap, RunKeyHash> cache;
+  return cache;
+}
+std::unordered_map<RunKey, wxSize, RunKeyHash>& ExtentCache() {
+  static std::unordered_map<RunKey, wxSize, RunKeyHash> cache;
+  return cache;
+}
+
+}  // namespace
+
 WxDrawContext::WxDrawContext(wxDC& dc) : m_dc(&dc) {
   m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  m_dc->SetFont(FontFor(CurrentDesktop().GetStockVarFont()));
+  SelectFont(CurrentDesktop().GetStockVarFont());
 }
 
 WxDrawContext::WxDrawContext(std::unique_ptr<wxDC> dc) : m_owned(std::move(dc)), m_dc(m_owned.get()) {
   m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  m_dc->SetFont(FontFor(CurrentDesktop().GetStockVarFont()));
+  SelectFont(CurrentDesktop().GetStockVarFont());
 }
 
 WxDrawContext::~WxDrawContext() {
@@ -258,12 +295,28 @@ void WxDrawContext::SetTextColor(Color c) { m_textColor = c; }
 void WxDrawContext::SetBkColor(Color c) { m_bkColor = c; }
 void WxDrawContext::SetBkMode(BkMode mode) { m_bkMode = mode; }
 
-void WxDrawContext::SelectFont(const FontDesc& font) { m_dc->SetFont(FontFor(font)); }
+void WxDrawContext::SelectFont(const FontDesc& font) {
+  const wxFont& f = FontFor(font);
+  if (&f == m_font) return;
+  m_font = &f;
+  m_dc->SetFont(f);
+}
+
+wxSize WxDrawContext::Extent(std::string_view utf8) {
+  RunKey key{m_font, 0, 0, std::string(utf8)};
+  auto& cache = ExtentCache();
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  wxCoord w = 0, h = 0;
+  m_dc->GetTextExtent(ToWx(utf8), &w, &h);
+  if (cache.size() >= kMaxCachedExtents) cache.clear();
+  cache.emplace(std::move(key), wxSize(w, h));
+  return {w, h};
+}
 
 Size WxDrawContext::GetTextExtent(std::string_view text) {
-  wxCoord w = 0, h = 0;
-  m_dc->GetTextExtent(text.empty() ? wxString(wxS("0")) : ToWx(text), &w, &h);
-  return {text.empty() ? 0 : w, h};
+  const wxSize s = Extent(text.empty() ? std::string_view("0") : text);
+  return {text.empty() ? 0 : s.x, s.y};
 }
 
 int WxDrawContext::GetCharAdvance(char32_t ch) {
@@ -272,27 +325,45 @@ int WxDrawContext::GetCharAdvance(char32_t ch) {
   return w;
 }
 
-void WxDrawContext::DrawRun(int x, int y, const wxString& text, const wxColour& fg, bool opaque) {
-  if (opaque) {
-    wxCoord w = 0, h = 0;
-    m_dc->GetTextExtent(text, &w, &h);
-    Fill(x, y, w, h, ToWxColour(m_bkColor));
+void WxDrawContext::DrawRun(int x, int y, std::string_view utf8, Color fg, bool opaque) {
+  if (utf8.empty()) return;
+  if (opaque && utf8.size() <= kMaxCachedRunBytes) {
+    RunKey key{m_font, fg, m_bkColor, std::string(utf8)};
+    auto& cache = RunCache();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+      const wxSize s = Extent(utf8);
+      wxBitmap run(std::max(s.x, 1), std::max(s.y, 1), 24);
+      {
+        wxMemoryDC mdc(run);
+        mdc.SetBackground(wxBrush(ToWxColour(m_bkColor)));
+        mdc.Clear();
+        mdc.SetFont(*m_font);
+        mdc.SetTextForeground(ToWxColour(fg));
+        mdc.DrawText(ToWx(utf8), 0, 0);
+      }
+      if (cache.size() >= kMaxCachedRuns) cache.clear();
+      it = cache.emplace(std::move(key), std::move(run)).first;
+    }
+    m_dc->DrawBitmap(it->second, x, y, false);
+    return;
   }
-  m_dc->SetTextForeground(fg);
-  m_dc->DrawText(text, x, y);
+  if (opaque) {
+    const wxSize s = Extent(utf8);
+    Fill(x, y, s.x, s.y, ToWxColour(m_bkColor));
+  }
+  m_dc->SetTextForeground(ToWxColour(fg));
+  m_dc->DrawText(ToWx(utf8), x, y);
 }
 
 void WxDrawContext::TextOut(int x, int y, std::string_view text) {
-  DrawRun(x, y, ToWx(text), ToWxColour(m_textColor), m_bkMode == BkMode::Opaque);
+  DrawRun(x, y, text, m_textColor, m_bkMode == BkMode::Opaque);
 }
 
 int WxDrawContext::DrawText(std::string_view text, Rect& r, unsigned format) {
   const int lineHeight = GetTextExtent("0").cy;
-  TextLayout layout = LayoutText(text, r, format, lineHeight, [this](std::string_view s) {
-    wxCoord w = 0, h = 0;
-    m_dc->GetTextExtent(ToWx(s), &w, &h);
-    return static_cast<int>(w);
-  });
+  TextLayout layout = LayoutText(text, r, format, lineHeight,
+                                 [this](std::string_view s) { return static_cast<int>(Extent(s).x); });
   if (format & DT_CALCRECT) {
     r = layout.calcRect;
     return layout.result;
@@ -313,8 +384,7 @@ int WxDrawContext::DrawText(std::string_view text, Rect& r, unsigned format) {
     m_dc->SetClippingRegion(c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height()));
   }
   for (const auto& l : layout.lines) {
-    DrawRun(l.rect.left, l.rect.top, ToWx(l.text), ToWxColour(m_textColor),
-            m_bkMode == BkMode::Opaque);
+    DrawRun(l.rect.left, l.rect.top, l.text, m_textColor, m_bkMode == BkMode::Opaque);
   }
   if (clip) {
     m_dc->DestroyClippingRegion();
@@ -325,10 +395,9 @@ int WxDrawContext::DrawText(std::string_view text, Rect& r, unsigned format) {
 
 void WxDrawContext::DrawDisabledText(int x, int y, std::string_view text) {
   // Embossed: a highlight copy one pixel down and right, the shadow on top.
-  const wxString s = ToWx(text);
   Desktop& d = CurrentDesktop();
-  DrawRun(x + 1, y + 1, s, ToWxColour(d.GetSysColor(SysColor::BtnHighlight)), false);
-  DrawRun(x, y, s, ToWxColour(d.GetSysColor(SysColor::BtnShadow)), false);
+  DrawRun(x + 1, y + 1, text, d.GetSysColor(SysColor::BtnHighlight), false);
+  DrawRun(x, y, text, d.GetSysColor(SysColor::BtnShadow), false);
 }
 
 Size WxDrawContext::GetBitmapSize(std::string_view name) {

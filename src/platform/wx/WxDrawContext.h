@@ -62,10 +62,12 @@ class WxDrawContext : public DrawContext {
 
  private:
   void Fill(int x, int y, int w, int h, const wxColour& c);
-  void DrawRun(int x, int y, const wxString& text, const wxColour& fg, bool opaque);
+  void DrawRun(int x, int y, std::string_view utf8, Color fg, bool opaque);
+  wxSize Extent(std::string_view utf8);
 
   std::unique_ptr<wxDC> m_owned;
   wxDC* m_dc;
+  const wxFont* m_font = nullptr;
   Color m_textColor = 0;
   Color m_bkColor = 0xFFFFFF;
   BkMode m_bkMode = BkMode::Opaque;

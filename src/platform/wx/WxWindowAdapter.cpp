@@ -150,16 +150,14 @@ void WxWindowAdapter::PaintFrame() {
   if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
     m_buffer = wxBitmap(w, h, 24);
   }
-  {
-    wxMemoryDC mdc(m_buffer);
-    mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
-    mdc.Clear();
-    if (m_handler) {
-      WxDrawContext ctx(mdc);
-      m_handler->OnPaint(ctx);
-    }
+  wxMemoryDC mdc(m_buffer);
+  mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
+  mdc.Clear();
+  if (m_handler) {
+    WxDrawContext ctx(mdc);
+    m_handler->OnPaint(ctx);
   }
-  if (CaretDrawn()) InvertCaret();
+  if (CaretDrawn()) InvertCaret(mdc);
 }
 
 void WxWindowAdapter::HandlePaint(wxPaintEvent&) {
@@ -168,23 +166,33 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent&) {
   dc.DrawBitmap(m_buffer, 0, 0, false);
 }
 
-void WxWindowAdapter::InvertCaret() {
+void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
+  // Inverted through a bitmap of the caret's size: raw access to the whole
+  // frame would convert all of it.
   const Rect r = CaretRect();
   const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
   const int x1 = std::min(r.right, m_buffer.GetWidth()), y1 = std::min(r.bottom, m_buffer.GetHeight());
   if (x0 >= x1 || y0 >= y1) return;
-  wxNativePixelData data(m_buffer, wxPoint(x0, y0), wxSize(x1 - x0, y1 - y0));
-  if (!data) return;
-  wxNativePixelData::Iterator row(data);
-  for (int y = y0; y < y1; ++y) {
-    wxNativePixelData::Iterator p = row;
-    for (int x = x0; x < x1; ++x, ++p) {
-      p.Red() = 255 - p.Red();
-      p.Green() = 255 - p.Green();
-      p.Blue() = 255 - p.Blue();
-    }
-    row.OffsetY(data, 1);
+  wxBitmap cell(x1 - x0, y1 - y0, 24);
+  {
+    wxMemoryDC cdc(cell);
+    cdc.Blit(0, 0, x1 - x0, y1 - y0, &frame, x0, y0);
   }
+  {
+    wxNativePixelData data(cell);
+    if (!data) return;
+    wxNativePixelData::Iterator row(data);
+    for (int y = 0; y < y1 - y0; ++y) {
+      wxNativePixelData::Iterator p = row;
+      for (int x = 0; x < x1 - x0; ++x, ++p) {
+        p.Red() = 255 - p.Red();
+        p.Green() = 255 - p.Green();
+        p.Blue() = 255 - p.Blue();
+      }
+      row.OffsetY(data, 1);
+    }
+  }
+  frame.DrawBitmap(cell, x0, y0, false);
 }
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {

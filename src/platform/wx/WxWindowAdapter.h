@@ -22,6 +22,7 @@
 #include <vector>
 
 #include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -124,7 +125,7 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void HandleDestroy(wxWindowDestroyEvent& e);
   void HandleBlink(wxTimerEvent& e);
 
-  void InvertCaret();
+  void InvertCaret(wxMemoryDC& frame);
   void RefreshCaret();
   void UpdateBlink();
   void ApplyScroll(ScrollBar bar, bool redraw);
