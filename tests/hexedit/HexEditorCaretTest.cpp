@@ -27,7 +27,9 @@ TEST_P(HexEditorPlace, OffsetsAboveTheTopRowKeepTheCaretHidden) {
   ed.SetCaret(32 + c.d, c.area);
   EXPECT_EQ(ed.GetCaretPos(), (Point{c.x, c.y}));
   EXPECT_EQ(wnd.Caret().Visible(), c.visible);
-  if (c.visible) EXPECT_EQ((Point{wnd.Caret().x, wnd.Caret().y}), (Point{c.x, c.y}));
+  if (c.visible) {
+    EXPECT_EQ((Point{wnd.Caret().x, wnd.Caret().y}), (Point{c.x, c.y}));
+  }
   EXPECT_EQ(wnd.Caret().width, c.area == AREA_ADDRESS ? 4 * kCw : kCw);
   EXPECT_EQ(wnd.Caret().height, kCh);
 }

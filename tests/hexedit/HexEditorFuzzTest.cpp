@@ -169,12 +169,15 @@ class HexEditorFuzz : public HexEditorTest, public ::testing::WithParamInterface
     const int s = ed.GetSelStart(), e = ed.GetSelEnd();
     ASSERT_TRUE(s == -1 || (s >= 0 && s <= len)) << s;
     ASSERT_TRUE(e == -1 || (e >= 0 && e <= len)) << e;
-    if (s == -1) ASSERT_EQ(e, -1);
+    if (s == -1) {
+      ASSERT_EQ(e, -1);
+    }
     const CaretArea area = ed.GetCaretArea();
     ASSERT_TRUE(area >= AREA_ADDRESS && area <= AREA_HEX_LOW);
     // A visible caret lies inside the client area (a placed caret outside stays hidden).
-    if (wnd.Caret().Visible())
+    if (wnd.Caret().Visible()) {
       ASSERT_TRUE(wnd.GetClientRect().Contains({wnd.Caret().x, wnd.Caret().y}));
+    }
     // A paint never draws a row at or past the row limit, nor a byte past the end.
     auto& dc = wnd.Paint();
     const int ch = ed.GetCharHeight() > 0 ? ed.GetCharHeight() : 1;

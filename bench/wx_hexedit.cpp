@@ -1,0 +1,82 @@
+// One full repaint of the hex editor through the real wx drawing context into
+// a memory bitmap: a 24C128 image (16384 bytes), everything selected (the
+// whole page highlighted, one text call a byte), caret on a hex digit, in the
+// view's 216 x 208 dialog-unit editor taken as 324 x 338 px (9 pt "宋体"
+// base units of 6 x 13 px). Needs a display; without one the benchmarks are
+// skipped.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include <wx/dcmemory.h>
+
+#include "hexedit/HexEditor.h"
+#include "platform/fake/FakeWindow.h"
+#include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxTestSupport.h"
+
+using namespace tavro;
+using namespace tavro::platform;
+
+namespace {
+
+constexpr int kWidth = 324, kHeight = 338;
+
+std::vector<std::uint8_t> Image() {
+  std::vector<std::uint8_t> img(16384);
+  for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(i * 7);
+  return img;
+}
+
+void Select(CHexEditor& ed, bool all) {
+  ed.SetCaret(0, AREA_HEX_HIGH);
+  if (all)
+    ed.OnEditSelectAll();
+  else
+    ed.SetSelection(-1, -1);
+}
+
+void PaintIntoBitmap(benchmark::State& state, bool selectAll) {
+  fake::FakeWindow services(kWidth, kHeight);  // client size and caret only
+  CHexEditor ed;
+  ed.Attach(services);
+  const auto img = Image();
+  ed.SetData(img.data(), img.size());
+  ed.ResetView();
+  wxBitmap bmp(kWidth, kHeight, 24);
+  wxMemoryDC mdc(bmp);
+  {
+    wx::WxDrawContext first(mdc);
+    ed.OnPaint(first);  // the metrics come from the real font
+  }
+  Select(ed, selectAll);
+  for (auto _ : state) {
+    wx::WxDrawContext dc(mdc);
+    ed.OnPaint(dc);
+  }
+  state.counters["rows"] = ed.GetRowsPerPage();
+  state.counters["cellW"] = ed.GetCharWidth();
+  state.counters["cellH"] = ed.GetCharHeight();
+}
+
+void BM_WxHexEditorRepaintSelected(benchmark::State& state) { PaintIntoBitmap(state, true); }
+BENCHMARK(BM_WxHexEditorRepaintSelected)->Unit(benchmark::kMicrosecond);
+
+void BM_WxHexEditorRepaintPlain(benchmark::State& state) { PaintIntoBitmap(state, false); }
+BENCHMARK(BM_WxHexEditorRepaintPlain)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (!wx::StartWxForTests(argc, argv, nullptr)) {
+    std::fprintf(stderr, "no display: wx hex editor benchmarks skipped\n");
+    return 0;
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  wx::StopWxForTests();
+  return 0;
+}
