@@ -37,7 +37,11 @@ std::vector<std::int16_t> SynthesizeTone(unsigned frequencyHz, unsigned duration
 }
 
 void WaitUntilElapsed(ToneClock::time_point start, unsigned durationMs) {
-  std::this_thread::sleep_until(start + std::chrono::milliseconds(durationMs));
+  const auto until = start + std::chrono::milliseconds(durationMs);
+  // A single sleep can end a little early where the system's timer is
+  // coarser than this clock (Windows, Wine): sleep again for what is left.
+  for (auto now = ToneClock::now(); now < until; now = ToneClock::now())
+    std::this_thread::sleep_for(until - now);
 }
 
 }  // namespace tavro::tone
