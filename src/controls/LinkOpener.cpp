@@ -276,7 +276,9 @@ LinkOpener::LinkOpener(ProcessRunner& runner, std::vector<std::string> dataDirs,
 }
 
 namespace {
-constexpr int kOpenerWaitMs = 5000;
+// xdg-open hands over to the browser and ends within moments; one that runs
+// the browser itself is taken as a success after this long.
+constexpr int kOpenerWaitMs = 3000;
 constexpr int kQueryWaitMs = 3000;
 }  // namespace
 
