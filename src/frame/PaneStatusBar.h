@@ -78,6 +78,8 @@ class CPaneStatusBar : public platform::ControlHandler {
                  unsigned firstPaneStyle);
   virtual bool SetIndicators(const unsigned* ids, int count);
 
+  // index: 0 to GetPaneCount() - 1; anything else stops the program rather
+  // than touch memory that is no pane.
   CStatusPane& GetPane(int index);
   int GetPaneCount() const { return static_cast<int>(m_panes.size()); }
   unsigned ChangePaneStyle(int index, unsigned style);
