@@ -1,0 +1,66 @@
+// The simulated programmer's description, CHIP[:FILE][,OPTION]...: any text
+// either parses into a consistent spec or is refused with a message that
+// names where it came from. A spec that parses parses the same again from
+// its own canonical form.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/hid/sim/SimSpec.h"
+
+namespace {
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+std::string Canonical(const tavro::hid::SimSpec& s) {
+  static const char* const kChips[] = {"24C02", "24C04", "24C08", "24C16",
+                                       "24C32", "24C64", "24C128"};
+  std::string t = s.socket == tavro::hid::SimSocket::Empty    ? "none"
+                  : s.socket == tavro::hid::SimSocket::Absent ? "absent"
+                                                              : kChips[s.chipType];
+  if (!s.file.empty()) t += ":" + s.file;
+  if (s.failAt) t += ",fail-at=" + std::to_string(s.failAt);
+  if (s.unplugAt) t += ",unplug-at=" + std::to_string(s.unplugAt);
+  if (s.ident) t += ",ident=" + std::to_string(*s.ident);
+  if (s.latencyUs) t += ",latency-us=" + std::to_string(s.latencyUs);
+  return t;
+}
+
+bool Same(const tavro::hid::SimSpec& a, const tavro::hid::SimSpec& b) {
+  return a.socket == b.socket && a.chipType == b.chipType && a.file == b.file &&
+         a.failAt == b.failAt && a.unplugAt == b.unplugAt && a.ident == b.ident &&
+         a.latencyUs == b.latencyUs;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace tavro::hid;
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  SimSpec spec;
+  spec.failAt = 12345;  // a refused text leaves the caller's spec alone
+  std::string error = "stale";
+  const bool ok = ParseSimSpec(text, spec, error, "FUZZ_ORIGIN");
+  if (!ok) {
+    Check(!error.empty());
+    Check(error.find("FUZZ_ORIGIN") != std::string::npos);
+    Check(spec.failAt == 12345 && spec.socket == SimSocket::Chip && spec.file.empty());
+    return 0;
+  }
+  Check(error.empty());
+  Check(spec.chipType <= 6);
+  Check(spec.socket == SimSocket::Chip || (spec.chipType == 0 && spec.file.empty()));
+  Check(spec.latencyUs <= 10'000'000);
+  Check(spec.file.find(',') == std::string::npos);
+  const std::uint32_t cap = spec.Capacity();
+  Check(spec.socket == SimSocket::Chip ? cap >= 256 && cap <= 32768 : cap == 0);
+
+  SimSpec again;
+  std::string error2;
+  Check(ParseSimSpec(Canonical(spec), again, error2, "FUZZ_ORIGIN"));
+  Check(Same(spec, again));
+  return 0;
+}
