@@ -19,6 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# GCC 12 warns falsely about overlapping copies in "text" + std::string at
+# -O3 (its bug 105329); the warning says nothing about this code.
+set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")
+
 # Every program links the GCC runtime, the C++ library and winpthread
 # statically: the .exe needs nothing beyond Windows' own DLLs.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
