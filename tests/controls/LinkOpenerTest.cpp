@@ -202,7 +202,6 @@ TEST_F(Opening, MissingOpenerProgram) {
 }
 
 #if !defined(_WIN32)  // Windows opens addresses through the shell, with no runner
-#ifndef _WIN32
 // The real runner starts programs from the argument vector itself: no
 // shell sees the arguments.
 TEST(SystemRunner, ArgumentsReachTheProgramUnchanged) {
@@ -219,5 +218,4 @@ TEST(SystemRunner, ArgumentsReachTheProgramUnchanged) {
   EXPECT_EQ(o.startError, ENOENT);
   EXPECT_EQ(SystemProcessRunner().Start({"tavro-no-such-program-x"}), ENOENT);
 }
-#endif
 #endif
