@@ -118,6 +118,22 @@ TEST_F(Interaction, PaintReachesTheScreen) {
   EXPECT_EQ(wxtest::PixelOf(shot, 20, 20), Rgb(200, 30, 60));
 }
 
+TEST_F(Interaction, ContextMenuFromTheMouseAndTheKeyboard) {
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+  ASSERT_TRUE(PumpUntil([&] { return host->HasFocus(); }, 3000));
+  const wxPoint sp = host->ClientToScreen(wxPoint(30, 40));
+  wxUIActionSimulator sim;
+  sim.MouseMove(sp);
+  sim.MouseClick(wxMOUSE_BTN_RIGHT);
+  ASSERT_TRUE(PumpUntil([&] { return handler.Of(wxtest::Event::Menu).size() == 1; }, 3000));
+  EXPECT_EQ(handler.Of(wxtest::Event::Menu)[0].p, (Point{sp.x, sp.y}));
+  ASSERT_FALSE(handler.Of(wxtest::Event::RDown).empty());
+  EXPECT_EQ(handler.Of(wxtest::Event::RDown)[0].p, (Point{30, 40}));
+  std::system("xdotool key shift+F10");
+  ASSERT_TRUE(PumpUntil([&] { return handler.Of(wxtest::Event::Menu).size() == 2; }, 3000));
+  EXPECT_EQ(handler.Of(wxtest::Event::Menu)[1].p, (Point{-1, -1}));
+}
+
 TEST(WxDesktop, MessageBoxStylesAndAnswers) {
   EXPECT_EQ(ToWxMessageStyle(MB_OK), wxOK);
   EXPECT_EQ(ToWxMessageStyle(MB_YESNO | MB_ICONQUESTION), wxYES_NO | wxICON_QUESTION);
