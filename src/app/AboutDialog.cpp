@@ -42,6 +42,10 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
         auto* text = new wxStaticText(this, wxID_ANY, ToWx(c.text), r.GetPosition(), r.GetSize(),
                                       wxST_NO_AUTORESIZE | wxALIGN_LEFT);
         text->Wrap(r.GetWidth());
+        // The fallback for 宋体 is taller than 宋体: never cut the last line
+        // (underscores sit below the baseline).
+        const wxSize best = text->GetBestSize();
+        if (best.GetHeight() > r.GetHeight()) text->SetSize(r.GetWidth(), best.GetHeight());
         break;
       }
       case res::CtlKind::Link: {

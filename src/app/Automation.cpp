@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/gdicmn.h>
 
 #include "app/AppBox.h"
 #include "app/TavroView.h"
@@ -42,9 +44,13 @@ std::optional<std::optional<std::string>> TakeScriptedDialogAnswer() {
   return a;
 }
 
-Automation::Automation(std::string folder, frame::wx::CMainFrame& frame, CTavroView& view,
-                       std::function<void()> about)
-    : m_folder(std::move(folder)), m_frame(frame), m_view(view), m_about(std::move(about)) {
+void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std::function<void()> about) {
+  m_frame = frame;
+  m_view = view;
+  m_about = std::move(about);
+}
+
+Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
   SetBoxObserver([this](const std::string& text, const std::string& caption) {
     m_boxes.push_back(caption + "|" + text);
   });
@@ -69,7 +75,7 @@ void Automation::Notify() {
   fs::remove(in, ec);
   // Run after this notification returns: a line may open a modal loop, in
   // which the timer must go on firing.
-  m_frame.CallAfter([this, lines] {
+  wxTheApp->CallAfter([this, lines] {
     for (const auto& l : lines) {
       if (m_stopped) return;
       Run(l);
@@ -84,17 +90,29 @@ void Automation::Run(const std::string& line) {
   std::string rest;
   std::getline(in, rest);
   if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  if (verb == "answer") {
+    AnswerShownBox(std::stoi(rest));
+    return;
+  }
+  if (verb == "state") {
+    WriteState();
+    return;
+  }
+  if (!m_frame || !m_view) return;
   if (verb == "cmd") {
-    m_frame.ExecuteCommand(std::stoi(rest));
+    m_frame->ExecuteCommand(std::stoi(rest));
   } else if (verb == "chip") {
-    m_frame.SetChipSelection(std::stoi(rest));
-    m_view.OnCommand(res::IDC_CHIPLIST);
+    m_frame->SetChipSelection(std::stoi(rest));
+    m_view->OnCommand(res::IDC_CHIPLIST);
   } else if (verb == "dialog") {
     g_dialogAnswers.push_back(rest == "-" ? std::nullopt : std::optional<std::string>(rest));
-  } else if (verb == "answer") {
-    AnswerShownBox(std::stoi(rest));
+  } else if (verb == "caret") {
+    std::istringstream args(rest);
+    int offset = 0, area = 0;
+    args >> offset >> area;
+    m_view->HexEditor().SetCaret(offset, static_cast<CaretArea>(area));
   } else if (verb == "char") {
-    m_view.HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
+    m_view->HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
   } else if (verb == "about") {
     m_about();
   } else if (verb == "endmodal") {
@@ -106,50 +124,53 @@ void Automation::Run(const std::string& line) {
       }
     }
   } else if (verb == "close") {
-    m_frame.Close();
-  } else if (verb == "state") {
-    WriteState();
+    m_frame->Close();
   }
 }
 
 void Automation::WriteState() {
   std::ostringstream s;
   s << "seq=" << ++m_sequence << "\n";
-  s << "title=" << FromWx(m_frame.GetTitle()) << "\n";
-  s << "chip=" << m_frame.GetChipSelection() << "\n";
-  const auto image = m_view.HexEditor().GetBuffer();
-  s << "imageLength=" << (image ? image->size() : 0) << "\n";
-  s << "image=";
-  static const char* hex = "0123456789abcdef";
-  if (image)
-    for (auto b : *image) s << hex[b >> 4] << hex[b & 15];
-  s << "\n";
-  s << "busy=" << m_view.Controller().IsBusy() << "\n";
-  s << "readonly=" << m_view.HexEditor().IsReadOnly() << "\n";
-  for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
-                 res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
-    s << "enabled." << id << "=" << m_frame.IsCommandEnabled(id) << "\n";
-  s << "toolbar=" << m_frame.ToolBar()->IsEnabled() << "\n";
-  s << "chiplist=" << m_frame.ChipList()->IsEnabled() << "\n";
-  s << "pane0=" << m_frame.StatusBar().GetPane(0).GetText(true) << "\n";
-  s << "pane2=" << m_frame.StatusBar().GetPane(2).GetText(true) << "\n";
+  s << "windows=" << (m_frame && m_view) << "\n";
   s << "boxes=" << m_boxes.size() << "\n";
   for (std::size_t i = 0; i < m_boxes.size(); ++i) s << "box" << i << "=" << m_boxes[i] << "\n";
-  const auto& recent = m_view.Controller().Recent().Paths();
-  s << "recent=";
-  for (std::size_t i = 0; i < recent.size(); ++i) s << (i ? "|" : "") << recent[i];
-  s << "\n";
+  const wxSize screen = wxGetDisplaySize();
+  s << "screen=" << screen.GetWidth() << "," << screen.GetHeight() << "\n";
+  if (m_frame && m_view) {
+    s << "title=" << FromWx(m_frame->GetTitle()) << "\n";
+    s << "chip=" << m_frame->GetChipSelection() << "\n";
+    const auto image = m_view->HexEditor().GetBuffer();
+    s << "imageLength=" << (image ? image->size() : 0) << "\n";
+    s << "image=";
+    static const char* hex = "0123456789abcdef";
+    if (image)
+      for (auto b : *image) s << hex[b >> 4] << hex[b & 15];
+    s << "\n";
+    s << "busy=" << m_view->Controller().IsBusy() << "\n";
+    s << "readonly=" << m_view->HexEditor().IsReadOnly() << "\n";
+    for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
+                   res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
+      s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";
+    s << "toolbar=" << m_frame->ToolBar()->IsEnabled() << "\n";
+    s << "chiplist=" << m_frame->ChipList()->IsEnabled() << "\n";
+    s << "pane0=" << m_frame->StatusBar().GetPane(0).GetText(true) << "\n";
+    s << "pane2=" << m_frame->StatusBar().GetPane(2).GetText(true) << "\n";
+    const auto& recent = m_view->Controller().Recent().Paths();
+    s << "recent=";
+    for (std::size_t i = 0; i < recent.size(); ++i) s << (i ? "|" : "") << recent[i];
+    s << "\n";
+    s << "frame=" << Rect(m_frame->GetScreenRect()) << "\n";
+    s << "client=" << m_frame->GetClientSize().x << "," << m_frame->GetClientSize().y << "\n";
+    s << "hexeditor=" << Rect(InFrame(m_view->HexHost(), m_frame)) << "\n";
+    s << "view=" << Rect(InFrame(m_view, m_frame)) << "\n";
+    s << "statusbar=" << Rect(InFrame(m_frame->StatusBarWindow(), m_frame)) << "\n";
+  }
   bool modal = false;
   for (wxWindow* w : wxTopLevelWindows) {
     auto* d = dynamic_cast<wxDialog*>(w);
     if (d && d->IsModal()) modal = true;
   }
   s << "modal=" << modal << "\n";
-  s << "frame=" << Rect(m_frame.GetScreenRect()) << "\n";
-  s << "client=" << m_frame.GetClientSize().x << "," << m_frame.GetClientSize().y << "\n";
-  s << "hexeditor=" << Rect(InFrame(m_view.HexHost(), &m_frame)) << "\n";
-  s << "view=" << Rect(InFrame(&m_view, &m_frame)) << "\n";
-  s << "statusbar=" << Rect(InFrame(m_frame.StatusBarWindow(), &m_frame)) << "\n";
   const fs::path out = fs::path(m_folder) / "state";
   const fs::path tmp = fs::path(m_folder) / "state.tmp";
   {

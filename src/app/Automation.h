@@ -8,6 +8,7 @@
 //   chip N         the chip list set to N, then its selection handler
 //   dialog PATH    the next file dialog ends with PATH ("dialog -": cancelled)
 //   answer N       the message box showing ends with N (1 OK, 6 Yes, 7 No)
+//   caret N A      the hex editor's caret to offset N in area A (a click)
 //   char C         the hex editor gets the character code C (typing)
 //   about / endmodal   opens the About box / ends the modal dialog showing
 //   close          closes the main window
@@ -31,8 +32,10 @@ class CTavroView;
 
 class Automation : public wxTimer {
  public:
-  Automation(std::string folder, frame::wx::CMainFrame& frame, CTavroView& view,
-             std::function<void()> about);
+  // Runs from the start (a box shown before the window exists can be
+  // answered); the windows are given once they exist.
+  explicit Automation(std::string folder);
+  void SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std::function<void()> about);
   ~Automation() override;
   void Stop() { wxTimer::Stop(); m_stopped = true; }
 
@@ -43,8 +46,8 @@ class Automation : public wxTimer {
   void WriteState();
 
   std::string m_folder;
-  frame::wx::CMainFrame& m_frame;
-  CTavroView& m_view;
+  frame::wx::CMainFrame* m_frame = nullptr;
+  CTavroView* m_view = nullptr;
   std::function<void()> m_about;
   std::vector<std::string> m_boxes;  // "caption|text" of every box shown
   bool m_stopped = false;

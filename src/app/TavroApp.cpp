@@ -107,6 +107,8 @@ bool CTavroApp::OnInit() {
     return false;
   }
 
+  if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
+    m_automation = std::make_unique<Automation>(dir);
   m_profile = std::make_unique<Profile>();
   if (!EnsureSingleInstance()) return false;
 
@@ -143,8 +145,7 @@ bool CTavroApp::OnInit() {
   m_frame->Show();
   m_frame->Update();
 
-  if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
-    m_automation = std::make_unique<Automation>(dir, *m_frame, *m_view, [this] { OnAbout(); });
+  if (m_automation) m_automation->SetWindows(m_frame, m_view, [this] { OnAbout(); });
   return true;
 }
 

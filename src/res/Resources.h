@@ -145,11 +145,13 @@ struct WebSetting {
 };
 // Home page (the view's link target), support page (Help menu), the address
 // at the end of the view's welcome caption, and the About box's two addresses.
-inline constexpr WebSetting SETTING_HOME_PAGE{"HomePage", "http://www.harvel.example/"};
-inline constexpr WebSetting SETTING_SUPPORT_PAGE{"SupportPage", "http://www.harvel.example/support/"};
-inline constexpr WebSetting SETTING_WELCOME_ADDRESS{"WelcomeAddress", "www.harvel.example"};
-inline constexpr WebSetting SETTING_MAIN_ADDRESS{"MainAddress", "www.harvel.example"};
-inline constexpr WebSetting SETTING_SECOND_ADDRESS{"SecondAddress", "bbs.harvel.example"};
+// The defaults name a reserved test domain: the maker's real addresses are
+// set in the profile.
+inline constexpr WebSetting SETTING_HOME_PAGE{"HomePage", "http://www.harvel.test/"};
+inline constexpr WebSetting SETTING_SUPPORT_PAGE{"SupportPage", "http://www.harvel.test/support/"};
+inline constexpr WebSetting SETTING_WELCOME_ADDRESS{"WelcomeAddress", "www.harvel.test"};
+inline constexpr WebSetting SETTING_MAIN_ADDRESS{"MainAddress", "harvel.test"};
+inline constexpr WebSetting SETTING_SECOND_ADDRESS{"SecondAddress", "www.harvel.test"};
 inline constexpr std::string_view RECENT_GROUP = "Recent File List";  // File1 ... File4
 
 // ---- dialog templates (dialog units of the 9 point "宋体" template font) ----

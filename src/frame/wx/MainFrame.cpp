@@ -10,6 +10,7 @@
 #include "frame/StatusPane.h"
 #include "ops/ChipTable.h"
 #include "frame/wx/CommandMap.h"
+#include "frame/wx/StatusBarHost.h"
 #include "platform/Geometry.h"
 #include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxText.h"
@@ -166,8 +167,7 @@ bool CMainFrame::CreateToolBar128() {
 }
 
 bool CMainFrame::CreatePaneBar() {
-  m_statusHost = new platform::wx::WxControlHost(this, wxID_ANY, &m_wndStatusBar, wxDefaultPosition,
-                                                  wxSize(kWidth, kStatusBarHeight));
+  m_statusHost = new StatusBarHost(this, &m_wndStatusBar, wxSize(kWidth, kStatusBarHeight));
   static const unsigned kIndicators[] = {res::ID_INDICATOR_STATUS, res::ID_INDICATOR_PROGRESS,
                                          res::ID_INDICATOR_LINK};
   auto texts = [](unsigned id) -> std::optional<std::string> {
