@@ -188,5 +188,32 @@ TEST_F(WinHidFind, FindsAPresentDeviceByItsIds) {
   EXPECT_FALSE(hid.GetAttributes(handle, gotVid, gotPid));  // released
 }
 
+bool UnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Wine lists HID devices of its own (vendor 0x845E): a wrongly sized detail
+// record or a failed open would show here as an empty list.
+TEST_F(WinHidFind, WinesOwnDevicesAreListedAndSkippedByTheirIds) {
+  if (!UnderWine()) GTEST_SKIP() << "not running under Wine";
+  HidPlatform& hid = CurrentHidPlatform();
+  std::vector<HidInterfaceInfo> list;
+  ASSERT_TRUE(hid.Enumerate(list));
+  int wines = 0;
+  for (const HidInterfaceInfo& info : list) {
+    const HidHandle h = hid.Open(info.path);
+    if (h == kInvalidHandle) continue;
+    std::uint16_t vid = 0, pid = 0;
+    if (hid.GetAttributes(h, vid, pid) && vid == 0x845E) ++wines;
+    hid.Close(h);
+  }
+  EXPECT_GE(wines, 1) << list.size() << " interfaces listed";
+  DeviceHandle handle = INVALID_DEVICE_HANDLE;
+  EXPECT_EQ(HidDevice::Open(handle, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr),
+            DeviceResult::NotFound);
+  EXPECT_EQ(handle, INVALID_DEVICE_HANDLE);
+}
+
 }  // namespace
 }  // namespace tavro::hid

@@ -25,6 +25,10 @@ extern "C" {
 namespace tavro::hid {
 namespace {
 
+// The detail record's fixed part: a DWORD and the first WCHAR, padded to the
+// structure's alignment (8 bytes on 64-bit builds, 6 on 32-bit ones).
+static_assert(sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) == (sizeof(void*) == 8 ? 8 : 6));
+
 std::string Narrow(const wchar_t* text) {
   if (text == nullptr || *text == 0) return {};
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
