@@ -159,6 +159,10 @@ std::vector<std::string> BuildBrowserArgv(std::string_view exec, std::string_vie
   return argv;
 }
 
+std::string BuildWindowsCommandLine(std::string_view commandTemplate, std::string_view address) {
+  return CutAtPlaceholder(commandTemplate) + " \"" + EncodeAddressArgument(address) + "\"";
+}
+
 std::optional<std::string> ExecOfDesktopEntry(std::string_view contents) {
   bool inEntry = false;
   std::istringstream in{std::string(contents)};
@@ -492,7 +496,7 @@ int OpenAddress(const std::string& rawAddress, int showCmd) {
     return static_cast<int>(shell);
   // WinExec parses a command line (no command interpreter): the address is
   // one quoted argument that cannot close its quotes.
-  const std::string line = CutAtPlaceholder(command) + " \"" + EncodeAddressArgument(address) + "\"";
+  const std::string line = BuildWindowsCommandLine(command, address);
   return static_cast<int>(WinExec(line.c_str(), static_cast<UINT>(showCmd)));
 }
 

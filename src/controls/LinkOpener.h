@@ -63,6 +63,11 @@ std::optional<std::string> ExecOfDesktopEntry(std::string_view contents);
 std::vector<std::string> DesktopEntryCandidates(std::string_view desktopId,
                                                 const std::vector<std::string>& dataDirs);
 
+// The Windows fallback's command line: the class-root template cut at its
+// placeholder, a space, and the encoded address in double quotes (which it
+// cannot close, its own quotes being encoded).
+std::string BuildWindowsCommandLine(std::string_view commandTemplate, std::string_view address);
+
 // The XDG data dirs: $XDG_DATA_HOME (default ~/.local/share), then
 // $XDG_DATA_DIRS (default /usr/local/share:/usr/share).
 std::vector<std::string> XdgDataDirs();

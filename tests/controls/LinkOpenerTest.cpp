@@ -46,6 +46,12 @@ TEST(LinkOpener, AddressArgumentEncoding) {
   EXPECT_EQ(EncodeAddressArgument("\xE4\xB8\xAD"), "\xE4\xB8\xAD");  // UTF-8 kept
 }
 
+TEST(LinkOpener, WindowsCommandLine) {
+  EXPECT_EQ(BuildWindowsCommandLine("\"C:\\B\\b.exe\" -nohome \"%1\" -tail", "http://a/\"x\" & y"),
+            "\"C:\\B\\b.exe\" -nohome  \"http://a/%22x%22 & y\"");
+  EXPECT_EQ(BuildWindowsCommandLine("b.exe", "http://a"), "b.exe \"http://a\"");
+}
+
 TEST(LinkOpener, ExecWords) {
   EXPECT_EQ(SplitExecWords("  /usr/bin/firefox-esr   --new-window "),
             (Argv{"/usr/bin/firefox-esr", "--new-window"}));
