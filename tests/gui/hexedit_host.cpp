@@ -1,0 +1,187 @@
+// The hex editor in a real wx host window: keys and clicks from the
+// toolkit's input change the bytes, and "BinaryData" and text go through the
+// real clipboard to and from another program.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/frame.h>
+#include <wx/panel.h>
+#include <wx/uiaction.h>
+
+#include "hexedit/HexEditor.h"
+#include "platform/Desktop.h"
+#include "platform/wx/WxControlHost.h"
+#include "platform/wx/WxTestSupport.h"
+
+using namespace tavro;
+using namespace tavro::platform;
+using namespace tavro::platform::wx;
+
+namespace {
+
+bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command while this thread keeps serving the clipboard.
+bool RunServing(const std::string& cmd, std::string& output) {
+  std::atomic<bool> done{false};
+  std::string out;
+  int status = -1;
+  std::thread t([&] {
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      status = pclose(p);
+    }
+    done = true;
+  });
+  const bool finished = PumpUntil([&] { return done.load(); }, 15000);  // under timeout(1)
+  t.join();
+  output = out;
+  return finished && status == 0;
+}
+
+class HexEditorWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame = new wxFrame(nullptr, wxID_ANY, wxS("hexedit"), wxPoint(0, 0), wxSize(400, 420));
+    auto* panel = new wxPanel(frame);
+    host = new WxControlHost(panel, wxID_ANY, &ed, wxPoint(0, 0), wxSize(324, 338),
+                             WxControlHost::kVScroll | WxControlHost::kHScroll |
+                                 WxControlHost::kScrollAlwaysShown);
+    ed.Attach(host->Services());
+    std::vector<std::uint8_t> img(64);
+    for (int i = 0; i < 64; ++i) img[i] = static_cast<std::uint8_t>(i);
+    ed.SetData(img.data(), img.size());
+    ed.ResetView();
+    frame->Show();
+    frame->Raise();
+    host->SetFocus();
+    PumpUntil([&] { return host->HasFocus() && !ed.IsMetricsDirty(); }, 3000);
+  }
+  void TearDown() override {
+    host->SetHandler(nullptr);
+    frame->Destroy();
+    PumpUntil([] { return false; }, 20);
+  }
+
+  std::vector<std::uint8_t> Bytes() {
+    std::vector<std::uint8_t> v(static_cast<std::size_t>(ed.GetLength()));
+    ed.GetData(v.data(), static_cast<int>(v.size()));
+    return v;
+  }
+  // The screen point of a cell (column, row) of the editor.
+  wxPoint CellOnScreen(int column, int row) {
+    const int cw = ed.GetCharWidth(), ch = ed.GetCharHeight();
+    return host->ClientToScreen(wxPoint(column * cw + cw / 2, row * ch + ch / 2));
+  }
+  bool Focused() { return PumpUntil([&] { return host->HasFocus(); }, 3000); }
+
+  CHexEditor ed;
+  wxFrame* frame = nullptr;
+  WxControlHost* host = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HexEditorWindow, MeasuresTheMonospaceCell) {
+  EXPECT_GT(ed.GetCharWidth(), 4);
+  EXPECT_GT(ed.GetCharHeight(), 8);
+  EXPECT_EQ(ed.GetHexX(), 5 * ed.GetCharWidth());
+  EXPECT_EQ(ed.GetCharsX(), 29 * ed.GetCharWidth());
+  EXPECT_EQ(ed.GetRowsPerPage(), 8);  // 64 bytes fit
+}
+
+TEST_F(HexEditorWindow, TypedKeysChangeTheBytes) {
+  ASSERT_TRUE(Focused());
+  ed.SetCaret(2, AREA_HEX_HIGH);
+  wxUIActionSimulator sim;
+  sim.Char('a');
+  sim.Char('5');
+  sim.Char('F', wxMOD_SHIFT);  // upper case: not a digit, nothing
+  sim.Char(WXK_TAB);
+  sim.Char('Q', wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return Bytes()[3] == 'Q'; }, 3000));
+  EXPECT_EQ(Bytes()[2], 0xA5);
+  EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+  EXPECT_EQ(ed.GetCaretOffset(), 4);
+
+  sim.Char(WXK_RIGHT, wxMOD_SHIFT);
+  sim.Char(WXK_RIGHT, wxMOD_SHIFT);
+  ASSERT_TRUE(PumpUntil([&] { return ed.GetSelEnd() == 6; }, 3000));
+  EXPECT_EQ(ed.GetSelStart(), 4);
+  sim.Char(WXK_DELETE);  // with a selection: caret to the anchor, no byte removed
+  sim.Char(WXK_BACK);
+  ASSERT_TRUE(PumpUntil([&] { return ed.GetCaretOffset() == 3; }, 3000));
+  EXPECT_EQ(ed.GetLength(), 64);
+  sim.Char(WXK_INSERT);  // the selection (4, 6) still stands: two zero bytes
+  ASSERT_TRUE(PumpUntil([&] { return ed.GetLength() == 66; }, 3000));
+  EXPECT_EQ(Bytes()[3], 0);
+  EXPECT_EQ(Bytes()[4], 0);
+  EXPECT_EQ(Bytes()[5], 'Q');
+}
+
+TEST_F(HexEditorWindow, ClickPutsTheCaretOnTheDigit) {
+  ASSERT_TRUE(Focused());
+  wxUIActionSimulator sim;
+  sim.MouseMove(CellOnScreen(15, 2));  // byte 19, low digit
+  sim.MouseClick();
+  ASSERT_TRUE(PumpUntil([&] { return ed.GetCaretOffset() == 19; }, 3000));
+  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetSelStart(), -1);
+  sim.Char('7');
+  ASSERT_TRUE(PumpUntil([&] { return Bytes()[19] == 0x17; }, 3000));
+  EXPECT_EQ(ed.GetCaretOffset(), 20);
+}
+
+TEST_F(HexEditorWindow, CopyReachesOtherProgramsAsBinaryDataAndText) {
+  if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
+  ed.SetCaret(0x41, AREA_HEX_HIGH);
+  ed.SetSelection(0x3E, 0x40);
+  ed.OnEditCopy();
+  std::string raw;
+  ASSERT_TRUE(RunServing("timeout 8 xclip -o -t BinaryData -selection clipboard | od -An -tx1", raw));
+  EXPECT_NE(raw.find("3e 3f"), std::string::npos) << raw;
+  std::string text;
+  ASSERT_TRUE(RunServing("timeout 8 xclip -o -t UTF8_STRING -selection clipboard", text));
+  EXPECT_EQ(text, "3E 3F ");
+}
+
+TEST_F(HexEditorWindow, PasteTakesTextFromAnotherProgram) {
+  if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
+  // xclip keeps serving its selection in the background until someone takes it.
+  ASSERT_EQ(std::system("printf 'hi' | timeout 20 xclip -i -selection clipboard"), 0);
+  // Until this program has seen that it no longer owns the clipboard.
+  Clipboard& clip = CurrentDesktop().GetClipboard();
+  ASSERT_TRUE(PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); },
+                        5000));
+  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.OnEditPaste();
+  const auto b = Bytes();
+  ASSERT_EQ(b.size(), 67u);  // with the text's NUL
+  EXPECT_EQ(b[4], 'h');
+  EXPECT_EQ(b[5], 'i');
+  EXPECT_EQ(b[6], 0);
+  EXPECT_EQ(b[7], 4);
+}
+
+TEST_F(HexEditorWindow, BinaryDataRoundTripsThroughTheClipboard) {
+  ed.SetCaret(9, AREA_CHARS);
+  ed.SetSelection(8, 12);
+  ed.OnEditCopy();
+  ed.SetSelection(-1, -1);
+  ed.SetCaret(0, AREA_HEX_HIGH);
+  ed.OnEditPaste();
+  const auto b = Bytes();
+  ASSERT_EQ(b.size(), 68u);  // BinaryData wins over the text
+  EXPECT_EQ((std::vector<std::uint8_t>(b.begin(), b.begin() + 5)),
+            (std::vector<std::uint8_t>{8, 9, 10, 11, 0}));
+}
