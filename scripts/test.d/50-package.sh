@@ -175,6 +175,75 @@ check_cli() { # check_cli BIN USER: --version and a simulated identify
     fail "$bin round trip through a simulated 24C04 as $who: $out"
   fi
 }
+# The desktop program under Xvfb against a simulated 24C02, driven through its
+# automation folder: it must identify the chip, keep its profile and lock
+# where the user's XDG folders say, write nothing into the current directory,
+# and close cleanly. Every wait is bounded.
+wait_for() { # wait_for SECONDS TEST...: polls TEST until it holds
+  local limit=$(($1 * 10)); shift
+  while ! "$@"; do
+    limit=$((limit - 1))
+    [ "$limit" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+gone() { ! kill -0 "$1" 2>/dev/null; }
+check_app() { # check_app BIN USER
+  local bin=$1 user=$2 who=${2:-$(id -un)} dir pid rc=0 state
+  if ! command -v xvfb-run >/dev/null; then
+    note "xvfb-run missing: ${bin##*/} not started"
+    return
+  fi
+  dir=$(mktemp -d "$scratch/app.XXXXXX")
+  mkdir "$dir/auto" "$dir/config" "$dir/run" "$dir/cwd" "$dir/home"
+  chmod 755 "$dir"
+  chmod 700 "$dir/run"
+  if [ -n "$user" ]; then chown -R "$user" "$dir"; fi
+  local -a as_user=()
+  if [ -n "$user" ]; then as_user=(runuser -u "$user" --); fi
+  (cd "$dir/cwd" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$dir/home" \
+      XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/run" TAVRO_AUTOMATION="$dir/auto" \
+      GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
+      timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$bin" --simulate=24C02 \
+      >"$dir/out.log" 2>&1) &
+  pid=$!
+  request() { printf '%s\n' "$1" >"$dir/auto/in.tmp" && chmod 644 "$dir/auto/in.tmp" && mv "$dir/auto/in.tmp" "$dir/auto/in"; }
+  # The start-up identification may still be on its way: ask again until
+  # the state shows its result, within bounds.
+  local tries=0 answered=0 settled=0
+  while [ "$tries" -lt 20 ]; do
+    tries=$((tries + 1))
+    rm -f "$dir/auto/state"
+    request state
+    wait_for 30 test -s "$dir/auto/state" || break
+    answered=1
+    state=$(cat "$dir/auto/state")
+    if grep -qx 'chip=0' <<<"$state" && grep -qx 'pane2=BM2' <<<"$state"; then settled=1; break; fi
+    sleep 0.2
+  done
+  if [ "$answered" = 0 ]; then
+    fail "${bin##*/} as $who gave no state within 30 s: $(cat "$dir/out.log")"
+  elif [ "$settled" = 0 ]; then
+    fail "${bin##*/} as $who did not show the simulated 24C02 as identified: $state"
+  else
+    grep -q '^title=.' <<<"$state" || fail "${bin##*/} as $who: no main window title"
+    [ -n "$(ls -A "$dir/run")" ] || fail "${bin##*/} as $who keeps no single-instance lock in XDG_RUNTIME_DIR"
+    note "${bin##*/} as $who: window up, 24C02 identified, lock in XDG_RUNTIME_DIR"
+  fi
+  request close
+  if wait_for 60 gone "$pid"; then
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 0 ] || fail "${bin##*/} as $who exited with $rc: $(cat "$dir/out.log")"
+  else
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    fail "${bin##*/} as $who did not close within 60 s"
+  fi
+  [ "$(stat -c %a "$dir/config/tavro" 2>/dev/null)" = 700 ] \
+    || fail "${bin##*/} as $who: profile folder $dir/config/tavro missing or not 0700"
+  [ -z "$(ls -A "$dir/cwd")" ] || fail "${bin##*/} as $who wrote into the current directory: $(ls -A "$dir/cwd")"
+}
+
 unprivileged=""
 if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null 2>&1; then
   unprivileged=nobody
@@ -183,6 +252,10 @@ fi
 if [ "$has_cli" = 1 ]; then
   check_cli "$root/usr/bin/tavro-cli" ""
   if [ -n "$unprivileged" ]; then check_cli "$root/usr/bin/tavro-cli" "$unprivileged"; fi
+fi
+if [ "$has_app" = 1 ]; then
+  check_app "$root/usr/bin/tavro" ""
+  if [ -n "$unprivileged" ]; then check_app "$root/usr/bin/tavro" "$unprivileged"; fi
 fi
 for bin in "$root/usr/bin/tavro" "$root/usr/bin/tavro-cli"; do
   [ -e "$bin" ] || continue
@@ -205,6 +278,7 @@ else
       check_cli /usr/bin/tavro-cli ""
       if [ -n "$unprivileged" ]; then check_cli /usr/bin/tavro-cli "$unprivileged"; fi
     fi
+    if [ "$has_app" = 1 ] && [ -n "$unprivileged" ]; then check_app /usr/bin/tavro "$unprivileged"; fi
     dpkg --purge tavro >/dev/null 2>&1 || fail "dpkg --purge tavro failed"
     installed_by_us=0
     [ ! -e /usr/lib/udev/rules.d/70-tavro-programmer.rules ] || fail "udev rule left behind after purge"
