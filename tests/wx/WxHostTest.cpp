@@ -154,6 +154,9 @@ TEST_F(HostTest, CaretIsAnInvertedBlockOnlyWhileShownAndFocused) {
   EXPECT_EQ(PixelOf(host->Adapter().LastFrame(), 15, 15), 0xFFFFFFu);
   w.ShowCaret();
   EXPECT_TRUE(host->Adapter().CaretDrawn());
+  // It blinks on its own timer.
+  EXPECT_TRUE(PumpUntil([&] { return !host->Adapter().CaretDrawn(); }, 3000));
+  EXPECT_TRUE(PumpUntil([&] { return host->Adapter().CaretDrawn(); }, 3000));
   w.DestroyCaret();
   EXPECT_FALSE(host->Adapter().CaretDrawn());
 }

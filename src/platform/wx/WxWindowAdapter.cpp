@@ -85,7 +85,7 @@ unsigned MouseKeyFlags(const wxMouseState& s) {
 }
 
 WxWindowAdapter::WxWindowAdapter(wxWindow* target, ControlHandler* handler)
-    : m_target(target), m_handler(handler), m_blink(this) {
+    : m_target(target), m_handler(handler), m_blink(this), m_focused(target->HasFocus()) {
   m_target->SetBackgroundStyle(wxBG_STYLE_PAINT);
   m_target->Bind(wxEVT_PAINT, &WxWindowAdapter::HandlePaint, this);
   m_target->Bind(wxEVT_ERASE_BACKGROUND, &WxWindowAdapter::HandleEraseBackground, this);
@@ -204,6 +204,7 @@ void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
 
 void WxWindowAdapter::HandleSetFocus(wxFocusEvent& e) {
   e.Skip();
+  m_focused = true;
   if (m_handler) m_handler->OnSetFocus();
   m_caret.blinkOn = true;
   UpdateBlink();
@@ -212,6 +213,7 @@ void WxWindowAdapter::HandleSetFocus(wxFocusEvent& e) {
 
 void WxWindowAdapter::HandleKillFocus(wxFocusEvent& e) {
   e.Skip();
+  m_focused = false;
   if (m_handler) m_handler->OnKillFocus();
   UpdateBlink();
   RefreshCaret();
@@ -352,8 +354,7 @@ void WxWindowAdapter::HandleBlink(wxTimerEvent&) {
 // ---- caret --------------------------------------------------------------------
 
 bool WxWindowAdapter::CaretDrawn() const {
-  return m_target && m_caret.exists && m_caret.hideLevel == 0 && m_caret.blinkOn &&
-         m_target->HasFocus();
+  return m_target && m_caret.exists && m_caret.hideLevel == 0 && m_caret.blinkOn && m_focused;
 }
 
 void WxWindowAdapter::RefreshCaret() {
@@ -364,7 +365,7 @@ void WxWindowAdapter::RefreshCaret() {
 }
 
 void WxWindowAdapter::UpdateBlink() {
-  const bool want = m_target && m_caret.exists && m_caret.hideLevel == 0 && m_target->HasFocus();
+  const bool want = m_target && m_caret.exists && m_caret.hideLevel == 0 && m_focused;
   if (want && !m_blink.IsRunning()) {
     m_blink.Start(kCaretBlinkMs);
   } else if (!want && m_blink.IsRunning()) {

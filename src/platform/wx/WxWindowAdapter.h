@@ -137,6 +137,7 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   wxBitmap m_buffer;
   CaretState m_caret;
   wxTimer m_blink;
+  bool m_focused;  // between the focus events, which come before FindFocus agrees
   BarState m_bars[2];
   std::map<unsigned, std::unique_ptr<HandlerTimer>> m_timers;
   Cursor m_cursor = Cursor::Arrow;
