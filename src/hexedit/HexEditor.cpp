@@ -295,7 +295,7 @@ void CHexEditor::ComputeMetrics(DrawContext& dc) {
   m_nRowsPerPage = std::max(client.Height(), 0) / m_nCharHeight;
   m_bPartialRow = false;
   if (static_cast<long long>(m_nBytesPerRow) * m_nRowsPerPage > m_nLength) {
-    m_nRowsPerPage = (m_nLength + m_nBytesPerRow - 1) / m_nBytesPerRow;
+    m_nRowsPerPage = static_cast<int>((static_cast<long long>(m_nLength) + m_nBytesPerRow - 1) / m_nBytesPerRow);
     m_bPartialRow = (m_nLength % m_nBytesPerRow) != 0;
   }
   m_bMetricsDirty = false;

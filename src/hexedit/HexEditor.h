@@ -116,6 +116,8 @@ class CHexEditor : public platform::ControlHandler {
   bool HitTest(platform::Point p, int* row = nullptr);
   void UpdateScrollBars();
   int OnGetDlgCode() const { return DLGC_WANTALLKEYS; }
+  // The paint covers the whole client area: the background is never erased.
+  bool OnEraseBkgnd() const { return true; }
 
   // ---- platform::ControlHandler ----------------------------------------------
   void OnPaint(platform::DrawContext& dc) override;

@@ -87,8 +87,11 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
       move([&] {
         if (ctrl) {
           m_nCaretOffset = lastByte;
+          // The row count rounded to nearest, less a page.
           const int p = m_bPartialRow ? 0
-                                      : (m_nLength + m_nBytesPerRow / 2) / m_nBytesPerRow - m_nRowsPerPage;
+                                      : static_cast<int>((static_cast<long long>(m_nLength) + m_nBytesPerRow / 2) /
+                                                         m_nBytesPerRow) -
+                                            m_nRowsPerPage;
           VScrollImpl(SB_THUMBTRACK, p);
         } else {
           const long long rowLast =

@@ -383,3 +383,27 @@ TEST_F(HexEditorTest, CtrlShortcuts) {
 
 }  // namespace
 }  // namespace tavro::test
+
+namespace tavro::test {
+namespace {
+
+using namespace platform;
+
+TEST_F(HexEditorTest, ShiftAndCtrlChangeNothingForTabInsertAndDelete) {
+  for (auto [shift, ctrl] : {std::pair{true, false}, {false, true}, {true, true}}) {
+    Load(16);
+    ed.SetCaret(5, AREA_HEX_LOW);
+    Key(VK_INSERT, shift, ctrl);
+    EXPECT_EQ(ed.GetLength(), 17);
+    EXPECT_EQ(Bytes()[5], 0);
+    Key(VK_DELETE, shift, ctrl);
+    EXPECT_EQ(ed.GetLength(), 17);
+    EXPECT_EQ(ed.GetCaretOffset(), 5);
+    Key(VK_TAB, shift, ctrl);
+    EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+    EXPECT_EQ(ed.GetSelStart(), -1);
+  }
+}
+
+}  // namespace
+}  // namespace tavro::test
