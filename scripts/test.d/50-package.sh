@@ -24,6 +24,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM   # so that cleanup runs on these too
 
 # --- build -----------------------------------------------------------------
 # Debian's hardening flags, as a distribution build would use them.
