@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 
@@ -85,4 +87,41 @@ TEST(WxClipboard, TextOnlyAndEmptyCases) {
   EXPECT_FALSE(clip.GetData(kFormatBinaryData, got));
   EXPECT_FALSE(clip.SetContents({}));  // nothing to offer
   EXPECT_FALSE(clip.GetData("unknown", got));
+}
+
+TEST(WxClipboard, BlocksAboveTheLimitAreRefusedBothWays) {
+  WxClipboard small(1000);
+  EXPECT_FALSE(small.SetContents({{kFormatBinaryData, std::vector<std::uint8_t>(2000, 7)}}));
+  WxClipboard big;
+  ASSERT_TRUE(big.SetContents({{kFormatBinaryData, std::vector<std::uint8_t>(2000, 7)}}));
+  std::vector<std::uint8_t> out{1, 2};
+  EXPECT_FALSE(small.GetData(kFormatBinaryData, out));
+  EXPECT_EQ(out, (std::vector<std::uint8_t>{1, 2}));  // untouched
+  EXPECT_TRUE(big.GetData(kFormatBinaryData, out));
+  EXPECT_EQ(out.size(), 2000u);
+}
+
+TEST(WxClipboard, LargeBlockReachesAnotherProgram) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip missing";
+  std::vector<std::uint8_t> block(std::size_t{4} << 20);
+  for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i * 7);
+  WxClipboard clip;
+  ASSERT_TRUE(clip.SetContents({{kFormatBinaryData, block}}));
+  std::string sum;
+  ASSERT_TRUE(RunServing("timeout 12 xclip -o -t BinaryData -selection clipboard | cksum", sum));
+  std::string expect;
+  {
+    const std::string path = std::string(TAVRO_TEST_TMP) + "/clip-large-" + std::to_string(getpid()) + ".bin";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(block.data(), 1, block.size(), f);
+    std::fclose(f);
+    FILE* p = popen(("cksum < " + path).c_str(), "r");
+    char buf[128] = {};
+    ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
+    pclose(p);
+    std::remove(path.c_str());
+    expect = buf;
+  }
+  EXPECT_EQ(sum, expect);
 }

@@ -50,7 +50,7 @@ bool WxClipboard::SetContents(const std::vector<ClipboardItem>& items) {
     auto composite = std::make_unique<wxDataObjectComposite>();
     bool any = false;
     for (const auto& item : items) {
-      if (item.data.size() > kMaxBlock) return false;
+      if (item.data.size() > m_maxBlock) return false;
       if (item.format == kFormatBinaryData) {
         auto obj = std::make_unique<wxCustomDataObject>(BinaryFormat());
         if (!obj->SetData(item.data.size(), item.data.data())) return false;
@@ -93,7 +93,7 @@ bool WxClipboard::GetData(const std::string& format, std::vector<std::uint8_t>& 
       wxCustomDataObject obj(BinaryFormat());
       if (!wxTheClipboard->GetData(obj)) return false;
       const std::size_t n = obj.GetSize();
-      if (n > kMaxBlock) return false;
+      if (n > m_maxBlock) return false;
       const auto* p = static_cast<const std::uint8_t*>(obj.GetData());
       out.assign(p, p + (p ? n : 0));
       return true;
@@ -103,7 +103,7 @@ bool WxClipboard::GetData(const std::string& format, std::vector<std::uint8_t>& 
       if (!wxTheClipboard->GetData(obj)) return false;
       const wxString text = obj.GetText();  // the buffer below points into it
       const wxScopedCharBuffer utf8 = text.utf8_str();
-      if (utf8.length() >= kMaxBlock) return false;
+      if (utf8.length() >= m_maxBlock) return false;
       out.assign(utf8.data(), utf8.data() + utf8.length());
       out.push_back(0);  // as a CF_TEXT block ends
       return true;

@@ -12,11 +12,15 @@ class WxClipboard : public Clipboard {
  public:
   // Blocks above this size are refused, in either direction.
   static constexpr std::size_t kMaxBlock = std::size_t{256} << 20;
+  explicit WxClipboard(std::size_t maxBlock = kMaxBlock) : m_maxBlock(maxBlock) {}
 
   bool SetContents(const std::vector<ClipboardItem>& items) override;
   bool IsAvailable(const std::string& format) override;
   // Text arrives as UTF-8 with a terminating NUL appended.
   bool GetData(const std::string& format, std::vector<std::uint8_t>& out) override;
+
+ private:
+  std::size_t m_maxBlock;
 };
 
 }  // namespace tavro::platform::wx
