@@ -11,6 +11,7 @@
 #include <wx/gdicmn.h>
 
 #include "app/AppBox.h"
+#include "app/TavroApp.h"
 #include "app/TavroView.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/wx/WxText.h"
@@ -147,6 +148,8 @@ void Automation::WriteState() {
       for (auto b : *image) s << hex[b >> 4] << hex[b & 15];
     s << "\n";
     s << "busy=" << m_view->Controller().IsBusy() << "\n";
+    s << "lastOpMicros=" << m_view->Controller().LastOperationMicros() << "\n";
+    s << "firstPaintMillis=" << FirstPaintMillis() << "\n";
     s << "readonly=" << m_view->HexEditor().IsReadOnly() << "\n";
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})

@@ -1,5 +1,6 @@
 #include "app/TavroApp.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,8 @@
 #include "view/Commands.h"
 
 namespace {
+const auto g_processStart = std::chrono::steady_clock::now();
+long long g_firstPaintMillis = -1;
 // Before GTK starts: overlay scroll bars would hide and cover the editor's,
 // and the OpenGL probe costs tens of megabytes. A user's own setting wins.
 struct EarlyEnvironment {
@@ -46,6 +49,14 @@ constexpr const char* kUsage =
     "  DUMP-FILE       a dump file to load at start\n";
 
 }  // namespace
+
+long long FirstPaintMillis() { return g_firstPaintMillis; }
+void NoteFirstPaint() {
+  if (g_firstPaintMillis < 0)
+    g_firstPaintMillis = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - g_processStart)
+                             .count();
+}
 
 CTavroApp::CTavroApp() = default;
 CTavroApp::~CTavroApp() = default;

@@ -14,6 +14,11 @@ class CMainFrame;
 namespace tavro::app {
 
 class CTavroView;
+
+// Milliseconds from the program's start (its static initialisation) to the
+// main window's first paint; -1 until it has painted.
+long long FirstPaintMillis();
+void NoteFirstPaint();
 class Profile;
 class Automation;
 

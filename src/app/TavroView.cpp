@@ -7,6 +7,7 @@
 #include "app/AppBox.h"
 #include "app/Automation.h"
 #include "app/Profile.h"
+#include "app/TavroApp.h"
 #include "frame/wx/MainFrame.h"
 #include "ops/ChipTable.h"
 #include "platform/Tone.h"
@@ -148,6 +149,7 @@ void CTavroView::LayoutChildren() {
 
 void CTavroView::OnPaint(wxPaintEvent&) {
   wxPaintDC dc(this);
+  NoteFirstPaint();
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
   if (!m_fontView.IsOk()) return;

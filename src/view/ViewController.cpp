@@ -101,8 +101,10 @@ void ViewController::StartOperation(OpKind kind) {
   if (m_workerActive || m_shutDown) return;
   // The last worker has handed over its end; only its return is left.
   if (m_runner->Running()) m_runner->RequestStopAndJoin();
+  const auto start = std::chrono::steady_clock::now();
   const StartReport rep = tavro::StartWorker(*this, *m_runner, kind);
   if (rep.result == StartResult::Started) {
+    m_opStart = start;
     m_workerActive = true;
     m_shell.SetBusy(true);
   }
@@ -209,7 +211,12 @@ int ViewController::AppBox(const std::string& text, unsigned style) {
 void ViewController::ApplyCommandState(bool enable, bool fromWorker) {
   if (m_shutDown) return;
   const bool wasBusy = m_workerActive;
-  if (fromWorker && enable) m_workerActive = false;
+  if (fromWorker && enable && m_workerActive) {
+    m_workerActive = false;
+    m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - m_opStart)
+                         .count();
+  }
   // Auto-select on this thread never re-enables what a running worker holds.
   m_shell.EnableDeviceCommands(enable && !m_workerActive);
   if (wasBusy != m_workerActive) m_shell.SetBusy(m_workerActive);

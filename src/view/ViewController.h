@@ -11,6 +11,7 @@
 // user-interface thread has handled them, posts and the re-enabling are
 // queued in order. The wake hook (given to the constructor) must schedule
 // Pump() on the user-interface thread; it is called from any thread.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +66,9 @@ class ViewController : public OpsHost {
 
   // True from a worker's start until its re-enabling has been handled.
   bool IsBusy() const { return m_workerActive; }
+  // Wall time of the last operation, from its worker's start to its
+  // re-enabling handled here (microseconds; 0 before the first).
+  long long LastOperationMicros() const { return m_lastOpMicros; }
 
   // ---- the view's handlers -----------------------------------------------
   // The initial update's image and identification (steps 5 and 6).
@@ -119,6 +123,8 @@ class ViewController : public OpsHost {
   RecentFileList m_recent;
   bool m_workerActive = false;
   bool m_shutDown = false;
+  std::chrono::steady_clock::time_point m_opStart{};
+  long long m_lastOpMicros = 0;
 };
 
 }  // namespace tavro::view
