@@ -125,3 +125,26 @@ TEST(WxClipboard, LargeBlockReachesAnotherProgram) {
   }
   EXPECT_EQ(sum, expect);
 }
+
+TEST(WxClipboard, PasteFromAnotherProgram) {
+  if (std::system("command -v xclip >/dev/null 2>&1") != 0) GTEST_SKIP() << "xclip missing";
+  WxClipboard clip;
+  // xclip owns the clipboard until we take it back below (or its timeout).
+  ASSERT_EQ(std::system("printf 'hello' | timeout 20 xclip -quiet -i -selection clipboard "
+                        ">/dev/null 2>&1 &"),
+            0);
+  ASSERT_TRUE(PumpUntil([&] { return clip.IsAvailable(kFormatText); }, 5000));
+  EXPECT_FALSE(clip.IsAvailable(kFormatBinaryData));
+  std::vector<std::uint8_t> got;
+  ASSERT_TRUE(clip.GetData(kFormatText, got));
+  EXPECT_EQ(got, (std::vector<std::uint8_t>{'h', 'e', 'l', 'l', 'o', 0}));
+
+  ASSERT_EQ(std::system("printf '\\001\\000\\377' | timeout 20 xclip -quiet -i -selection clipboard "
+                        "-t BinaryData >/dev/null 2>&1 &"),
+            0);
+  ASSERT_TRUE(PumpUntil([&] { return clip.IsAvailable(kFormatBinaryData); }, 5000));
+  ASSERT_TRUE(clip.GetData(kFormatBinaryData, got));
+  EXPECT_EQ(got, (std::vector<std::uint8_t>{1, 0, 255}));
+  // Taking the clipboard back ends the xclip still serving it.
+  EXPECT_TRUE(clip.SetContents({{kFormatText, {'x', 0}}}));
+}
