@@ -28,10 +28,14 @@ void PaintProgressBar(DrawContext& dc, const Rect& client, int lower, int upper,
     return;
   }
   // Blocks two thirds of the bar's height wide with a two-pixel gap; the
-  // last block may be cut at the filled width.
+  // last block ends exactly at the filled width (cut, or widened over what
+  // would be a trailing gap).
   const int block = std::max(2, inner.Height() * 2 / 3);
-  for (int x = inner.left; x < inner.left + fill; x += block + 2) {
-    dc.FillSolidRect({x, inner.top, std::min(x + block, inner.left + fill), inner.bottom}, bar);
+  const int end = inner.left + fill;
+  for (int x = inner.left; x < end; x += block + 2) {
+    int right = std::min(x + block, end);
+    if (end - right <= 2) right = end;
+    dc.FillSolidRect({x, inner.top, right, inner.bottom}, bar);
   }
 }
 
