@@ -222,8 +222,13 @@ std::string ResolveFace(const std::string& face) {
   return FromWx(FontFor(FontDesc{face}).GetFaceName());
 }
 
-const wxFont& FontFor(const FontDesc& desc) {
+static std::map<FontKey, wxFont>& FontCache() {
   static std::map<FontKey, wxFont> cache;
+  return cache;
+}
+
+const wxFont& FontFor(const FontDesc& desc) {
+  auto& cache = FontCache();
   auto it = cache.find(FontKey{desc});
   if (it == cache.end()) it = cache.emplace(FontKey{desc}, MakeFont(desc)).first;
   return it->second;
@@ -398,6 +403,16 @@ void WxDrawContext::DrawDisabledText(int x, int y, std::string_view text) {
   Desktop& d = CurrentDesktop();
   DrawRun(x + 1, y + 1, text, d.GetSysColor(SysColor::BtnHighlight), false);
   DrawRun(x, y, text, d.GetSysColor(SysColor::BtnShadow), false);
+}
+
+void ReleaseDrawingCaches() {
+  RunCache().clear();
+  ExtentCache().clear();
+  FontCache().clear();
+  for (auto& [name, entry] : BitmapTable()) {
+    entry.bitmap = wxBitmap();
+    entry.decoded = false;
+  }
 }
 
 Size WxDrawContext::GetBitmapSize(std::string_view name) {

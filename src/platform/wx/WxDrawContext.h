@@ -32,6 +32,9 @@ const wxFont& FontFor(const FontDesc& desc);
 std::string ResolveFace(const std::string& face);
 // Pixels per logical inch the fonts are sized with.
 int FontDpi();
+// Drops the cached fonts, text runs and decoded bitmaps; call before wx
+// shuts down so no toolkit object outlives it.
+void ReleaseDrawingCaches();
 
 class WxDrawContext : public DrawContext {
  public:

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "platform/wx/WxDesktop.h"
+#include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxText.h"
 
 namespace tavro::platform::wx {
@@ -60,6 +61,7 @@ bool StartWxForTests(int& argc, char** argv, AssertReporter reporter) {
 
 void StopWxForTests() {
   InstallDesktop(nullptr);
+  ReleaseDrawingCaches();
   if (wxTheApp) wxTheApp->OnExit();
   wxEntryCleanup();
 }
