@@ -1,6 +1,7 @@
 // CHexEditor: the keyboard. Key-downs navigate (and Tab, Insert, Delete);
 // characters type over bytes, Backspace and the Ctrl shortcuts.
 #include <algorithm>
+#include <climits>
 
 #include "hexedit/HexEditor.h"
 #include "hexedit/HexEditorScope.h"
@@ -109,7 +110,8 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
     case VK_INSERT:
       if (CanEdit()) {
         // The count is taken as the ends stand: a right-to-left selection counts 1.
-        const int count = std::max(m_nSelEnd - m_nSelStart, 1);
+        const long long span = static_cast<long long>(m_nSelEnd) - m_nSelStart;
+        const int count = static_cast<int>(std::clamp<long long>(span, 1, INT_MAX));
         InsertBytesImpl(m_nCaretOffset, count);
         RequestRepaint();
       }

@@ -272,3 +272,25 @@ TEST_F(HexEditorTest, BufferSnapshotStaysWhatItWasWhenTaken) {
 
 }  // namespace
 }  // namespace tavro::test
+
+namespace tavro::test {
+namespace {
+
+TEST_F(HexEditorTest, OwnersSelectionIsKeptWithinTheImage) {
+  Load(16);
+  ed.SetSelection(-5, 3);
+  EXPECT_EQ(ed.GetSelStart(), -1);
+  EXPECT_EQ(ed.GetSelEnd(), -1);
+  ed.SetSelection(2, 999);
+  EXPECT_EQ(ed.GetSelStart(), 2);
+  EXPECT_EQ(ed.GetSelEnd(), 16);
+  ed.SetSelection(INT_MAX, INT_MIN);
+  EXPECT_EQ(ed.GetSelStart(), 16);
+  EXPECT_EQ(ed.GetSelEnd(), -1);
+  ed.SetSelection(0, INT_MAX);
+  Key(platform::VK_INSERT);  // counts 16
+  EXPECT_EQ(ed.GetLength(), 32);
+}
+
+}  // namespace
+}  // namespace tavro::test
