@@ -239,3 +239,16 @@ TEST(FakeWindow, InvalidationWaitsForThePaint) {
   EXPECT_TRUE(w.LastInvalidateErased());
   EXPECT_FALSE(w.NeedsPaint());
 }
+
+TEST(RecordingDrawContext, WordBreakAndEllipsis) {
+  RecordingDrawContext dc;
+  Rect r{0, 0, 70, 100};  // ten cells wide
+  EXPECT_EQ(dc.DrawText("one two three", r, DT_WORDBREAK | DT_CALCRECT), 28);
+  EXPECT_EQ(r, (Rect{0, 0, 49, 28}));  // "one two" / "three"
+  Rect e{0, 0, 49, 14};  // seven cells
+  dc.DrawText("abcdefghij", e, DT_SINGLELINE | DT_END_ELLIPSIS);
+  ASSERT_EQ(dc.TextRuns().size(), 1u);
+  EXPECT_EQ(dc.TextRuns()[0].rect.Width(), 49);
+  EXPECT_EQ(dc.TextRuns()[0].shown, "abcd...");
+  EXPECT_EQ(dc.TextRuns()[0].text, "abcdefghij");
+}

@@ -120,6 +120,7 @@ void RecordingDrawContext::TextOut(int x, int y, std::string_view text) {
   DrawCall call = Make(DrawOp::TextOut);
   call.point = {x, y};
   call.text = std::string(text);
+  call.shown = call.text;
   call.rect = {x, y, x + Measure1(text), y + kCellHeight};
   m_calls.push_back(std::move(call));
 }
@@ -130,6 +131,10 @@ int RecordingDrawContext::DrawText(std::string_view text, Rect& r, unsigned form
   if (calc) r = layout.calcRect;
   DrawCall call = Make(calc ? DrawOp::CalcRect : DrawOp::DrawText);
   call.text = std::string(text);
+  for (const auto& l : layout.lines) {
+    if (!call.shown.empty() || &l != &layout.lines.front()) call.shown += '\n';
+    call.shown += l.text;
+  }
   call.format = format;
   call.bounds = r;
   if (!layout.lines.empty()) {
@@ -150,6 +155,7 @@ void RecordingDrawContext::DrawDisabledText(int x, int y, std::string_view text)
   DrawCall call = Make(DrawOp::DrawDisabledText);
   call.point = {x, y};
   call.text = std::string(text);
+  call.shown = call.text;
   call.rect = {x, y, x + Measure1(text), y + kCellHeight};
   m_calls.push_back(std::move(call));
 }

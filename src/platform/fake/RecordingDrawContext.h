@@ -49,7 +49,8 @@ struct DrawCall {
   Rect bounds;
   Point point;   // TextOut, DrawDisabledText, DrawBitmap: (x, y); Line: start
   Point point2;  // Line: end
-  std::string text;  // text ops: the text; bitmap ops: the name
+  std::string text;  // text ops: the text as passed; bitmap ops: the name
+  std::string shown; // text ops: as displayed ('&' prefixes and ellipsis applied, lines by '\n')
   unsigned format = 0;         // DrawText flags
   Color color = 0;             // fill, line, SetTextColor/SetBkColor, 3-D top-left
   Color color2 = 0;            // 3-D bottom-right
