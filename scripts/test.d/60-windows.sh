@@ -36,6 +36,7 @@ for dll in $deps; do
   esac
 done
 say "tavro-cli.exe imports only: $(echo $deps)"
+built=$(date +%s)
 
 # A private Wine prefix; a persistent server keeps every test start cheap.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
@@ -53,11 +54,18 @@ if ! wineboot -i </dev/null >/dev/null 2>&1; then
   command -v xvfb-run >/dev/null || fail "wineboot failed"
   xvfb-run -a wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
 fi
+
+# Plug and play brings Wine's own HID devices up in the background after
+# the boot; this test waits for them (bounded), so that everything after it
+# runs over the full device list.
+say "waiting for Wine's HID devices"
+(cd "$BUILD/tests" && "$WINE" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
+   </dev/null >/dev/null 2>&1) || fail "Wine lists no HID devices of its own"
 booted=$(date +%s)
-say "wine prefix ready in $((booted - started)) s since start"
 
 say "tests under Wine"
 ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 </dev/null
+tested=$(date +%s)
 
 # --- tavro-cli.exe end to end ------------------------------------------------
 cd "$WORK"
@@ -121,4 +129,5 @@ expect 3 read none.bin
 
 cd "$ROOT"
 finished=$(date +%s)
-say "passed; added time $((finished - started)) s (build and tests)"
+say "passed in $((finished - started)) s: build $((built - started)) s, Wine start" \
+    "$((booted - built)) s, tests $((tested - booted)) s, tavro-cli.exe $((finished - tested)) s"

@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -199,14 +200,21 @@ TEST_F(WinHidFind, WinesOwnDevicesAreListedAndSkippedByTheirIds) {
   if (!UnderWine()) GTEST_SKIP() << "not running under Wine";
   HidPlatform& hid = CurrentHidPlatform();
   std::vector<HidInterfaceInfo> list;
-  ASSERT_TRUE(hid.Enumerate(list));
   int wines = 0;
-  for (const HidInterfaceInfo& info : list) {
-    const HidHandle h = hid.Open(info.path);
-    if (h == kInvalidHandle) continue;
-    std::uint16_t vid = 0, pid = 0;
-    if (hid.GetAttributes(h, vid, pid) && vid == 0x845E) ++wines;
-    hid.Close(h);
+  // A fresh prefix brings its devices up in the background after it has
+  // booted: wait for them, within a bound.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (;;) {
+    ASSERT_TRUE(hid.Enumerate(list));
+    for (const HidInterfaceInfo& info : list) {
+      const HidHandle h = hid.Open(info.path);
+      if (h == kInvalidHandle) continue;
+      std::uint16_t vid = 0, pid = 0;
+      if (hid.GetAttributes(h, vid, pid) && vid == 0x845E) ++wines;
+      hid.Close(h);
+    }
+    if (wines > 0 || std::chrono::steady_clock::now() > deadline) break;
+    ::Sleep(50);
   }
   EXPECT_GE(wines, 1) << list.size() << " interfaces listed";
   DeviceHandle handle = INVALID_DEVICE_HANDLE;
