@@ -40,6 +40,7 @@ built=$(date +%s)
 
 # A private Wine prefix; a persistent server keeps every test start cheap.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
+export HOME="${HOME:-$WINEPREFIX}"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY TAVRO_SIMULATE
 WORK=$(mktemp -d "$ROOT/$BUILD/e2e.XXXXXX")
