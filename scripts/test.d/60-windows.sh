@@ -104,6 +104,12 @@ winout="$(winepath -w "$WORK")\\abs.bin"
 expect 0 --simulate=24C16:chip.bin read "$winout"
 same abs.bin chip.orig
 
+# File names beyond the ANSI code page, and with a space.
+expect 0 "--simulate=24C16:芯片 1.bin" write chip.orig
+expect 0 "--simulate=24C16:芯片 1.bin" read "读出 1.bin"
+same "读出 1.bin" chip.orig
+expect 0 "--simulate=24C16:芯片 1.bin" verify "读出 1.bin"
+
 head -c 2048 /dev/urandom >new.bin
 expect 0 --simulate=24C16:chip.bin write new.bin
 same chip.bin new.bin

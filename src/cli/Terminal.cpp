@@ -31,4 +31,39 @@ void PrepareConsole() {
 #endif
 }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+  // Looked up at run time: the tool links no shell library otherwise.
+  using SplitFn = LPWSTR* (WINAPI*)(LPCWSTR, int*);
+  const HMODULE shell = ::LoadLibraryW(L"shell32.dll");
+  const auto split =
+      shell ? reinterpret_cast<SplitFn>(reinterpret_cast<void*>(::GetProcAddress(shell, "CommandLineToArgvW")))
+            : nullptr;
+  int count = 0;
+  LPWSTR* wide = split ? split(::GetCommandLineW(), &count) : nullptr;
+  if (wide != nullptr && count == argc) {
+    std::vector<std::string> out;
+    for (int i = 0; i < count; ++i) {
+      const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+      std::string arg(bytes > 0 ? static_cast<std::size_t>(bytes) : 1u, '\0');
+      if (bytes > 0) ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, arg.data(), bytes, nullptr, nullptr);
+      arg.resize(arg.size() - 1);  // the terminator
+      out.push_back(std::move(arg));
+    }
+    ::LocalFree(wide);
+    return out;
+  }
+  if (wide != nullptr) ::LocalFree(wide);
+#endif
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+std::filesystem::path PathFromUtf8(const std::string& name) {
+#ifdef _WIN32
+  return std::filesystem::path(std::u8string(name.begin(), name.end()));
+#else
+  return std::filesystem::path(name);  // the bytes as given
+#endif
+}
+
 }  // namespace tavro::cli

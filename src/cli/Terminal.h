@@ -1,6 +1,9 @@
 #pragma once
 // The few console services the command-line tool needs, portable.
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace tavro::cli {
 
@@ -9,5 +12,13 @@ bool IsTerminal(std::FILE* stream);
 
 // Lets a Windows console show the UTF-8 texts; nothing elsewhere.
 void PrepareConsole();
+
+// The command-line arguments in UTF-8. Windows hands main() its arguments in
+// the ANSI code page, which cannot spell every file name: there they are
+// taken from the UTF-16 command line instead.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// A path from a UTF-8 file name.
+std::filesystem::path PathFromUtf8(const std::string& name);
 
 }  // namespace tavro::cli

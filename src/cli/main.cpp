@@ -341,7 +341,7 @@ int Run(int argc, char** argv) {
   OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
-    LoadedDump dump = LoadDump(fs::path(a.file), g_chipCapacity);
+    LoadedDump dump = LoadDump(PathFromUtf8(a.file), g_chipCapacity);
     if (!dump.error.empty()) return Usage(dump.error);
     if (dump.longer)
       std::fprintf(stderr,
@@ -405,7 +405,7 @@ int Run(int argc, char** argv) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = WriteFileAtomic(fs::path(a.file), host.Image());
+    const std::string err = WriteFileAtomic(PathFromUtf8(a.file), host.Image());
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
@@ -425,5 +425,9 @@ int Run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   tavro::cli::PrepareConsole();
-  return tavro::cli::Run(argc, argv);
+  std::vector<std::string> args = tavro::cli::Utf8Arguments(argc, argv);
+  std::vector<char*> utf8;
+  for (std::string& a : args) utf8.push_back(a.data());
+  utf8.push_back(nullptr);
+  return tavro::cli::Run(static_cast<int>(args.size()), utf8.data());
 }
