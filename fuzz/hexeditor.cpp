@@ -47,7 +47,6 @@ struct Harness {
   fake::FakeWindow wnd;
   FuzzedDataProvider& in;
   struct { int x, y, creates; bool valid; } sizedCaret{0, 0, 0, false};
-  struct { bool valid; } ownerSel{false};
 
   Harness(FuzzedDataProvider& input, int w, int h) : wnd(w, h), in(input) {
     wnd.Attach(&ed);
@@ -183,15 +182,8 @@ struct Harness {
         if (in.ConsumeBool()) ed.InsertBytes(in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2),
                                              in.ConsumeIntegralInRange<int>(-2, 64));
         else if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
-          // The owner's call stores the ends as given: whatever they are,
-          // nothing may read or write past the image (the sanitizers watch);
-          // the range invariant waits until the selection changes again.
-          // (Within a few thousand of the image: ends near INT_MIN/INT_MAX
-          // overflow the Insert key's count, a known limit of that call.)
-          const int a = in.ConsumeIntegralInRange<int>(-4000, ed.GetLength() + 4000);
-          const int b = in.ConsumeIntegralInRange<int>(-4000, ed.GetLength() + 4000);
-          ed.SetSelection(a, b);
-          ownerSel.valid = true;
+          // Any ends from the owner: the control keeps them to -1 or 0..length.
+          ed.SetSelection(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
         } else if (in.ConsumeBool()) ed.SetSelection(-1, -1);
         else ed.SetSelection(in.ConsumeIntegralInRange<int>(0, ed.GetLength()),
                              in.ConsumeIntegralInRange<int>(0, ed.GetLength()));  // the owner's ranges
@@ -246,16 +238,9 @@ struct Harness {
     const int top = ed.GetTopOffset();
     CHECK(top >= 0 && (top == 0 || top < len), top, len);
     const int s = ed.GetSelStart(), e = ed.GetSelEnd();
-    const bool selOk = (s == -1 || (s >= 0 && s <= len)) && (e == -1 || (e >= 0 && e <= len)) &&
-                       (s != -1 || e == -1);
-    // Ends the owner gave may live on (a Shift move keeps the anchor) until
-    // the selection is a proper one again.
-    if (selOk) ownerSel.valid = false;
-    if (!ownerSel.valid) {
-      CHECK(s == -1 || (s >= 0 && s <= len), s, len);
-      CHECK(e == -1 || (e >= 0 && e <= len), e, len);
-      CHECK(s != -1 || e == -1, s, e);
-    }
+    CHECK(s == -1 || (s >= 0 && s <= len), s, len);
+    CHECK(e == -1 || (e >= 0 && e <= len), e, len);
+    CHECK(s != -1 || e == -1, s, e);
     const CaretArea area = ed.GetCaretArea();
     CHECK(area >= AREA_ADDRESS && area <= AREA_HEX_LOW, area, 0);
     if (sizedCaret.valid && (sizedCaret.x != wnd.Caret().x || sizedCaret.y != wnd.Caret().y ||
