@@ -197,7 +197,8 @@ class WinHidPlatform final : public HidPlatform {
     const std::size_t units = bytes / sizeof(char16_t);
     if (handle == INVALID_HANDLE_VALUE || buf == nullptr || units == 0) return false;
     std::memset(buf, 0, units * sizeof(char16_t));
-    const ULONG length = ClampLength(units * sizeof(char16_t));
+    // The string services fail outright on buffers above 4095 units.
+    const ULONG length = ClampLength(std::min<std::size_t>(units, 0xFFF) * sizeof(char16_t));
     const BOOLEAN ok = product ? HidD_GetProductString(handle, buf, length)
                                : HidD_GetManufacturerString(handle, buf, length);
     // The service leaves no terminator when the string fills the buffer.
