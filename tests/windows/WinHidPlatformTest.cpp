@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <string>
@@ -217,6 +218,24 @@ TEST_F(WinHidFind, WinesOwnDevicesAreListedAndSkippedByTheirIds) {
     ::Sleep(50);
   }
   EXPECT_GE(wines, 1) << list.size() << " interfaces listed";
+
+  // Their strings arrive terminated, whole or cut to the buffer.
+  for (const HidInterfaceInfo& info : list) {
+    const HidHandle h = hid.Open(info.path);
+    if (h == kInvalidHandle) continue;
+    char16_t text[256];
+    std::fill(std::begin(text), std::end(text), u'x');
+    ASSERT_TRUE(hid.GetManufacturerString(h, text, sizeof text)) << info.path;
+    EXPECT_NE(std::find(std::begin(text), std::end(text), u'\0'), std::end(text));
+    EXPECT_NE(text[0], u'\0');
+    char16_t small[3];
+    std::fill(std::begin(small), std::end(small), u'x');
+    if (hid.GetProductString(h, small, sizeof small)) {
+      EXPECT_EQ(small[2], u'\0');
+    }
+    hid.Close(h);
+  }
+
   DeviceHandle handle = INVALID_DEVICE_HANDLE;
   EXPECT_EQ(HidDevice::Open(handle, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr),
             DeviceResult::NotFound);
