@@ -46,6 +46,7 @@ struct Harness {
   CHexEditor ed;
   fake::FakeWindow wnd;
   FuzzedDataProvider& in;
+  bool edits = false;
   struct { int x, y, creates; bool valid; } sizedCaret{0, 0, 0, false};
 
   Harness(FuzzedDataProvider& input, int w, int h) : wnd(w, h), in(input) {
@@ -83,7 +84,9 @@ struct Harness {
   }
 
   // One event; returns true when it replaced the image (length may shrink).
+  // edits is left false for events that must not change a byte.
   bool Step() {
+    edits = false;
     const int kind = in.ConsumeIntegralInRange<int>(0, 15);
     if (g_trace) std::fprintf(stderr, "event %d\n", kind);
     switch (kind) {
@@ -93,6 +96,7 @@ struct Harness {
                                     VK_RETURN, VK_ESCAPE, VK_SPACE, 'A', 'C', 'V', 'X', 'Z',
                                     VK_F1, VK_SHIFT};
         const int vk = kKeys[in.ConsumeIntegralInRange<int>(0, sizeof kKeys / sizeof *kKeys - 1)];
+        edits = vk == VK_INSERT || vk == VK_DELETE || vk == VK_BACK || (vk >= 'A' && vk <= 'Z');
         Modifiers(in.ConsumeBool(), in.ConsumeIntegralInRange<int>(0, 4) == 0);
         ed.OnKeyDown(vk, in.ConsumeIntegralInRange<unsigned>(1, 3), 0);
         Modifiers(false, false);
@@ -105,6 +109,7 @@ struct Harness {
                                   ? in.ConsumeIntegral<std::uint16_t>()
                                   : static_cast<unsigned char>(
                                         kChars[in.ConsumeIntegralInRange<int>(0, sizeof kChars - 2)]);
+        edits = true;
         Modifiers(false, in.ConsumeIntegralInRange<int>(0, 9) == 0);
         ed.OnChar(code, 1, 0);
         Modifiers(false, false);
@@ -112,6 +117,7 @@ struct Harness {
       }
       case 5: {
         static const unsigned kCtrl[] = {1, 3, 22, 24, 26};
+        edits = true;
         Modifiers(false, true);
         ed.OnChar(kCtrl[in.ConsumeIntegralInRange<int>(0, 4)], 1, 0);
         Modifiers(false, false);
@@ -152,6 +158,7 @@ struct Harness {
         static const int kIds[] = {ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
                                    ID_EDIT_SELECT_ALL, ID_EDIT_UNDO, 0, 12345};
         const int id = kIds[in.ConsumeIntegralInRange<int>(0, 7)];
+        edits = id == ID_EDIT_CLEAR || id == ID_EDIT_CUT || id == ID_EDIT_PASTE;
         if (in.ConsumeIntegralInRange<int>(0, 9) < 3) {
           wnd.QueueMenuChoice(id);
           ed.OnContextMenu(in.ConsumeBool() ? Point{-1, -1} : AnyPoint());
@@ -179,6 +186,7 @@ struct Harness {
           LoadImage();
           return true;
         }
+        edits = true;
         if (in.ConsumeBool()) ed.InsertBytes(in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2),
                                              in.ConsumeIntegralInRange<int>(-2, 64));
         else if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
@@ -279,13 +287,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; step < 400 && in.remaining_bytes() > 0; ++step) {
     const int before = h.ed.GetLength();
     const bool readOnly = h.ed.IsReadOnly();
-    std::vector<std::uint8_t> bytesBefore;
-    if (readOnly) bytesBefore = h.Bytes();
+    const std::vector<std::uint8_t> bytesBefore = h.Bytes();
     const bool replaced = h.Step();
     h.CheckInvariants();
     if (!replaced) {
       CHECK(h.ed.GetLength() >= before, h.ed.GetLength(), before);
-      if (readOnly) CHECK(h.Bytes() == bytesBefore, h.ed.GetLength(), before);
+      // Moving, selecting, scrolling, copying and painting change no byte;
+      // nothing does while the image is read-only.
+      if (readOnly || !h.edits) CHECK(h.Bytes() == bytesBefore, h.ed.GetLength(), before);
     }
   }
   h.CheckPaint();
