@@ -157,8 +157,9 @@ TEST_F(HexEditorWindow, CopyReachesOtherProgramsAsBinaryDataAndText) {
 
 TEST_F(HexEditorWindow, PasteTakesTextFromAnotherProgram) {
   if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
-  // xclip keeps serving its selection in the background until someone takes it.
-  ASSERT_EQ(std::system("printf 'hi' | timeout 20 xclip -i -selection clipboard"), 0);
+  // xclip keeps serving its selection in the background until someone takes
+  // it; its output must not stay tied to ours, or the test runner waits for it.
+  ASSERT_EQ(std::system("printf 'hi' | timeout 20 xclip -i -selection clipboard >/dev/null 2>&1"), 0);
   // Until this program has seen that it no longer owns the clipboard.
   Clipboard& clip = CurrentDesktop().GetClipboard();
   ASSERT_TRUE(PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); },
