@@ -265,7 +265,16 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
     const std::uint8_t id = in.ConsumeIntegral<std::uint8_t>();
     // Exactly len bytes: ASan reports any step past them.
     auto buffer = std::make_unique<std::uint8_t[]>(len);
-    if (in.ConsumeBool()) {
+    const int misuse = in.ConsumeIntegralInRange<int>(0, 15);
+    if (misuse == 0 || misuse == 1) {
+      // No handle or no buffer: refused before the backend is asked.
+      const DeviceHandle h = misuse == 0 ? INVALID_DEVICE_HANDLE : handle;
+      std::uint8_t* b = misuse == 0 ? buffer.get() : nullptr;
+      std::size_t got = len;
+      Check(HidDevice::ReadReport(h, kind, id, b, got) == DeviceResult::Failed);
+      Check(HidDevice::WriteReport(h, kind, b, len) == DeviceResult::Failed);
+      HidDevice::Close(INVALID_DEVICE_HANDLE);  // ignored, never reaches the backend
+    } else if (in.ConsumeBool()) {
       std::size_t got = len;
       const DeviceResult rr = HidDevice::ReadReport(handle, kind, id, buffer.get(), got);
       Check(kind == ReportKind::Input || buffer[0] == id);  // Input: the backend's bytes
