@@ -1,6 +1,9 @@
 // Dump files: whatever a file holds, LoadDump yields exactly capacity bytes,
-// the file's first bytes then 0xFF, with its size and whether it was longer;
-// WriteFileAtomic then LoadDump gives the same bytes back.
+// the file's first bytes then 0xFF, with its size and whether it was longer.
+// WriteFileAtomic then LoadDump gives the same bytes back, over a fresh or an
+// existing file (whose mode it keeps), through a symbolic link (which stays a
+// link) or a dangling one; a folder, a pipe or a path in a missing folder is
+// refused with a message and left as it was; no temporary file stays behind.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -8,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ops/DumpFile.h"
@@ -20,9 +26,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Check(bool ok) {
-  if (!ok) std::abort();
+[[noreturn]] void Fail(const char* what, long long a) {
+  std::fprintf(stderr, "dumpfile check failed: %s (%lld)\n", what, a);
+  std::abort();
 }
+#define CHECK(cond, a) \
+  do {                 \
+    if (!(cond)) Fail(#cond, static_cast<long long>(a)); \
+  } while (0)
 
 fs::path g_dir;
 
@@ -31,14 +42,39 @@ void RemoveDir() {
   if (!g_dir.empty()) fs::remove_all(g_dir, ec);
 }
 
+std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WritePlain(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  CHECK(f != nullptr, 0);
+  CHECK(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(), bytes.size());
+  CHECK(std::fclose(f) == 0, 0);
+}
+
 void Expect(const tavro::LoadedDump& d, const std::vector<std::uint8_t>& file,
             std::size_t capacity) {
-  Check(d.error.empty());
-  Check(d.bytes.size() == capacity);
+  CHECK(d.error.empty(), 0);
+  CHECK(d.bytes.size() == capacity, d.bytes.size());
   for (std::size_t i = 0; i < capacity; ++i)
-    Check(d.bytes[i] == (i < file.size() ? file[i] : 0xFF));
-  Check(d.longer == (file.size() > capacity));
-  Check(d.fileSize == file.size());
+    CHECK(d.bytes[i] == (i < file.size() ? file[i] : 0xFF), i);
+  CHECK(d.longer == (file.size() > capacity), file.size());
+  CHECK(d.fileSize == file.size(), d.fileSize);
+}
+
+void ExpectRefused(const tavro::LoadedDump& d) {
+  CHECK(!d.error.empty(), 0);
+  CHECK(d.bytes.empty(), d.bytes.size());
+}
+
+int Entries(const fs::path& dir) {
+  std::error_code ec;
+  int n = 0;
+  for (const auto& e : fs::directory_iterator(dir, ec)) n += e.is_symlink() || e.exists() ? 1 : 0;
+  CHECK(!ec, 0);
+  return n;
 }
 
 }  // namespace
@@ -57,31 +93,81 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t capacity = in.ConsumeBool()
                                    ? kCapacities[in.ConsumeIntegralInRange<std::size_t>(0, 9)]
                                    : in.ConsumeIntegralInRange<std::size_t>(0, 600);
-  const bool viaAtomic = in.ConsumeBool();
+  const int scenario = in.ConsumeIntegralInRange<int>(0, 7);
+  const std::vector<std::uint8_t> old =
+      in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 40));
   const std::vector<std::uint8_t> file = in.ConsumeRemainingBytes<std::uint8_t>();
-  const fs::path path = g_dir / "chip.bin";
 
-  if (viaAtomic) {
-    Check(tavro::WriteFileAtomic(path, file).empty());
-  } else {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    Check(f != nullptr);
-    Check(file.empty() || std::fwrite(file.data(), 1, file.size(), f) == file.size());
-    Check(std::fclose(f) == 0);
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(g_dir, ec)) fs::remove_all(e.path(), ec);
+  const fs::path path = g_dir / "chip.bin";
+  const fs::path link = g_dir / "link.bin";
+
+  switch (scenario) {
+    case 0:  // written by someone else
+      WritePlain(path, file);
+      break;
+    case 1:  // a fresh file
+      CHECK(tavro::WriteFileAtomic(path, file).empty(), 1);
+      break;
+    case 2: {  // over an existing file, whose mode stays
+      WritePlain(path, old);
+      CHECK(::chmod(path.c_str(), 0640) == 0, 2);
+      CHECK(tavro::WriteFileAtomic(path, file).empty(), 2);
+      struct stat st {};
+      CHECK(::stat(path.c_str(), &st) == 0, 2);
+      CHECK((st.st_mode & 07777) == 0640, st.st_mode);
+      break;
+    }
+    case 3: {  // through a link to an existing file
+      WritePlain(path, old);
+      fs::create_symlink("chip.bin", link, ec);
+      CHECK(!ec, 3);
+      CHECK(tavro::WriteFileAtomic(link, file).empty(), 3);
+      CHECK(fs::is_symlink(link), 3);
+      Expect(tavro::LoadDump(link, capacity), file, capacity);
+      break;
+    }
+    case 4: {  // through a dangling link
+      // (The link itself is replaced by the file here, and its target is
+      // not created: only what the caller reads back is checked.)
+      fs::create_symlink("chip.bin", link, ec);
+      CHECK(!ec, 4);
+      CHECK(tavro::WriteFileAtomic(link, file).empty(), 4);
+      Expect(tavro::LoadDump(link, capacity), file, capacity);
+      CHECK(ReadAll(link) == file, file.size());
+      CHECK(Entries(g_dir) <= 2, Entries(g_dir));
+      return 0;
+    }
+    case 5: {  // a folder where the file should be
+      fs::create_directory(path, ec);
+      CHECK(!tavro::WriteFileAtomic(path, file).empty(), 5);
+      CHECK(fs::is_directory(path) && fs::is_empty(path), 5);
+      ExpectRefused(tavro::LoadDump(path, capacity));
+      CHECK(Entries(g_dir) == 1, Entries(g_dir));
+      return 0;
+    }
+    case 6: {  // a pipe: refused, and nobody waits for a writer
+      CHECK(::mkfifo(path.c_str(), 0600) == 0, 6);
+      CHECK(!tavro::WriteFileAtomic(path, file).empty(), 6);
+      ExpectRefused(tavro::LoadDump(path, capacity));
+      CHECK(fs::is_fifo(path), 6);
+      CHECK(Entries(g_dir) == 1, Entries(g_dir));
+      return 0;
+    }
+    default: {  // a folder that is not there
+      const fs::path lost = g_dir / "missing" / "chip.bin";
+      CHECK(!tavro::WriteFileAtomic(lost, file).empty(), 7);
+      ExpectRefused(tavro::LoadDump(lost, capacity));
+      CHECK(Entries(g_dir) == 0, Entries(g_dir));
+      return 0;
+    }
   }
+  CHECK(ReadAll(path) == file, file.size());
   Expect(tavro::LoadDump(path, capacity), file, capacity);
   Expect(tavro::LoadDump(path, file.size()), file, file.size());  // a whole-file read
 
-  // No temporary file is left beside the target.
-  std::error_code ec;
-  int entries = 0;
-  for (const auto& e : fs::directory_iterator(g_dir, ec)) entries += e.exists() ? 1 : 0;
-  Check(!ec && entries == 1);
-
-  // What cannot be loaded is refused with a message, never half-loaded.
-  const tavro::LoadedDump missing = tavro::LoadDump(g_dir / "missing.bin", capacity);
-  Check(!missing.error.empty() && missing.bytes.empty());
-  const tavro::LoadedDump folder = tavro::LoadDump(g_dir, capacity);
-  Check(!folder.error.empty() && folder.bytes.empty());
+  // Only the file (and the link) stay: no temporary beside them.
+  CHECK(Entries(g_dir) == (scenario == 3 ? 2 : 1), Entries(g_dir));
   return 0;
 }
