@@ -13,6 +13,7 @@
 #include "platform/Tone.h"
 #include "platform/wx/WxText.h"
 #include "res/Resources.h"
+#include "view/Commands.h"
 #include "view/FormLayout.h"
 
 namespace tavro::app {
@@ -106,7 +107,17 @@ void CTavroView::OnInitialUpdate() {
   m_controller->OnInitialUpdate();
 }
 
-bool CTavroView::OnCommand(int command) { return m_controller->OnCommand(command); }
+bool CTavroView::OnCommand(int command) {
+  if (command == res::ID_FILE_NEW) {
+    // Ctrl+N: the untitled title, then the whole initial update again (the
+    // link's settings applied anew, a fresh image, identification).
+    if (m_controller->IsBusy()) return true;
+    SetTitle(view::MainTitle());
+    OnInitialUpdate();
+    return true;
+  }
+  return m_controller->OnCommand(command);
+}
 
 void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
                                 bool underline) {
