@@ -10,7 +10,7 @@ export CI="${CI:-true}" DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
 exec </dev/null
 
 BUILD="${TAVRO_PKG_BUILD:-build/pkg}"
-JOBS=$(nproc)
+JOBS=$(nproc); [ "$JOBS" -le 8 ] || JOBS=8
 failures=0
 note() { printf 'package: %s\n' "$*"; }
 fail() { printf 'package: FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
