@@ -4,7 +4,11 @@
 // existing file (whose mode it keeps), through a symbolic link (which stays a
 // link) or a dangling one; a folder, a pipe or a path in a missing folder is
 // refused with a message and left as it was; no temporary file stays behind.
+#include "ops/DumpFile.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +21,6 @@
 #include <system_error>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "ops/DumpFile.h"
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,8 +29,8 @@ namespace fs = std::filesystem;
   std::fprintf(stderr, "dumpfile check failed: %s (%lld)\n", what, a);
   std::abort();
 }
-#define CHECK(cond, a) \
-  do {                 \
+#define CHECK(cond, a)                                   \
+  do {                                                   \
     if (!(cond)) Fail(#cond, static_cast<long long>(a)); \
   } while (0)
 
@@ -50,7 +49,8 @@ std::vector<std::uint8_t> ReadAll(const fs::path& p) {
 void WritePlain(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(p.c_str(), "wb");
   CHECK(f != nullptr, 0);
-  CHECK(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(), bytes.size());
+  CHECK(bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(),
+        bytes.size());
   CHECK(std::fclose(f) == 0, 0);
 }
 

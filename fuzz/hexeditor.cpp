@@ -6,15 +6,19 @@
 // byte, selection ends -1 or within 0..length, the length never shrinking,
 // a read-only image unchanged, a snapshot never changed behind its holder,
 // and no paint drawing a row past the window's last whole row.
+#include "hexedit/HexEditor.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
+#include <thread>
 #include <vector>
 
-#include "hexedit/HexEditor.h"
 #include "platform/Keys.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWindow.h"
@@ -36,8 +40,8 @@ bool g_trace = false;
   std::fprintf(stderr, "hexeditor invariant broken: %s (%d, %d)\n", what, a, b);
   std::abort();
 }
-#define CHECK(cond, a, b) \
-  do {                    \
+#define CHECK(cond, a, b)               \
+  do {                                  \
     if (!(cond)) Fail(#cond, (a), (b)); \
   } while (0)
 
@@ -46,13 +50,61 @@ struct Harness {
   CHexEditor ed;
   fake::FakeWindow wnd;
   FuzzedDataProvider& in;
+  std::deque<std::function<void()>>& tasks;
   bool edits = false;
-  struct { int x, y, creates; bool valid; } sizedCaret{0, 0, 0, false};
+  struct {
+    int x, y, creates;
+    bool valid;
+  } sizedCaret{0, 0, 0, false};
 
-  Harness(FuzzedDataProvider& input, int w, int h) : wnd(w, h), in(input) {
+  Harness(FuzzedDataProvider& input, int w, int h, std::deque<std::function<void()>>& uiTasks)
+      : wnd(w, h), in(input), tasks(uiTasks) {
     wnd.Attach(&ed);
     ed.Attach(wnd);
     ed.SetClipboard(&desk->Clip());
+    if (in.ConsumeIntegralInRange<int>(0, 3) != 0)
+      ed.SetUiDispatcher([this](std::function<void()> task) { tasks.push_back(std::move(task)); });
+  }
+
+  // The calls a worker makes, on a thread of its own (joined at once, so the
+  // run stays deterministic); the window side reaches the user-interface
+  // thread through the dispatcher, whose tasks run at a later event here.
+  bool OffThread() {
+    const int what = in.ConsumeIntegralInRange<int>(0, 5);
+    const int n = in.ConsumeIntegralInRange<int>(0, 700);
+    const int offset = in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2);
+    const bool flag = in.ConsumeBool();
+    edits = what == 1 || what == 2;
+    std::thread worker([&] {
+      switch (what) {
+        case 0: {
+          std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n),
+                                          static_cast<std::uint8_t>(n));
+          ed.SetData(bytes.data(), bytes.size());
+          if (flag) ed.ResetView();
+          break;
+        }
+        case 1: ed.InsertBytes(offset, n % 65); break;
+        case 2: ed.SetReadOnly(flag); break;
+        case 3: ed.ResetView(); break;
+        case 4: {
+          CHexEditor::Image image = ed.GetBuffer();
+          std::vector<std::uint8_t> copy(static_cast<std::size_t>(n));
+          ed.GetData(copy.data(), n);
+          (void)image;
+          break;
+        }
+        default: ed.Repaint(); break;
+      }
+    });
+    worker.join();
+    const int run = in.ConsumeIntegralInRange<int>(0, 2);
+    for (int k = 0; k < run && !tasks.empty(); ++k) {
+      std::function<void()> task = std::move(tasks.front());
+      tasks.pop_front();
+      task();
+    }
+    return what == 0;
   }
 
   std::vector<std::uint8_t> Bytes() const {
@@ -67,7 +119,8 @@ struct Harness {
                                    : in.ConsumeIntegralInRange<int>(0, 300);
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n));
     const std::uint8_t seed = in.ConsumeIntegral<std::uint8_t>();
-    for (int i = 0; i < n; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed + i * 37);
+    for (int i = 0; i < n; ++i)
+      bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(seed + i * 37);
     ed.SetData(bytes.data(), bytes.size());
     if (in.ConsumeIntegralInRange<int>(0, 9) < 7) ed.ResetView();
   }
@@ -87,14 +140,16 @@ struct Harness {
   // edits is left false for events that must not change a byte.
   bool Step() {
     edits = false;
-    const int kind = in.ConsumeIntegralInRange<int>(0, 15);
+    const int kind = in.ConsumeIntegralInRange<int>(0, 16);
     if (g_trace) std::fprintf(stderr, "event %d\n", kind);
     switch (kind) {
-      case 0: case 1: case 2: {
-        static const int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP,  VK_DOWN,   VK_PRIOR,  VK_NEXT,
-                                    VK_HOME, VK_END,   VK_TAB, VK_INSERT, VK_DELETE, VK_BACK,
-                                    VK_RETURN, VK_ESCAPE, VK_SPACE, 'A', 'C', 'V', 'X', 'Z',
-                                    VK_F1, VK_SHIFT};
+      case 0:
+      case 1:
+      case 2: {
+        static const int kKeys[] = {VK_LEFT,   VK_RIGHT,  VK_UP,    VK_DOWN,   VK_PRIOR,  VK_NEXT,
+                                    VK_HOME,   VK_END,    VK_TAB,   VK_INSERT, VK_DELETE, VK_BACK,
+                                    VK_RETURN, VK_ESCAPE, VK_SPACE, 'A',       'C',       'V',
+                                    'X',       'Z',       VK_F1,    VK_SHIFT};
         const int vk = kKeys[in.ConsumeIntegralInRange<int>(0, sizeof kKeys / sizeof *kKeys - 1)];
         edits = vk == VK_INSERT || vk == VK_DELETE || vk == VK_BACK || (vk >= 'A' && vk <= 'Z');
         Modifiers(in.ConsumeBool(), in.ConsumeIntegralInRange<int>(0, 4) == 0);
@@ -102,13 +157,15 @@ struct Harness {
         Modifiers(false, false);
         return false;
       }
-      case 3: case 4: {
+      case 3:
+      case 4: {
         // Mostly the characters that mean something here, sometimes any.
         static const char kChars[] = "0123456789abcdefABCDEFXYZxyz \r\x1b\b\t.~";
-        const unsigned code = in.ConsumeIntegralInRange<int>(0, 7) == 0
-                                  ? in.ConsumeIntegral<std::uint16_t>()
-                                  : static_cast<unsigned char>(
-                                        kChars[in.ConsumeIntegralInRange<int>(0, sizeof kChars - 2)]);
+        const unsigned code =
+            in.ConsumeIntegralInRange<int>(0, 7) == 0
+                ? in.ConsumeIntegral<std::uint16_t>()
+                : static_cast<unsigned char>(
+                      kChars[in.ConsumeIntegralInRange<int>(0, sizeof kChars - 2)]);
         edits = true;
         Modifiers(false, in.ConsumeIntegralInRange<int>(0, 9) == 0);
         ed.OnChar(code, 1, 0);
@@ -123,7 +180,8 @@ struct Harness {
         Modifiers(false, false);
         return false;
       }
-      case 6: case 7: {
+      case 6:
+      case 7: {
         // A press inside the window; with the button held the pointer roams.
         const Rect c = wnd.GetClientRect();
         if (c.IsEmpty()) return false;
@@ -149,14 +207,18 @@ struct Harness {
       }
       case 9: {
         const int code = in.ConsumeIntegralInRange<int>(0, 9);
-        const int pos = in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-5, ed.GetLength() / 8 + 5)
-                                         : in.ConsumeIntegral<int>();
-        if (in.ConsumeBool()) ed.OnVScroll(code, pos); else ed.OnHScroll(code, pos);
+        const int pos = in.ConsumeBool()
+                            ? in.ConsumeIntegralInRange<int>(-5, ed.GetLength() / 8 + 5)
+                            : in.ConsumeIntegral<int>();
+        if (in.ConsumeBool())
+          ed.OnVScroll(code, pos);
+        else
+          ed.OnHScroll(code, pos);
         return false;
       }
       case 10: {
-        static const int kIds[] = {ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
-                                   ID_EDIT_SELECT_ALL, ID_EDIT_UNDO, 0, 12345};
+        static const int kIds[] = {ID_EDIT_CLEAR,      ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
+                                   ID_EDIT_SELECT_ALL, ID_EDIT_UNDO, 0,           12345};
         const int id = kIds[in.ConsumeIntegralInRange<int>(0, 7)];
         edits = id == ID_EDIT_CLEAR || id == ID_EDIT_CUT || id == ID_EDIT_PASTE;
         if (in.ConsumeIntegralInRange<int>(0, 9) < 3) {
@@ -170,9 +232,11 @@ struct Harness {
       case 11: {
         const int kind = in.ConsumeIntegralInRange<int>(0, 4);
         if (kind == 0) {
-          desk->Clip().SetText(in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 40)));
+          desk->Clip().SetText(
+              in.ConsumeBytesAsString(in.ConsumeIntegralInRange<std::size_t>(0, 40)));
         } else if (kind == 1) {
-          desk->Clip().SetBinary(in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 64)));
+          desk->Clip().SetBinary(
+              in.ConsumeBytes<std::uint8_t>(in.ConsumeIntegralInRange<std::size_t>(0, 64)));
         } else if (kind == 2) {
           desk->Clip().Clear();
         } else {
@@ -187,21 +251,28 @@ struct Harness {
           return true;
         }
         edits = true;
-        if (in.ConsumeBool()) ed.InsertBytes(in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2),
-                                             in.ConsumeIntegralInRange<int>(-2, 64));
+        if (in.ConsumeBool())
+          ed.InsertBytes(in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2),
+                         in.ConsumeIntegralInRange<int>(-2, 64));
         else if (in.ConsumeIntegralInRange<int>(0, 7) == 0) {
           // Any ends from the owner: the control keeps them to -1 or 0..length.
           ed.SetSelection(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
-        } else if (in.ConsumeBool()) ed.SetSelection(-1, -1);
-        else ed.SetSelection(in.ConsumeIntegralInRange<int>(0, ed.GetLength()),
-                             in.ConsumeIntegralInRange<int>(0, ed.GetLength()));  // the owner's ranges
+        } else if (in.ConsumeBool())
+          ed.SetSelection(-1, -1);
+        else
+          ed.SetSelection(in.ConsumeIntegralInRange<int>(0, ed.GetLength()),
+                          in.ConsumeIntegralInRange<int>(0, ed.GetLength()));  // the owner's ranges
         return false;
       case 13:
-        if (in.ConsumeBool()) wnd.GiveFocus(); else wnd.TakeFocus();
+        if (in.ConsumeBool())
+          wnd.GiveFocus();
+        else
+          wnd.TakeFocus();
         return false;
-      case 14:
-      {
-        const int w = in.ConsumeIntegralInRange<int>(0, 400), h = in.ConsumeIntegralInRange<int>(0, 500);
+      case 16: return OffThread();
+      case 14: {
+        const int w = in.ConsumeIntegralInRange<int>(0, 400),
+                  h = in.ConsumeIntegralInRange<int>(0, 500);
         const bool reset = in.ConsumeBool();
         if (g_trace) std::fprintf(stderr, "  resize %dx%d%s\n", w, h, reset ? " reset" : "");
         wnd.Resize(w, h);
@@ -215,7 +286,9 @@ struct Harness {
         if (in.ConsumeIntegralInRange<int>(0, 9) == 0) ed.SetReadOnly(!ed.IsReadOnly());
         if (in.ConsumeBool()) {
           const int offset = in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2);
-          ed.SetCaret(offset < 0 ? 0 : offset >= ed.GetLength() ? (ed.GetLength() > 0 ? ed.GetLength() - 1 : 0) : offset,
+          ed.SetCaret(offset < 0                 ? 0
+                      : offset >= ed.GetLength() ? (ed.GetLength() > 0 ? ed.GetLength() - 1 : 0)
+                                                 : offset,
                       static_cast<CaretArea>(in.ConsumeIntegralInRange<int>(0, 3)));
         }
         CheckPaint();
@@ -233,16 +306,19 @@ struct Harness {
   void CheckInvariants() {
     const int len = ed.GetLength();
     if (g_trace)
-      std::fprintf(stderr, "  len %d caret %d area %d sel %d..%d top %d client %dx%d caret %d,%d%s ro %d\n",
-                   len, ed.GetCaretOffset(), ed.GetCaretArea(), ed.GetSelStart(), ed.GetSelEnd(),
-                   ed.GetTopOffset(), wnd.GetClientRect().right, wnd.GetClientRect().bottom,
-                   wnd.Caret().x, wnd.Caret().y, wnd.Caret().Visible() ? " shown" : "",
-                   ed.IsReadOnly() ? 1 : 0);
+      std::fprintf(
+          stderr, "  len %d caret %d area %d sel %d..%d top %d client %dx%d caret %d,%d%s ro %d\n",
+          len, ed.GetCaretOffset(), ed.GetCaretArea(), ed.GetSelStart(), ed.GetSelEnd(),
+          ed.GetTopOffset(), wnd.GetClientRect().right, wnd.GetClientRect().bottom, wnd.Caret().x,
+          wnd.Caret().y, wnd.Caret().Visible() ? " shown" : "", ed.IsReadOnly() ? 1 : 0);
     CHECK(len >= 0, len, 0);
-    CHECK(static_cast<int>(ed.GetBuffer()->size()) == len, static_cast<int>(ed.GetBuffer()->size()), len);
+    CHECK(static_cast<int>(ed.GetBuffer()->size()) == len, static_cast<int>(ed.GetBuffer()->size()),
+          len);
     const int caret = ed.GetCaretOffset();
-    if (len > 0) CHECK(caret >= 0 && caret < len, caret, len);
-    else CHECK(caret == 0, caret, len);
+    if (len > 0)
+      CHECK(caret >= 0 && caret < len, caret, len);
+    else
+      CHECK(caret == 0, caret, len);
     const int top = ed.GetTopOffset();
     CHECK(top >= 0 && (top == 0 || top < len), top, len);
     const int s = ed.GetSelStart(), e = ed.GetSelEnd();
@@ -255,7 +331,8 @@ struct Harness {
                              sizedCaret.creates != wnd.CaretCreateCount()))
       sizedCaret.valid = false;  // placed again since the resize
     if (wnd.Caret().Visible() && !sizedCaret.valid)
-      CHECK(wnd.GetClientRect().Contains({wnd.Caret().x, wnd.Caret().y}), wnd.Caret().x, wnd.Caret().y);
+      CHECK(wnd.GetClientRect().Contains({wnd.Caret().x, wnd.Caret().y}), wnd.Caret().x,
+            wnd.Caret().y);
   }
 };
 
@@ -269,37 +346,58 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  Harness h(in, in.ConsumeIntegralInRange<int>(0, 400), in.ConsumeIntegralInRange<int>(0, 500));
-  h.ed.SetMaxLength(in.ConsumeIntegralInRange<int>(0, 7) == 0 ? in.ConsumeIntegralInRange<int>(0, 600)
-                                                              : kCeiling);
-  h.LoadImage();
-  if (in.ConsumeBool()) h.wnd.GiveFocus();
-  if (g_trace) {
-    std::fprintf(stderr, "start: client %dx%d%s\n", h.wnd.GetClientRect().right,
-                 h.wnd.GetClientRect().bottom, h.wnd.HasFocus() ? " focused" : "");
-    h.CheckInvariants();
-  }
+  // Outlives the editor: tasks still queued when it is gone must do nothing.
+  std::deque<std::function<void()>> tasks;
+  const bool drainAfter = in.ConsumeBool();
+  {
+    Harness h(in, in.ConsumeIntegralInRange<int>(0, 400), in.ConsumeIntegralInRange<int>(0, 500),
+              tasks);
+    h.ed.SetMaxLength(in.ConsumeIntegralInRange<int>(0, 7) == 0
+                          ? in.ConsumeIntegralInRange<int>(0, 600)
+                          : kCeiling);
+    h.LoadImage();
+    if (in.ConsumeBool()) h.wnd.GiveFocus();
+    if (g_trace) {
+      std::fprintf(stderr, "start: client %dx%d%s\n", h.wnd.GetClientRect().right,
+                   h.wnd.GetClientRect().bottom, h.wnd.HasFocus() ? " focused" : "");
+      h.CheckInvariants();
+    }
 
-  // A snapshot taken now keeps its bytes whatever the editor does later.
-  const CHexEditor::Image snapshot = h.ed.GetBuffer();
-  const std::vector<std::uint8_t> snapshotCopy = *snapshot;
+    // A snapshot taken now keeps its bytes whatever the editor does later.
+    const CHexEditor::Image snapshot = h.ed.GetBuffer();
+    const std::vector<std::uint8_t> snapshotCopy = *snapshot;
 
-  for (int step = 0; step < 400 && in.remaining_bytes() > 0; ++step) {
-    const int before = h.ed.GetLength();
-    const bool readOnly = h.ed.IsReadOnly();
-    const std::vector<std::uint8_t> bytesBefore = h.Bytes();
-    const bool replaced = h.Step();
+    for (int step = 0; step < 400 && in.remaining_bytes() > 0; ++step) {
+      const int before = h.ed.GetLength();
+      const bool readOnly = h.ed.IsReadOnly();
+      const std::vector<std::uint8_t> bytesBefore = h.Bytes();
+      const bool replaced = h.Step();
+      h.CheckInvariants();
+      if (!replaced) {
+        CHECK(h.ed.GetLength() >= before, h.ed.GetLength(), before);
+        // Moving, selecting, scrolling, copying and painting change no byte;
+        // nothing does while the image is read-only.
+        if (readOnly || !h.edits) CHECK(h.Bytes() == bytesBefore, h.ed.GetLength(), before);
+      }
+    }
+    h.CheckPaint();
     h.CheckInvariants();
-    if (!replaced) {
-      CHECK(h.ed.GetLength() >= before, h.ed.GetLength(), before);
-      // Moving, selecting, scrolling, copying and painting change no byte;
-      // nothing does while the image is read-only.
-      if (readOnly || !h.edits) CHECK(h.Bytes() == bytesBefore, h.ed.GetLength(), before);
+    CHECK(*snapshot == snapshotCopy, static_cast<int>(snapshot->size()),
+          static_cast<int>(snapshotCopy.size()));
+    if (!drainAfter) {
+      while (!tasks.empty()) {
+        std::function<void()> task = std::move(tasks.front());
+        tasks.pop_front();
+        task();
+      }
+      h.CheckInvariants();
+      h.CheckPaint();
     }
   }
-  h.CheckPaint();
-  h.CheckInvariants();
-  CHECK(*snapshot == snapshotCopy, static_cast<int>(snapshot->size()),
-        static_cast<int>(snapshotCopy.size()));
+  while (!tasks.empty()) {
+    std::function<void()> task = std::move(tasks.front());
+    tasks.pop_front();
+    task();
+  }
   return 0;
 }

@@ -3,6 +3,8 @@
 // they answer. Open finds exactly the first fitting interface and closes
 // every other handle it opened; the report calls never move more bytes than
 // asked; NarrowString narrows any terminated UTF-16 text in place.
+#include "device/HidDevice.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -14,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "device/HidDevice.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
 
@@ -72,7 +73,7 @@ class ScriptedPlatform final : public hid::HidPlatform {
   bool enumerates = true;
   std::map<hid::HidHandle, int> open;  // handle -> interface
   int opens = 0, closes = 0;
-  std::vector<std::uint8_t> answer;    // report bytes fetched
+  std::vector<std::uint8_t> answer;  // report bytes fetched
   bool answerOk = true;
   std::size_t readGot = 0;
 
@@ -91,8 +92,8 @@ class ScriptedPlatform final : public hid::HidPlatform {
         if (why) *why = hid::OpenFailure::Busy;
         return hid::kInvalidHandle;
       }
-      const hid::HidHandle h = kBase + static_cast<hid::HidHandle>(opens++) * 1000 +
-                               static_cast<hid::HidHandle>(i);
+      const hid::HidHandle h =
+          kBase + static_cast<hid::HidHandle>(opens++) * 1000 + static_cast<hid::HidHandle>(i);
       open[h] = static_cast<int>(i);
       return h;
     }
@@ -167,9 +168,8 @@ void FuzzNarrow(FuzzedDataProvider& in) {
   HidDevice::NarrowString(bytes.data());
   std::size_t i = 0;
   for (;; ++i) {
-    const unsigned unit = original.size() >= 2 * i + 2
-                              ? original[2 * i] | (original[2 * i + 1] << 8)
-                              : 0u;
+    const unsigned unit =
+        original.size() >= 2 * i + 2 ? original[2 * i] | (original[2 * i + 1] << 8) : 0u;
     if (unit == 0) {
       Check(bytes[i] == 0);
       break;
@@ -227,9 +227,15 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
           s.pid != PROGRAMMER_PRODUCT_ID)
         continue;
       if (byStrings) {
-        if (!s.makerOk) { stringFailure = true; continue; }
+        if (!s.makerOk) {
+          stringFailure = true;
+          continue;
+        }
         if (Narrowed(s.maker) != kMaker) continue;
-        if (!s.productOk) { stringFailure = true; continue; }
+        if (!s.productOk) {
+          stringFailure = true;
+          continue;
+        }
         if (Narrowed(s.product) != kProduct) continue;
       }
       expected = static_cast<int>(&s - p.interfaces.data());

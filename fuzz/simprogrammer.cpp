@@ -4,7 +4,10 @@
 // transfers of any id and length, opens and closes, string fetches, and the
 // protocol steps through the device layer. Every answer, the chip memory,
 // the transfer count, the open handles and the chip file follow the model.
+#include "platform/hid/sim/SimProgrammer.h"
+
 #include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,12 +23,9 @@
 #include <system_error>
 #include <vector>
 
-#include <unistd.h>
-
 #include "device/HidDevice.h"
 #include "device/Programmer.h"
 #include "platform/hid/HidBackend.h"
-#include "platform/hid/sim/SimProgrammer.h"
 #include "platform/hid/sim/SimSpec.h"
 
 namespace {
@@ -39,8 +39,8 @@ namespace fs = std::filesystem;
   std::fprintf(stderr, "simprogrammer model mismatch: %s (%lld, %lld)\n", what, a, b);
   std::abort();
 }
-#define CHECK(cond, a, b) \
-  do {                    \
+#define CHECK(cond, a, b)                                                           \
+  do {                                                                              \
     if (!(cond)) Fail(#cond, static_cast<long long>(a), static_cast<long long>(b)); \
   } while (0)
 
@@ -102,9 +102,9 @@ struct Model {
   bool Get(hid::HidHandle h, std::vector<std::uint8_t>& d) {
     if (!IsOpen(h) || d.empty() || !Count()) return false;
     if (d[0] == 1) {
-      const std::uint8_t code = spec.ident                         ? *spec.ident
+      const std::uint8_t code = spec.ident                       ? *spec.ident
                                 : spec.socket == SimSocket::Chip ? spec.chipType + 1
-                                                                   : 0;
+                                                                 : 0;
       std::fill(d.begin(), d.begin() + static_cast<long>(std::min<std::size_t>(d.size(), 8)), 0);
       d[0] = code;
       return true;
@@ -114,7 +114,8 @@ struct Model {
       const std::size_t n = std::min<std::size_t>(d.size(), 16);
       for (std::size_t i = 0; i < n; ++i)
         d[i] = memory.empty() ? 0xFF : memory[(readAddress + i) % memory.size()];
-      if (!memory.empty()) readAddress = static_cast<std::uint32_t>((readAddress + 16) % memory.size());
+      if (!memory.empty())
+        readAddress = static_cast<std::uint32_t>((readAddress + 16) % memory.size());
       return true;
     }
     return false;
@@ -187,7 +188,8 @@ struct Harness {
         m.handles.erase(h);
         break;
       }
-      case 3: case 4: {
+      case 3:
+      case 4: {
         const hid::HidHandle h = AnyHandle();
         const std::vector<std::uint8_t> d = Report(80);
         const bool isData = !d.empty() && d[0] == 2 && d.size() >= 68;
@@ -196,14 +198,18 @@ struct Harness {
         wrote = want && isData;
         break;
       }
-      case 5: case 6: {
+      case 5:
+      case 6: {
         const hid::HidHandle h = AnyHandle();
         std::vector<std::uint8_t> got = Report(80);
         std::vector<std::uint8_t> want = got;
         const bool ok = m.Get(h, want);
-        CHECK(sim->GetFeature(h, got.empty() ? nullptr : got.data(), got.size()) == ok, ok, got.size());
-        if (ok) CHECK(got == want, got.size(), want.size());
-        else if (!got.empty()) CHECK(std::equal(got.begin() + 1, got.end(), want.begin() + 1), 0, 0);
+        CHECK(sim->GetFeature(h, got.empty() ? nullptr : got.data(), got.size()) == ok, ok,
+              got.size());
+        if (ok)
+          CHECK(got == want, got.size(), want.size());
+        else if (!got.empty())
+          CHECK(std::equal(got.begin() + 1, got.end(), want.begin() + 1), 0, 0);
         break;
       }
       case 7: {
@@ -218,17 +224,20 @@ struct Harness {
           const std::string text = product ? SimProgrammer::kProduct : SimProgrammer::kManufacturer;
           const std::size_t units = bytes / 2;
           const std::size_t n = std::min(text.size(), units - 1);
-          for (std::size_t i = 0; i < n; ++i) CHECK(buf[i] == static_cast<unsigned char>(text[i]), i, buf[i]);
+          for (std::size_t i = 0; i < n; ++i)
+            CHECK(buf[i] == static_cast<unsigned char>(text[i]), i, buf[i]);
           CHECK(buf[n] == 0, n, buf[n]);
         }
-        CHECK(buf[bytes / 2] == u'#' || bytes % 2 == 1, bytes, buf[bytes / 2]);  // nothing past the buffer
+        CHECK(buf[bytes / 2] == u'#' || bytes % 2 == 1, bytes,
+              buf[bytes / 2]);  // nothing past the buffer
         break;
       }
       case 8: {
         // Find and open through the device layer, as the operations do.
         DeviceHandle h = INVALID_DEVICE_HANDLE;
-        const DeviceResult r = HidDevice::Open(h, PROGRAMMER_VENDOR_ID, SimProgrammer::kManufacturer,
-                                               PROGRAMMER_PRODUCT_ID, SimProgrammer::kProduct);
+        const DeviceResult r =
+            HidDevice::Open(h, PROGRAMMER_VENDOR_ID, SimProgrammer::kManufacturer,
+                            PROGRAMMER_PRODUCT_ID, SimProgrammer::kProduct);
         CHECK((r == DeviceResult::Ok) == m.Present(), static_cast<int>(r), m.Present());
         if (r == DeviceResult::Ok) {
           CHECK(m.handles.count(h) == 0, h, 0);
@@ -257,8 +266,10 @@ struct Harness {
             std::int8_t code = 99;
             const DeviceResult r = Programmer::Identify(h, code);
             CHECK((r == DeviceResult::Ok) == want, want, 0);
-            if (want) CHECK(code == static_cast<std::int8_t>(d[0]), code, d[0]);
-            else CHECK(code == 99, code, 0);
+            if (want)
+              CHECK(code == static_cast<std::int8_t>(d[0]), code, d[0]);
+            else
+              CHECK(code == 99, code, 0);
             break;
           }
           case 2: {
@@ -282,7 +293,8 @@ struct Harness {
             d[1] = block;
             std::memcpy(d.data() + 4, source.data(), WRITE_BLOCK_SIZE);
             const bool want = m.Set(h, d);
-            CHECK((Programmer::WriteBlock(h, block, source.data()) == DeviceResult::Ok) == want, want, block);
+            CHECK((Programmer::WriteBlock(h, block, source.data()) == DeviceResult::Ok) == want,
+                  want, block);
             wrote = want;
             break;
           }
@@ -313,7 +325,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (spec.socket == SimSocket::Chip) spec.chipType = in.ConsumeIntegralInRange<std::uint8_t>(0, 6);
   if (in.ConsumeIntegralInRange<int>(0, 3) == 0) spec.ident = in.ConsumeIntegral<std::uint8_t>();
   if (in.ConsumeBool()) spec.failAt = in.ConsumeIntegralInRange<std::uint64_t>(1, 40);
-  if (in.ConsumeIntegralInRange<int>(0, 3) == 0) spec.unplugAt = in.ConsumeIntegralInRange<std::uint64_t>(1, 60);
+  if (in.ConsumeIntegralInRange<int>(0, 3) == 0)
+    spec.unplugAt = in.ConsumeIntegralInRange<std::uint64_t>(1, 60);
 
   std::error_code ec;
   fs::remove(g_dir / "chip.bin", ec);
@@ -326,8 +339,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::size_t n = in.ConsumeIntegralInRange<std::size_t>(0, spec.Capacity() + 70);
       std::vector<std::uint8_t> bytes(n);
       for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
-      std::ofstream(h.file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(n));
+      std::ofstream(h.file, std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(n));
       std::copy_n(bytes.begin(), std::min(n, h.m.memory.size()), h.m.memory.begin());
     }
   }

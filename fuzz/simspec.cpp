@@ -2,12 +2,12 @@
 // either parses into a consistent spec or is refused with a message that
 // names where it came from. A spec that parses parses the same again from
 // its own canonical form.
+#include "platform/hid/sim/SimSpec.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-#include "platform/hid/sim/SimSpec.h"
 
 namespace {
 
