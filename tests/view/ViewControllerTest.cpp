@@ -25,7 +25,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 fs::path TempDir() {
   static int n = 0;
-  fs::path d = fs::path(TAVRO_TEST_TMP) / ("view-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+  // The clock too: Windows hands out the same process ids again quickly.
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  fs::path d = fs::path(TAVRO_TEST_TMP) / ("view-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(stamp) + "-" + std::to_string(n++));
   fs::remove_all(d);
   fs::create_directories(d);
   // Spelled as the view spells absolute paths (drive and backslashes on Windows).
@@ -318,6 +321,7 @@ TEST_F(ViewTest, WhatCannotBeOpenedIsMissingAndChangesNothing) {
   EXPECT_EQ(shell.title, "before");
   EXPECT_TRUE(shell.recent.empty());
   EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  fs::permissions(unreadable, fs::perms::owner_all);  // removable again (Windows)
 }
 
 TEST_F(ViewTest, SaveWritesTheCapacityAndAppendsBin) {
