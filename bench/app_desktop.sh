@@ -6,6 +6,9 @@
 #
 #   bench/app_desktop.sh [path/to/tavro]      (default build/src/tavro)
 #
+# LATENCY_US=0 takes the transfer time away, leaving the cost of the progress
+# hand-off to the user-interface thread and its handling alone.
+#
 # Runs under xvfb-run when no X display is set. Not a test: it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +28,7 @@ export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 # A chip of non-blank bytes, so the verify compares real data.
 head -c 16384 /dev/urandom > "$WORK/chip.bin"
 
-"$APP" --simulate="24C128:$WORK/chip.bin,latency-us=1000" >"$WORK/log" 2>&1 &
+"$APP" --simulate="24C128:$WORK/chip.bin,latency-us=${LATENCY_US:-1000}" >"$WORK/log" 2>&1 &
 PID=$!
 
 SEQ=0
@@ -58,6 +61,8 @@ for _ in $(seq 1 400); do [ -e "$WORK/auto/state" ] || { send state; sleep 0.02;
 wait_idle
 sleep 1   # settle: idle memory after start-up and identification
 RSS_KB=$(awk '/^VmRSS:/ {print $2}' "/proc/$PID/status")
+ANON_KB=$(awk '/^RssAnon:/ {print $2}' "/proc/$PID/status")
+PSS_KB=$(awk '/^Pss:/ {print $2}' "/proc/$PID/smaps_rollup" 2>/dev/null || echo 0)
 query
 PAINT_MS=$(value firstPaintMillis)
 
@@ -74,6 +79,8 @@ send "cmd 32781"; wait_idle
 [ "$(value pane0)" = "成功" ] || { echo "verify failed: $(value pane0)" >&2; exit 1; }
 report verify "$(value lastOpMicros)"
 printf '%-8s %8s ms  (goal <= 300 ms)\n' "paint" "$PAINT_MS"
-awk -v kb="$RSS_KB" 'BEGIN { printf "idle RSS %8.1f MB  (goal <= 40 MB)\n", kb / 1024 }'
+awk -v kb="$RSS_KB" -v anon="$ANON_KB" -v pss="$PSS_KB" 'BEGIN {
+  printf "idle RSS %8.1f MB  (goal <= 40 MB; %.1f MB of it private heap and stacks, PSS %.1f MB)\n",
+         kb / 1024, anon / 1024, pss / 1024 }'
 send close
 wait "$PID" 2>/dev/null || true
