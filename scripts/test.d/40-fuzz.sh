@@ -48,7 +48,9 @@ cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-mkdir -p "$BUILD/artifacts" "$BUILD/logs"
+mkdir -p "$BUILD/artifacts" "$BUILD/logs" "$BUILD/tmp"
+# The targets' scratch files; a crashed run leaves them here, not in /tmp.
+export TMPDIR="$ROOT/$BUILD/tmp"
 
 say "running ${#targets[@]} targets for ${SECONDS_PER_TARGET}s each, side by side"
 pids=()
