@@ -4,11 +4,7 @@
 // existing file (whose mode it keeps), through a symbolic link (which stays a
 // link) or a dangling one; a folder, a pipe or a path in a missing folder is
 // refused with a message and left as it was; no temporary file stays behind.
-#include "ops/DumpFile.h"
-
 #include <fuzzer/FuzzedDataProvider.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +16,11 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ops/DumpFile.h"
 
 namespace {
 

@@ -6,8 +6,6 @@
 // byte, selection ends -1 or within 0..length, the length never shrinking,
 // a read-only image unchanged, a snapshot never changed behind its holder,
 // and no paint drawing a row past the window's last whole row.
-#include "hexedit/HexEditor.h"
-
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -19,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "hexedit/HexEditor.h"
 #include "platform/Keys.h"
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWindow.h"

@@ -3,8 +3,6 @@
 // they answer. Open finds exactly the first fitting interface and closes
 // every other handle it opened; the report calls never move more bytes than
 // asked; NarrowString narrows any terminated UTF-16 text in place.
-#include "device/HidDevice.h"
-
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -16,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "device/HidDevice.h"
 #include "platform/hid/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
 

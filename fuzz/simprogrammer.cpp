@@ -4,10 +4,7 @@
 // transfers of any id and length, opens and closes, string fetches, and the
 // protocol steps through the device layer. Every answer, the chip memory,
 // the transfer count, the open handles and the chip file follow the model.
-#include "platform/hid/sim/SimProgrammer.h"
-
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,9 +20,12 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "device/HidDevice.h"
 #include "device/Programmer.h"
 #include "platform/hid/HidBackend.h"
+#include "platform/hid/sim/SimProgrammer.h"
 #include "platform/hid/sim/SimSpec.h"
 
 namespace {

@@ -1,13 +1,15 @@
 // The simulated programmer's description, CHIP[:FILE][,OPTION]...: any text
 // either parses into a consistent spec or is refused with a message that
 // names where it came from. A spec that parses parses the same again from
-// its own canonical form.
-#include "platform/hid/sim/SimSpec.h"
-
+// its own canonical form, and chip names mean what the chip list says.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+#include "ops/ChipTable.h"
+#include "platform/hid/sim/SimSpec.h"
 
 namespace {
 
@@ -44,6 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   spec.failAt = 12345;  // a refused text leaves the caller's spec alone
   std::string error = "stale";
   const bool ok = ParseSimSpec(text, spec, error, "FUZZ_ORIGIN");
+
+  // The simulator and the chip list agree on chip names.
+  if (text.find_first_of(":,") == std::string::npos) {
+    const std::optional<tavro::ChipType> type = tavro::ChipTypeFromName(text);
+    const bool chip = ok && spec.socket == SimSocket::Chip;
+    Check(type.has_value() == chip);
+    Check(!type || *type == spec.chipType);
+  }
   if (!ok) {
     Check(!error.empty());
     Check(error.find("FUZZ_ORIGIN") != std::string::npos);
