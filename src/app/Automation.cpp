@@ -13,6 +13,7 @@
 #include "app/AppBox.h"
 #include "app/TavroApp.h"
 #include "app/TavroView.h"
+#include "frame/wx/CommandMap.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/wx/WxText.h"
 #include "res/Resources.h"
@@ -155,6 +156,9 @@ void Automation::WriteState() {
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
       s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";
     s << "toolbar=" << m_frame->ToolBar()->IsEnabled() << "\n";
+    for (const auto& t : res::Toolbar())
+      if (t.id != 0 && !t.image.empty())
+        s << "tool." << t.id << "=" << m_frame->ToolBar()->GetToolEnabled(frame::wx::ToWxId(t.id)) << "\n";
     s << "chiplist=" << m_frame->ChipList()->IsEnabled() << "\n";
     s << "pane0=" << m_frame->StatusBar().GetPane(0).GetText(true) << "\n";
     s << "pane2=" << m_frame->StatusBar().GetPane(2).GetText(true) << "\n";

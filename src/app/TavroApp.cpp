@@ -129,6 +129,11 @@ bool CTavroApp::OnInit() {
   desktop.SetParentProvider([this]() -> wxWindow* { return m_frame; });
 
   m_frame = new frame::wx::CMainFrame();
+  if (!m_frame->Created()) {  // a part of the window could not be made
+    m_frame->Destroy();
+    m_frame = nullptr;
+    return false;
+  }
   m_frame->SetSupportPage(m_profile->Setting(res::SETTING_SUPPORT_PAGE));
   m_view = new CTavroView(m_frame, *m_profile);
   m_frame->SetView(m_view);

@@ -149,9 +149,11 @@ bool CMainFrame::CreateToolBar128() {
       m_wndAutoSelect->SetFont(m_fontButton);
       m_wndToolBar->AddControl(m_wndAutoSelect);
     } else {
-      const wxBitmap& bmp = platform::wx::LookupBitmap(item.image);
-      m_wndToolBar->AddTool(ToWxId(item.id), wxString(), bmp.IsOk() ? bmp : wxBitmap(16, 15),
-                            ToWx(res::ToolTip(item.id)), wxITEM_NORMAL);
+      const wxBitmap& found = platform::wx::LookupBitmap(item.image);
+      const wxBitmap bmp = found.IsOk() ? found : wxBitmap(16, 15);
+      // The greyed look of a disabled button, drawn from its image.
+      m_wndToolBar->AddTool(ToWxId(item.id), wxString(), bmp, bmp.ConvertToDisabled(),
+                            wxITEM_NORMAL, ToWx(res::ToolTip(item.id)));
       m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::Prompt(item.id)));
     }
   }
