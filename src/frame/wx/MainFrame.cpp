@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "controls/LinkOpener.h"
 #include "frame/StatusPane.h"
 #include "ops/ChipTable.h"
 #include "frame/wx/CommandMap.h"
@@ -293,8 +294,7 @@ void CMainFrame::ExecuteCommand(int command) {
 
 void CMainFrame::OnOnlineSupport() {
   if (m_supportPage.empty()) return;
-  wxLogNull quiet;  // the outcome is not examined
-  wxLaunchDefaultBrowser(ToWx(m_supportPage));
+  link::OpenAddress(m_supportPage, link::SW_SHOW);  // the outcome is not examined
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& e) {
