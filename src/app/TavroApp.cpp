@@ -102,8 +102,14 @@ bool CTavroApp::EnsureSingleInstance() {
 }
 
 bool CTavroApp::OnInit() {
-  // Nothing logged opens a box of its own; errors go to stderr.
+  // Nothing logged opens a box of its own; errors and failed toolkit
+  // assertions go to stderr instead of a modal dialog.
   delete wxLog::SetActiveTarget(new wxLogStderr());
+  wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                        const wxString& msg) {
+    std::fprintf(stderr, "tavro: assertion %s failed in %s (%s:%d) %s\n", cond.utf8_str().data(),
+                 func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
+  });
   SetAppName(ToWx(res::TEXT_APP_NAME));
   SetVendorName(wxS("TAVRO"));
 
@@ -160,6 +166,8 @@ bool CTavroApp::OnInit() {
 
   m_frame->Show();
   m_frame->Update();
+  // As a form view does: the first tab stop, the hex editor, has the focus.
+  if (m_view->HexHost()) m_view->HexHost()->SetFocus();
 
   if (m_automation) m_automation->SetWindows(m_frame, m_view, [this] { OnAbout(); });
   return true;
