@@ -160,7 +160,11 @@ void WxWindowAdapter::PaintFrame() {
   if (CaretDrawn()) InvertCaret(mdc);
 }
 
-void WxWindowAdapter::HandlePaint(wxPaintEvent&) {
+void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
+  if (!m_target) {
+    e.Skip();
+    return;
+  }
   wxPaintDC dc(m_target);
   PaintFrame();
   dc.DrawBitmap(m_buffer, 0, 0, false);
@@ -197,7 +201,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
   e.Skip();
-  if (!m_handler) return;
+  if (!m_handler || !m_target) return;
   const wxSize s = m_target->GetClientSize();
   m_handler->OnSize(s.x, s.y);
 }
@@ -246,7 +250,7 @@ void WxWindowAdapter::HandleChar(wxKeyEvent& e) {
 
 void WxWindowAdapter::HandleMouse(wxMouseEvent& e) {
   e.Skip();
-  if (!m_handler) return;
+  if (!m_handler || !m_target) return;
   unsigned flags = MouseKeyFlags(e);
   const wxEventType t = e.GetEventType();
   if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) flags |= MK_LBUTTON;
@@ -331,7 +335,7 @@ void WxWindowAdapter::HandleCaptureLost(wxMouseCaptureLostEvent&) {
 }
 
 void WxWindowAdapter::HandleSetCursor(wxSetCursorEvent& e) {
-  if (m_handler && m_handler->OnSetCursor() && m_cursorSet) {
+  if (m_target && m_handler && m_handler->OnSetCursor() && m_cursorSet) {
     e.SetCursor(m_target->GetCursor());
     return;
   }
