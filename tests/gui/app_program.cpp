@@ -247,5 +247,30 @@ TEST(AppProgram, DuringAnOperationTheImageIsReadOnlyAndClosingStopsIt) {
   EXPECT_EQ(ReadFile(chip), data);
 }
 
+TEST(AppProgram, AboutBoxAndCtrlNChangeOnlyWhatTheyShould) {
+  TAVRO_NEED_DISPLAY();
+  const fs::path home = FreshDir("about");
+  const fs::path chip = home / "chip.bin", dump = home / "d.bin";
+  WriteFile(dump, Pattern(2048, 4));
+  App app("24C16:" + chip.string(), home, {dump.string()});
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "3"; });
+  ASSERT_EQ(s["image"], Hex(Pattern(2048, 4)));
+  app.Send({"cmd 57664"});  // About: modal over the window, nothing else changes
+  s = app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+  EXPECT_EQ(s["modal"], "1");
+  app.Send({"endmodal"});
+  s = app.WaitIdle();
+  EXPECT_EQ(s["image"], Hex(Pattern(2048, 4)));
+  EXPECT_EQ(s["title"], dump.string() + " - Harvel_存储器读写器");
+  app.Send({"cmd 57600"});  // Ctrl+N: fresh image, identification again, the untitled title
+  s = app.WaitIdle();
+  EXPECT_EQ(s["image"], FF(2048));
+  EXPECT_EQ(s["chip"], "3");
+  EXPECT_EQ(s["title"], "无标题 - Harvel_存储器读写器");
+  EXPECT_EQ(s["boxes"], "0");
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
 }  // namespace
 }  // namespace tavro::guitest
