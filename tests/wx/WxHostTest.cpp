@@ -230,3 +230,41 @@ TEST_F(HostTest, ProgressControlClampsAndSurvivesItsParent) {
   EXPECT_EQ(p->GetPos(), 3);
   p.reset();
 }
+
+TEST(WxWindowAdapter, EitherTheWindowOrTheAdapterMayGoFirst) {
+  auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("adapter"));
+  wxtest::RecordingHandler handler;
+  {
+    auto* plain = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 20));
+    WxWindowAdapter adapter(plain, &handler);
+    EXPECT_EQ(adapter.GetClientRect(), (Rect{0, 0, 50, 20}));
+    ASSERT_TRUE(adapter.SetTimer(7, 1000));
+    plain->Destroy();  // the window goes first
+    EXPECT_EQ(adapter.Target(), nullptr);
+    EXPECT_EQ(adapter.GetClientRect(), (Rect{}));
+    EXPECT_FALSE(adapter.SetTimer(7, 1000));
+    EXPECT_EQ(adapter.CreateProgressControl(true), nullptr);
+    adapter.RepaintNow();
+  }
+  auto* kept = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 20));
+  {
+    WxWindowAdapter hidden(kept, &handler);
+    hidden.SetCapture();  // not on screen yet: refused, no broken grab
+    EXPECT_FALSE(kept->HasCapture());
+  }
+  frame->Show();
+  ASSERT_TRUE(PumpUntil([&] { return kept->IsShownOnScreen(); }, 3000));
+  {
+    WxWindowAdapter adapter(kept, &handler);
+    adapter.SetCapture();
+    EXPECT_TRUE(kept->HasCapture());
+  }  // the adapter goes first: capture released, nothing bound any more
+  EXPECT_FALSE(kept->HasCapture());
+  handler.paints = 0;
+  kept->Refresh();
+  kept->Update();
+  PumpUntil([] { return false; }, 30);
+  EXPECT_EQ(handler.paints, 0);
+  frame->Destroy();
+  PumpUntil([] { return false; }, 20);
+}

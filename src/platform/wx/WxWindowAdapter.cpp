@@ -506,7 +506,9 @@ void WxWindowAdapter::EnableScrollBar(ScrollBar bar, bool enable) {
 }
 
 void WxWindowAdapter::SetCapture() {
-  if (m_target && !m_target->HasCapture()) m_target->CaptureMouse();
+  // GTK cannot grab for a window that is not on screen (and wx then keeps
+  // a broken capture stack), so such a request is dropped.
+  if (m_target && m_target->IsShownOnScreen() && !m_target->HasCapture()) m_target->CaptureMouse();
 }
 
 void WxWindowAdapter::ReleaseCapture() {
