@@ -564,7 +564,7 @@ bool WxWindowAdapter::IsKeyDown(int vk) {
 }
 
 int WxWindowAdapter::TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
-  if (!m_target || items.empty()) return 0;
+  if (!m_target || items.empty() || !m_target->IsShownOnScreen()) return 0;
   // wx ids must fit 16 bits, the program's ids need not: number the items.
   wxMenu menu;
   for (std::size_t i = 0; i < items.size(); ++i) {
