@@ -153,6 +153,9 @@ bool CTavroApp::OnInit() {
   m_frame->SetCloseHook([this] {
     if (m_automation) m_automation->Stop();
     if (m_view) m_view->Shutdown();
+    // The windows go now: nothing may reach them through the app any more.
+    m_view = nullptr;
+    m_frame = nullptr;
   });
   m_frame->SetTitle(ToWx(view::MainTitle()));
   m_view->Controller().SetRecentFiles(m_profile->RecentFiles());
