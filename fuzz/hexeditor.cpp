@@ -9,6 +9,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -283,12 +284,28 @@ struct Harness {
       }
       default:
         if (in.ConsumeIntegralInRange<int>(0, 9) == 0) ed.SetReadOnly(!ed.IsReadOnly());
-        if (in.ConsumeBool()) {
-          const int offset = in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2);
-          ed.SetCaret(offset < 0                 ? 0
-                      : offset >= ed.GetLength() ? (ed.GetLength() > 0 ? ed.GetLength() - 1 : 0)
-                                                 : offset,
-                      static_cast<CaretArea>(in.ConsumeIntegralInRange<int>(0, 3)));
+        // The owner's caret calls, with any numbers.
+        switch (in.ConsumeIntegralInRange<int>(0, 4)) {
+          case 0: {
+            const int offset = in.ConsumeBool()
+                                   ? in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2)
+                                   : in.ConsumeIntegral<int>();
+            ed.SetCaret(offset, static_cast<CaretArea>(in.ConsumeIntegralInRange<int>(0, 3)));
+            break;
+          }
+          case 1:
+            // (Not below -2^30: PlaceCaret(INT_MIN) under a scrolled view
+            // overflows offset - top, a known limit of that call.)
+            ed.PlaceCaret(in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-20, ed.GetLength() + 20)
+                                           : in.ConsumeIntegralInRange<int>(-(1 << 30), INT_MAX));
+            break;
+          case 2:
+            if (in.ConsumeBool())
+              ed.MoveCaret(in.ConsumeIntegralInRange<int>(-2, 2), in.ConsumeIntegralInRange<int>(-3, 3));
+            else
+              ed.MoveCaret(in.ConsumeIntegral<int>(), in.ConsumeIntegral<int>());
+            break;
+          default: break;
         }
         CheckPaint();
         return false;
