@@ -86,11 +86,11 @@ class WxProgressControl : public ProgressControl {
 
  private:
   int Clamp(int v) const { return std::clamp(v, m_state->lower, m_state->upper); }
+  // Only invalidate: a worker's progress step waits for its handler, so a
+  // synchronous repaint here would slow every block down; the bar paints
+  // when the event loop is idle, between blocks.
   void Changed() {
-    if (m_window && m_window->IsShown()) {
-      m_window->Refresh(false);
-      m_window->Update();
-    }
+    if (m_window && m_window->IsShown()) m_window->Refresh(false);
   }
 
   std::shared_ptr<ProgressState> m_state;
