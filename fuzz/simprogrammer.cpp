@@ -6,6 +6,7 @@
 // the transfer count, the open handles and the chip file follow the model.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,6 +65,7 @@ struct Model {
   std::uint32_t readAddress = 0;
   std::uint64_t transfers = 0;
   bool failUsed = false, unplugged = false;
+  bool fileBroken = false;
   std::set<hid::HidHandle> handles;
 
   bool Present() const { return spec.socket != SimSocket::Absent && !unplugged; }
@@ -90,6 +92,9 @@ struct Model {
       return true;
     }
     if (d[0] == 2 && d.size() >= 68) {
+      // A chip file that cannot be written back fails the report and keeps
+      // the chip as it was.
+      if (fileBroken && !memory.empty()) return false;
       if (!memory.empty()) {
         const std::size_t offset = (std::size_t{d[1]} * 64) % memory.size();
         std::memcpy(memory.data() + offset, d.data() + 4, 64);
@@ -161,7 +166,7 @@ struct Harness {
 
   void Step() {
     bool wrote = false;
-    switch (in.ConsumeIntegralInRange<int>(0, 9)) {
+    switch (in.ConsumeIntegralInRange<int>(0, 10)) {
       case 0: {
         std::vector<hid::HidInterfaceInfo> list;
         CHECK(sim->Enumerate(list), 0, 0);
@@ -210,6 +215,29 @@ struct Harness {
           CHECK(got == want, got.size(), want.size());
         else if (!got.empty())
           CHECK(std::equal(got.begin() + 1, got.end(), want.begin() + 1), 0, 0);
+        break;
+      }
+      case 10: {
+        if (in.ConsumeBool()) {
+          // Input and output reports: the programmer has none.
+          std::vector<std::uint8_t> d(in.ConsumeIntegralInRange<std::size_t>(1, 70), 0x77);
+          std::size_t got = 99;
+          CHECK(!sim->Read(AnyHandle(), d.data(), d.size(), got) && got == 0, got, 0);
+          CHECK(!sim->Write(AnyHandle(), d.data(), d.size()), 0, 0);
+          CHECK(std::all_of(d.begin(), d.end(), [](std::uint8_t b) { return b == 0x77; }), 0, 0);
+        } else if (!file.empty()) {
+          // The chip file turns into a folder (cannot be written) or back.
+          std::error_code ec;
+          if (fs::is_directory(file)) {
+            fs::remove(file, ec);
+            m.fileBroken = false;
+          } else {
+            fs::remove(file, ec);
+            fs::create_directory(file, ec);
+            CHECK(!ec, 0, 0);
+            m.fileBroken = true;
+          }
+        }
         break;
       }
       case 7: {
