@@ -51,9 +51,11 @@ void CHexEditor::PlaceCaretImpl(int offset) {
   EnsureMetrics(nullptr);
   // Floor division: an offset above the top row gets a negative row, so its
   // caret lies outside the client area and stays hidden.
-  const int d = offset - m_nTopOffset;
-  const int row = FloorDiv(d, m_nBytesPerRow);
-  const int col = d - row * m_nBytesPerRow;
+  // Wide, so any owner's offset far beyond either edge is only far outside.
+  const long long d = static_cast<long long>(offset) - m_nTopOffset;
+  const long long q = d / m_nBytesPerRow;
+  const long long row = (d % m_nBytesPerRow != 0 && d < 0) ? q - 1 : q;
+  const int col = static_cast<int>(d - row * m_nBytesPerRow);
   int x = 0;
   switch (m_nCaretArea) {
     case AREA_ADDRESS:
@@ -73,7 +75,7 @@ void CHexEditor::PlaceCaretImpl(int offset) {
       x = m_nHexX + (3 * col + 1) * CellW();
       break;
   }
-  const long long y = static_cast<long long>(row) * CellH();
+  const long long y = row * CellH();
   m_nCaretX = x;
   m_nCaretY = Clamp(y, -0x40000000, 0x3FFFFFFF);
   if (Wnd().GetClientRect().Contains({m_nCaretX, m_nCaretY})) {
