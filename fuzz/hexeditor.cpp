@@ -9,7 +9,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -294,10 +293,8 @@ struct Harness {
             break;
           }
           case 1:
-            // (Not below -2^30: PlaceCaret(INT_MIN) under a scrolled view
-            // overflows offset - top, a known limit of that call.)
             ed.PlaceCaret(in.ConsumeBool() ? in.ConsumeIntegralInRange<int>(-20, ed.GetLength() + 20)
-                                           : in.ConsumeIntegralInRange<int>(-(1 << 30), INT_MAX));
+                                           : in.ConsumeIntegral<int>());
             break;
           case 2:
             if (in.ConsumeBool())
