@@ -1,10 +1,12 @@
 // The hex editor driven by input-decoded events over the fake window: keys
 // with modifiers, characters, clicks and drags, the wheel, scroll requests,
 // edit commands (direct and from the context menu), clipboard contents,
-// focus, resizes, read-only and paints. After every event the control's
-// invariants hold: the caret on a byte (0 when empty), the view top on a
-// byte, selection ends -1 or within 0..length, the length never shrinking,
-// a read-only image unchanged, a snapshot never changed behind its holder,
+// focus, resizes, read-only, paints, the owner's caret and selection calls
+// with any numbers, and a worker's calls from another thread. After every
+// event the control's invariants hold: the caret on a byte (0 when empty),
+// the view top on a byte, selection ends -1 or within 0..length, the length
+// never shrinking, no byte changed by navigation or while read-only, a
+// snapshot never changed behind its holder, a shown caret inside the window,
 // and no paint drawing a row past the window's last whole row.
 #include <fuzzer/FuzzedDataProvider.h>
 
