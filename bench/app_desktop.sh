@@ -72,10 +72,12 @@ report() {
   awk -v n="$name" -v us="$us" -v f="$FLOOR_US" 'BEGIN {
     printf "%-8s %8.1f ms  (floor %.1f ms, %.3f x; goal <= 1.030 x)\n", n, us / 1000, f / 1000, us / f }'
 }
-send "cmd 32779"; wait_idle
+# Each state query costs the program a moment on its user-interface thread:
+# leave it alone for most of the operation instead of polling throughout.
+send "cmd 32779"; sleep 0.9; wait_idle
 [ "$(value pane0)" = "成功" ] || { echo "read failed: $(value pane0)" >&2; exit 1; }
 report read "$(value lastOpMicros)"
-send "cmd 32781"; wait_idle
+send "cmd 32781"; sleep 0.9; wait_idle
 [ "$(value pane0)" = "成功" ] || { echo "verify failed: $(value pane0)" >&2; exit 1; }
 report verify "$(value lastOpMicros)"
 printf '%-8s %8s ms  (goal <= 300 ms)\n' "paint" "$PAINT_MS"

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <wx/event.h>
 #include <wx/log.h>
 
 #include "app/AboutDialog.h"
@@ -112,6 +113,10 @@ bool CTavroApp::OnInit() {
   });
   SetAppName(ToWx(res::TEXT_APP_NAME));
   SetVendorName(wxS("TAVRO"));
+  // Commands are enabled and greyed explicitly, never through update-UI
+  // events; sparing the toolbar and menus that walk after every event keeps
+  // each progress hand-off from a worker cheap.
+  wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
 
   std::string simulate, dumpPath, error;
   if (!ParseArguments(simulate, dumpPath, error)) {

@@ -56,10 +56,9 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, Profile& profile)
   m_line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, 2), wxLI_HORIZONTAL);
   m_linkHost = new platform::wx::WxControlHost(this, res::IDC_WELCOME_LINK, &m_wndLink, wxDefaultPosition,
                                                wxSize(10, 10), 0, wxTRANSPARENT_WINDOW);
-  m_controller = std::make_unique<view::ViewController>(*this, [this] {
-    // Any thread: have the queue handled on the user-interface thread.
-    CallAfter([this] { m_controller->Dispatcher().Pump(); });
-  });
+  m_wake = std::make_unique<UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
+  // Any thread: have the queue handled on the user-interface thread.
+  m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
   m_wndHexEditor.SetUiDispatcher([this](std::function<void()> task) {
     m_controller->Dispatcher().Post(std::move(task));
   });

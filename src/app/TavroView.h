@@ -14,6 +14,7 @@
 #include "controls/LinkLabel.h"
 #include "hexedit/HexEditor.h"
 #include "platform/wx/WxControlHost.h"
+#include "app/UiWake.h"
 #include "view/ViewController.h"
 
 namespace tavro::frame::wx {
@@ -73,6 +74,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
   wxStaticLine* m_line = nullptr;
   bool m_bound = false;
   int m_baseX = 6, m_baseY = 12;
+  std::unique_ptr<UiWake> m_wake;
   std::unique_ptr<view::ViewController> m_controller;
 };
 

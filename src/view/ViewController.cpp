@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "ops/DumpFile.h"
+#include "ops/OpStatus.h"
 #include "platform/Desktop.h"
 #include "res/Resources.h"
 #include "view/Commands.h"
@@ -211,12 +212,7 @@ int ViewController::AppBox(const std::string& text, unsigned style) {
 void ViewController::ApplyCommandState(bool enable, bool fromWorker) {
   if (m_shutDown) return;
   const bool wasBusy = m_workerActive;
-  if (fromWorker && enable && m_workerActive) {
-    m_workerActive = false;
-    m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                         std::chrono::steady_clock::now() - m_opStart)
-                         .count();
-  }
+  if (fromWorker && enable && m_workerActive) m_workerActive = false;
   // Auto-select on this thread never re-enables what a running worker holds.
   m_shell.EnableDeviceCommands(enable && !m_workerActive);
   if (wasBusy != m_workerActive) m_shell.SetBusy(m_workerActive);
@@ -233,7 +229,17 @@ void ViewController::SendStatus(int kind, int value) {
 }
 
 void ViewController::PostStatus(int kind, int value) {
-  m_dispatcher.Post([this, kind, value] { m_shell.OnOpStatus(kind, value); });
+  m_dispatcher.Post([this, kind, value] {
+    // An operation's time is what the user waits for its verdict: up to the
+    // final state, before that state's tone.
+    if (m_workerActive && kind == OPSTATUS_STATE &&
+        (value == STATE_SUCCESS || value == STATE_FAILED)) {
+      m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                           std::chrono::steady_clock::now() - m_opStart)
+                           .count();
+    }
+    m_shell.OnOpStatus(kind, value);
+  });
 }
 
 void ViewController::Tone(unsigned hz, unsigned ms) { m_shell.Tone(hz, ms); }

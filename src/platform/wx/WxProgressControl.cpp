@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <chrono>
+
 #include <wx/dcbuffer.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "platform/ProgressPaint.h"
@@ -24,8 +27,25 @@ class ProgressWindow : public wxWindow {
     Create(parent, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxFULL_REPAINT_ON_RESIZE | wxBORDER_NONE);
     Hide();
     Bind(wxEVT_PAINT, &ProgressWindow::OnPaint, this);
+    m_timer.SetOwner(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) { RefreshNow(); });
   }
   bool AcceptsFocus() const override { return false; }
+
+  // A worker steps the bar up to a thousand times a second and waits for
+  // each step; repainting at most every kMinInterval keeps the bar smooth to
+  // the eye without a paint holding up the step after it. The last change
+  // is always shown, a moment later at most.
+  void RequestRefresh() {
+    const auto now = std::chrono::steady_clock::now();
+    const auto since = now - m_lastRefresh;
+    if (since >= kMinInterval) {
+      RefreshNow();
+    } else if (!m_timer.IsRunning()) {
+      const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(kMinInterval - since);
+      m_timer.StartOnce(std::max<int>(1, static_cast<int>(wait.count())));
+    }
+  }
 
  private:
   void OnPaint(wxPaintEvent&) {
@@ -35,7 +55,16 @@ class ProgressWindow : public wxWindow {
     PaintProgressBar(ctx, {0, 0, s.x, s.y}, m_state->lower, m_state->upper, m_state->pos,
                      m_state->smooth);
   }
+  void RefreshNow() {
+    m_timer.Stop();
+    m_lastRefresh = std::chrono::steady_clock::now();
+    Refresh(false);
+  }
+
+  static constexpr std::chrono::milliseconds kMinInterval{40};
   std::shared_ptr<ProgressState> m_state;
+  wxTimer m_timer;
+  std::chrono::steady_clock::time_point m_lastRefresh{};
 };
 
 class WxProgressControl : public ProgressControl {
@@ -90,7 +119,7 @@ class WxProgressControl : public ProgressControl {
   // synchronous repaint here would slow every block down; the bar paints
   // when the event loop is idle, between blocks.
   void Changed() {
-    if (m_window && m_window->IsShown()) m_window->Refresh(false);
+    if (m_window && m_window->IsShown()) m_window->RequestRefresh();
   }
 
   std::shared_ptr<ProgressState> m_state;
