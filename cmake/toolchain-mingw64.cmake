@@ -36,3 +36,6 @@ endif()
 if(TAVRO_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRO_WINE})
 endif()
+
+# Google Benchmark has no Windows build on Debian; benchmarks are a host matter.
+set(TAVRO_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks")
