@@ -66,11 +66,15 @@ std::string ReplaceFile(const fs::path& from, const fs::path& to) {
 std::string WriteFileAtomic(const fs::path& given, const std::vector<std::uint8_t>& bytes) {
   std::error_code ec;
   // Through a link, replace the file it names, not the link.
+  // A link may dangle (its file not made yet) or lead to another link:
+  // follow it hop by hop, a bounded number of times so a loop ends.
   fs::path path = given;
-  if (fs::is_symlink(given, ec)) {
-    const fs::path resolved = fs::weakly_canonical(given, ec);
-    if (!ec) path = resolved;
+  for (int hop = 0; hop < 40 && fs::is_symlink(path, ec); ++hop) {
+    fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
   }
+  if (fs::is_symlink(path, ec)) return Describe(given) + " is a loop of links";
   if (fs::is_directory(path, ec)) return Describe(given) + " is a folder";
   const fs::file_status old = fs::status(path, ec);
   const bool existed = !ec && fs::exists(old);

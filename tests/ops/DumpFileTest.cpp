@@ -54,6 +54,39 @@ TEST_F(DumpFileTest, WriteIntoAMissingFolderOrOverAFolderFailsClearly) {
   EXPECT_EQ(Entries(), 1u);
 }
 
+#ifndef _WIN32  // links need extra rights on Windows
+TEST_F(DumpFileTest, WriteThroughALinkReplacesTheFileItNamesEvenWhenItIsMissing) {
+  fs::create_directory(dir / "real");
+  const struct {
+    const char* name;
+    fs::path target;  // as stored in the link
+    bool targetExists;
+  } cases[] = {
+      {"to-existing", "real/a.bin", true},
+      {"dangling", "real/b.bin", false},
+      {"absolute-dangling", dir / "real" / "c.bin", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path link = dir / c.name;
+    const fs::path file = c.target.is_absolute() ? c.target : dir / c.target;
+    if (c.targetExists) Write(file, {0});
+    fs::create_symlink(c.target, link);
+    EXPECT_EQ(WriteFileAtomic(link, {4, 5}), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(file), (std::vector<std::uint8_t>{4, 5}));
+  }
+  // A chain of two links, and a loop that must end with an error.
+  fs::create_symlink("to-existing", dir / "chain");
+  EXPECT_EQ(WriteFileAtomic(dir / "chain", {6}), "");
+  EXPECT_EQ(Read(dir / "real" / "a.bin"), (std::vector<std::uint8_t>{6}));
+  fs::create_symlink("loop2", dir / "loop1");
+  fs::create_symlink("loop1", dir / "loop2");
+  EXPECT_NE(WriteFileAtomic(dir / "loop1", {7}), "");
+  EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+}
+#endif
+
 TEST_F(DumpFileTest, LoadPadsShortFilesFlagsLongOnesAndRefusesOthers) {
   Write(dir / "short", {1, 2});
   auto s = LoadDump(dir / "short", 4);
