@@ -14,6 +14,7 @@
 #include "app/GtkStyle.h"
 #include "app/Profile.h"
 #include "app/TavroView.h"
+#include "device/AccessCheck.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/Desktop.h"
 #include "platform/hid/HidBackend.h"
@@ -128,6 +129,10 @@ bool CTavroApp::OnInit() {
     ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
+  // The window then shows no programmer; a user who started us from a
+  // terminal learns why.
+  for (const UnopenableProgrammer& p : FindUnopenableProgrammers())
+    std::fprintf(stderr, "tavro: %s\n", AccessProblemLine(p).c_str());
 
   if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
     m_automation = std::make_unique<Automation>(dir);

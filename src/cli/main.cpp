@@ -12,6 +12,7 @@
 
 #include "cli/CliHost.h"
 #include "cli/Terminal.h"
+#include "device/AccessCheck.h"
 #include "device/HidDevice.h"
 #include "ops/ChipTable.h"
 #include "ops/DumpFile.h"
@@ -244,10 +245,7 @@ int RunList() {
       if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
       ++found;
       refused = refused || why == hid::OpenFailure::PermissionDenied;
-      const char* reason = why == hid::OpenFailure::PermissionDenied ? "permission denied"
-                           : why == hid::OpenFailure::Busy           ? "busy: held by another program"
-                           : why == hid::OpenFailure::Gone           ? "gone: unplugged"
-                                                                     : "open failed";
+      const char* reason = DescribeOpenFailure(why == hid::OpenFailure::None ? hid::OpenFailure::Other : why);
       std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
       continue;
     }

@@ -21,6 +21,7 @@ struct FakeInterface {
   std::uint16_t productId = 0;
   bool idsInEnumeration = false;  // reported by Enumerate (idsKnown)
   bool openFails = false;
+  hid::OpenFailure openFailure = hid::OpenFailure::Busy;  // the reason when it fails
   bool attributesFail = false;
   std::optional<std::u16string> manufacturer;  // nullopt: the string cannot be read
   std::optional<std::u16string> product;
@@ -69,7 +70,7 @@ class FakeHidPlatform final : public hid::HidPlatform {
     for (std::size_t i = 0; i < interfaces.size(); ++i) {
       if (interfaces[i].path != path) continue;
       if (interfaces[i].openFails) {
-        if (why) *why = hid::OpenFailure::Busy;
+        if (why) *why = interfaces[i].openFailure;
         return hid::kInvalidHandle;
       }
       const hid::HidHandle h = next_++;

@@ -1,0 +1,28 @@
+#pragma once
+// Programmers that are present but cannot be opened. The find loop skips
+// them silently; this says which they are and why, so a user learns that a
+// missing device permission, not a missing programmer, is the trouble.
+#include <string>
+#include <vector>
+
+#include "platform/hid/HidPlatform.h"
+
+namespace tavro {
+
+struct UnopenableProgrammer {
+  std::string path;
+  hid::OpenFailure why = hid::OpenFailure::Other;
+};
+
+// Only interfaces whose ids the enumeration itself reports can be told to
+// be programmers without opening them; others are not looked at.
+std::vector<UnopenableProgrammer> FindUnopenableProgrammers();
+
+// "permission denied", "busy: held by another program", ...
+const char* DescribeOpenFailure(hid::OpenFailure why);
+
+// One line for a terminal: the node, the reason and, for a refused
+// permission, how to install the udev rule.
+std::string AccessProblemLine(const UnopenableProgrammer& p);
+
+}  // namespace tavro
