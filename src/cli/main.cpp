@@ -275,8 +275,9 @@ int RunList() {
   }
   if (refused) {
     std::printf(
-        "\nhint: the programmer's hidraw node is not accessible to this user. Install the udev\n"
-        "rule /etc/udev/rules.d/70-tavro-programmer.rules with the line\n"
+        "\nhint: the programmer's hidraw node is not accessible to this user. The tavro package\n"
+        "installs the udev rule /usr/lib/udev/rules.d/70-tavro-programmer.rules; built from\n"
+        "source, install it as /etc/udev/rules.d/70-tavro-programmer.rules with the line\n"
         "  KERNEL==\"hidraw*\", ATTRS{idVendor}==\"6677\", ATTRS{idProduct}==\"0002\", "
         "TAG+=\"uaccess\"\n"
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
