@@ -86,14 +86,22 @@ std::string WriteFileAtomic(const fs::path& given, const std::vector<std::uint8_
   std::FILE* f = std::fopen(temp.c_str(), "wbx");
 #endif
   if (!f) return "cannot create a file next to " + Describe(path) + ": " + std::strerror(errno);
+  // errno is taken only from the call that failed: the looks at the target
+  // above leave ENOENT behind for a file not made yet.
+  int ioErr = 0;
   bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const int writeErr = errno;
-  ok = ok && FlushToDisk(f);
-  const int flushErr = errno;
-  ok = (std::fclose(f) == 0) && ok;
+  if (!ok) ioErr = errno;
+  if (ok && !FlushToDisk(f)) {
+    ok = false;
+    ioErr = errno;
+  }
+  if (std::fclose(f) != 0 && ok) {
+    ok = false;
+    ioErr = errno;
+  }
   if (!ok) {
     fs::remove(temp, ec);
-    return "cannot write " + Describe(path) + ": " + std::strerror(writeErr ? writeErr : flushErr);
+    return "cannot write " + Describe(path) + ": " + std::strerror(ioErr != 0 ? ioErr : EIO);
   }
   if (existed) fs::permissions(temp, old.permissions(), ec);  // keep the file's mode
   std::string err = ReplaceFile(temp, path);

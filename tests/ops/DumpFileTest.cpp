@@ -4,6 +4,12 @@
 #include <filesystem>
 #include <fstream>
 
+#if !defined(_WIN32)
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#endif
+
 #include "ops/DumpFile.h"
 
 namespace tavro {
@@ -84,6 +90,26 @@ TEST_F(DumpFileTest, WriteThroughALinkReplacesTheFileItNamesEvenWhenItIsMissing)
   fs::create_symlink("loop1", dir / "loop2");
   EXPECT_NE(WriteFileAtomic(dir / "loop1", {7}), "");
   EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
+}
+#endif
+
+#if !defined(_WIN32)
+// A file-size limit of 0 makes the write itself fail with EFBIG when the
+// buffered bytes reach the disk: the message must name that cause, not a
+// leftover errno from looking at the (not yet existing) target.
+TEST_F(DumpFileTest, AFailedFlushNamesItsOwnCause) {
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  rlimit none = old;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  const std::string e = WriteFileAtomic(dir / "new.bin", std::vector<std::uint8_t>(256, 1));
+  std::signal(SIGXFSZ, oldHandler);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  EXPECT_NE(e.find(std::strerror(EFBIG)), std::string::npos) << e;
+  EXPECT_FALSE(fs::exists(dir / "new.bin"));
+  EXPECT_EQ(Entries(), 0u);
 }
 #endif
 
