@@ -113,6 +113,12 @@ LoadedDump LoadDump(const fs::path& path, std::size_t capacity) {
   LoadedDump out;
   std::error_code ec;
   const fs::file_status st = fs::status(path, ec);
+  // Only a file that is not there is called missing: a link loop or a
+  // folder that may not be searched says so.
+  if (ec && st.type() != fs::file_type::not_found) {
+    out.error = "cannot open " + Describe(path) + ": " + ec.message();
+    return out;
+  }
   if (ec || !fs::exists(st)) {
     out.error = "cannot open " + Describe(path) + ": no such file";
     return out;

@@ -113,6 +113,18 @@ TEST_F(DumpFileTest, AFailedFlushNamesItsOwnCause) {
 }
 #endif
 
+#if !defined(_WIN32)
+// Only a missing file is called missing; any other reason the file cannot
+// be looked at is named as it is.
+TEST_F(DumpFileTest, LoadNamesWhyALinkLoopCannotBeOpened) {
+  fs::create_symlink("loop", dir / "loop");
+  const LoadedDump d = LoadDump(dir / "loop", 4);
+  EXPECT_NE(d.error.find(std::strerror(ELOOP)), std::string::npos) << d.error;
+  EXPECT_EQ(d.error.find("no such file"), std::string::npos) << d.error;
+  EXPECT_TRUE(d.bytes.empty());
+}
+#endif
+
 TEST_F(DumpFileTest, LoadPadsShortFilesFlagsLongOnesAndRefusesOthers) {
   Write(dir / "short", {1, 2});
   auto s = LoadDump(dir / "short", 4);
