@@ -18,6 +18,7 @@
 #include "platform/Desktop.h"
 #include "platform/wx/WxControlHost.h"
 #include "platform/wx/WxTestSupport.h"
+#include "wx/WxTestUtil.h"
 
 using namespace tavro;
 using namespace tavro::platform;
@@ -25,29 +26,8 @@ using namespace tavro::platform::wx;
 
 namespace {
 
-bool Have(const char* tool) {
-  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs a command while this thread keeps serving the clipboard.
-bool RunServing(const std::string& cmd, std::string& output) {
-  std::atomic<bool> done{false};
-  std::string out;
-  int status = -1;
-  std::thread t([&] {
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      status = pclose(p);
-    }
-    done = true;
-  });
-  const bool finished = PumpUntil([&] { return done.load(); }, 15000);  // under timeout(1)
-  t.join();
-  output = out;
-  return finished && status == 0;
-}
+using wxtest::Have;
+using wxtest::RunServing;
 
 class HexEditorWindow : public ::testing::Test {
  protected:

@@ -13,35 +13,12 @@
 
 #include "platform/wx/WxClipboard.h"
 #include "platform/wx/WxTestSupport.h"
+#include "wx/WxTestUtil.h"
 
 using namespace tavro::platform;
 using namespace tavro::platform::wx;
 
-namespace {
-
-// Runs a command while this thread keeps serving the clipboard (we own it,
-// so the other program's request must be answered from our event loop).
-bool RunServing(const std::string& cmd, std::string& output) {
-  std::atomic<bool> done{false};
-  std::string out;
-  int status = -1;
-  std::thread t([&] {
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-      char buf[256];
-      size_t n;
-      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      status = pclose(p);
-    }
-    done = true;
-  });
-  // The command runs under timeout(1), so the thread always ends.
-  const bool finished = PumpUntil([&] { return done.load(); }, 15000);
-  t.join();
-  output = out;
-  return finished && status == 0;
-}
-
-}  // namespace
+using wxtest::RunServing;
 
 TEST(WxClipboard, BinaryAndTextRoundTrip) {
   WxClipboard clip;

@@ -1,5 +1,10 @@
 #pragma once
 // Shared pieces of the wx layer's tests.
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -8,8 +13,35 @@
 
 #include "platform/Control.h"
 #include "platform/Geometry.h"
+#include "platform/wx/WxTestSupport.h"
 
 namespace wxtest {
+
+inline bool Have(const char* tool) {
+  return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs a command while this thread keeps serving the clipboard (we may own
+// it, so another program's request must be answered from our event loop).
+// The command runs under timeout(1), so the thread always ends.
+inline bool RunServing(const std::string& cmd, std::string& output) {
+  std::atomic<bool> done{false};
+  std::string out;
+  int status = -1;
+  std::thread t([&] {
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[256];
+      size_t n;
+      while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+      status = pclose(p);
+    }
+    done = true;
+  });
+  const bool finished = tavro::platform::wx::PumpUntil([&] { return done.load(); }, 15000);
+  t.join();
+  output = out;
+  return finished && status == 0;
+}
 
 // The colour of one pixel of a bitmap.
 inline tavro::platform::Color PixelOf(const wxBitmap& bmp, int x, int y) {
