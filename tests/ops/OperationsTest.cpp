@@ -49,21 +49,7 @@ void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
 
 std::string Name(int type) { return std::string(ChipTable[type].name); }
 
-class Ops : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_chipType = 1;
-    g_chipCapacity = 0;
-  }
-  // Selects type the way the chip list does.
-  void Select(int type) {
-    g_chipType = static_cast<std::uint8_t>(type);
-    host.selection = type;
-    host.SetChipType(g_chipType);
-    host.Clear();
-  }
-  TestHost host;
-};
+class Ops : public OpsFixture {};
 
 class OpsPerChip : public Ops, public ::testing::WithParamInterface<int> {};
 

@@ -3,6 +3,8 @@
 // delivers the status channel through a StatusDispatcher whose UI thread is
 // the test's thread (sends from it run at once; posts wait for Pump).
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -167,5 +169,22 @@ inline std::vector<Rec> WorkerCalls(int state, int steps, int final, std::vector
 inline std::vector<Rec> AbsentCalls() {
   return {{Call::Posted, OPSTATUS_LINK, LINK_ABSENT}, {Call::Tone, 1200, 70}, {Call::Tone, 1400, 70}};
 }
+
+// Fresh process-wide chip values for each test, and a chip type chosen the
+// way the chip list does it.
+class OpsFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_chipType = 1;
+    g_chipCapacity = 0;
+  }
+  void Select(int type) {
+    g_chipType = static_cast<std::uint8_t>(type);
+    host.selection = type;
+    host.SetChipType(g_chipType);
+    host.Clear();
+  }
+  TestHost host;
+};
 
 }  // namespace tavro::test

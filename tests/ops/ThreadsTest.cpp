@@ -88,20 +88,7 @@ class FailingRunner : public WorkerRunner {
   bool Launch(std::function<void(std::stop_token)>) override { return false; }
 };
 
-class ThreadedOps : public ::testing::Test {
- protected:
-  void SetUp() override {
-    g_chipType = 1;
-    g_chipCapacity = 0;
-  }
-  void Select(int type) {
-    g_chipType = static_cast<std::uint8_t>(type);
-    host.selection = type;
-    host.SetChipType(g_chipType);
-    host.Clear();
-  }
-  TestHost host;
-};
+class ThreadedOps : public OpsFixture {};
 
 TEST_F(ThreadedOps, WorkerOnItsThreadWhileTheUiThreadPumps) {
   SimInstall sim("24C128");
