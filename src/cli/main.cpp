@@ -62,6 +62,7 @@ constexpr const char* kUsage =
     "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
     "                latency-us=N\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
@@ -87,8 +88,17 @@ struct Args {
 // Returns -1 when parsing succeeded, else the exit status.
 int Parse(int argc, char** argv, Args& a) {
   std::vector<std::string> words;
+  bool optionsEnded = false;  // after "--", a FILE may begin with '-'
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
+    if (optionsEnded) {
+      words.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
     auto value = [&](const char* name, std::string& out) -> int {
       const std::string eq = std::string(name) + "=";
       if (arg.rfind(eq, 0) == 0) {
@@ -119,7 +129,8 @@ int Parse(int argc, char** argv, Args& a) {
       a.simulateGiven = true;
     } else if ((got = value("--chip", a.chip)) != 0) {
       if (got == 2) return Usage("--chip needs a value");
-    } else if (arg.size() > 1 && arg[0] == '-' && words.empty()) {
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
     } else {
       words.push_back(arg);

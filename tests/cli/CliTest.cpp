@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"--simulate=24C16 --chip 24C256 read out.bin", 2, "24C256"},
         ExitCase{"--simulate=24C16 --chip", 2, "--chip"},
         ExitCase{"--frob identify", 2, "--frob"},
+        ExitCase{"--simulate=24C16 read --frob", 2, "--frob"},
+        ExitCase{"--simulate=24C16 read out.bin --frob", 2, "--frob"},
         ExitCase{"--simulate=24C16 write missing.bin", 2, "missing.bin"},
         ExitCase{"--simulate=24C16 verify .", 2, "not a regular file"}));
 
