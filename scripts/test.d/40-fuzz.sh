@@ -61,7 +61,10 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   seeds=()
   [ -d "fuzz/corpus/$t" ] && seeds=("fuzz/corpus/$t")
-  "$exe" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -timeout=10 \
+  # A fixed seed (TAVRO_FUZZ_SEED to change it) makes a CI run repeat the
+  # exploration of the last one instead of gambling on a new path each time;
+  # longer runs with other seeds are for hunting, by hand.
+  "$exe" -seed="${TAVRO_FUZZ_SEED:-1}" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -timeout=10 \
          -print_final_stats=1 -artifact_prefix="$ROOT/$BUILD/artifacts/$t-" \
          "$corpus" "${seeds[@]}" >"$BUILD/logs/$t.log" 2>&1 &
   pids+=($!)
