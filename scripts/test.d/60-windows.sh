@@ -65,7 +65,10 @@ say "waiting for Wine's HID devices"
 booted=$(date +%s)
 
 say "tests under Wine"
-ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 </dev/null
+# Many Wine processes at once now and then lose their wineserver connection
+# ("wine client error: write: Bad file descriptor") after the test itself
+# passed; such a test is run once more. A real failure fails both times.
+ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 --repeat until-pass:2 </dev/null
 tested=$(date +%s)
 
 # --- tavro-cli.exe end to end ------------------------------------------------
