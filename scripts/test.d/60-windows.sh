@@ -80,8 +80,9 @@ expect() {
   "$WINE" "$CLI" "$@" </dev/null >last.out 2>&1 || rc=$?
   # tavro-cli prints something on every way out; a run that printed nothing
   # at all never got going under Wine (seen once in a busy prefix right after
-  # the parallel test run). Such a run is tried once more, and said so.
-  if [ "$rc" != "$want" ] && [ ! -s last.out ]; then
+  # the parallel test run), and one that lost its wineserver says so. Such a
+  # run is tried once more, and said so.
+  if [ "$rc" != "$want" ] && { [ ! -s last.out ] || grep -q 'wine client error' last.out; }; then
     say "no output from tavro-cli.exe $* (exit $rc): trying once more"
     rc=0
     "$WINE" "$CLI" "$@" </dev/null >last.out 2>&1 || rc=$?
