@@ -20,31 +20,19 @@ namespace {
 
 const FontDesc kMono{"Courier New", -12};
 
-void BM_OpaqueHexRow(benchmark::State& state) {
+// One hex row of text; argument 1 draws it opaque, 0 transparent.
+void BM_HexRow(benchmark::State& state) {
   wxBitmap bmp(400, 400, 24);
   wxMemoryDC dc(bmp);
   WxDrawContext ctx(dc);
   ctx.SelectFont(kMono);
-  ctx.SetBkMode(BkMode::Opaque);
+  ctx.SetBkMode(state.range(0) ? BkMode::Opaque : BkMode::Transparent);
   const std::string row = "FF FF FF FF FF FF FF FF ";
   for (auto _ : state) {
     ctx.TextOut(35, 0, row);
   }
 }
-BENCHMARK(BM_OpaqueHexRow)->Unit(benchmark::kMicrosecond);
-
-void BM_TransparentHexRow(benchmark::State& state) {
-  wxBitmap bmp(400, 400, 24);
-  wxMemoryDC dc(bmp);
-  WxDrawContext ctx(dc);
-  ctx.SelectFont(kMono);
-  ctx.SetBkMode(BkMode::Transparent);
-  const std::string row = "FF FF FF FF FF FF FF FF ";
-  for (auto _ : state) {
-    ctx.TextOut(35, 0, row);
-  }
-}
-BENCHMARK(BM_TransparentHexRow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HexRow)->ArgName("opaque")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_FillSolidRect(benchmark::State& state) {
   wxBitmap bmp(400, 400, 24);

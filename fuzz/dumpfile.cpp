@@ -6,6 +6,8 @@
 // refused with a message and left as it was; no temporary file stays behind.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "FuzzScratch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -35,17 +37,8 @@ namespace fs = std::filesystem;
     if (!(cond)) Fail(#cond, static_cast<long long>(a)); \
   } while (0)
 
-fs::path g_dir;
-
-void RemoveDir() {
-  std::error_code ec;
-  if (!g_dir.empty()) fs::remove_all(g_dir, ec);
-}
-
-std::vector<std::uint8_t> ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const fs::path& g_dir = tavro::fuzz::ScratchDir();
+using tavro::fuzz::ReadWholeFile;
 
 void WritePlain(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(p.c_str(), "wb");
@@ -81,10 +74,7 @@ int Entries(const fs::path& dir) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string templ = (fs::temp_directory_path() / "tavro-fuzz-dump.XXXXXX").string();
-  if (::mkdtemp(templ.data()) == nullptr) std::abort();
-  g_dir = templ;
-  std::atexit(RemoveDir);
+  tavro::fuzz::MakeScratchDir("tavro-fuzz-dump");
   return 0;
 }
 
@@ -136,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CHECK(!ec, 4);
       CHECK(tavro::WriteFileAtomic(link, file).empty(), 4);
       Expect(tavro::LoadDump(link, capacity), file, capacity);
-      CHECK(ReadAll(link) == file, file.size());
+      CHECK(ReadWholeFile(link) == file, file.size());
       CHECK(Entries(g_dir) <= 2, Entries(g_dir));
       return 0;
     }
@@ -164,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       return 0;
     }
   }
-  CHECK(ReadAll(path) == file, file.size());
+  CHECK(ReadWholeFile(path) == file, file.size());
   Expect(tavro::LoadDump(path, capacity), file, capacity);
   Expect(tavro::LoadDump(path, file.size()), file, file.size());  // a whole-file read
 

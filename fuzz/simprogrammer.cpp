@@ -6,6 +6,8 @@
 // the transfer count, the open handles and the chip file follow the model.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include "FuzzScratch.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -45,17 +47,8 @@ namespace fs = std::filesystem;
     if (!(cond)) Fail(#cond, static_cast<long long>(a), static_cast<long long>(b)); \
   } while (0)
 
-fs::path g_dir;
-
-void RemoveDir() {
-  std::error_code ec;
-  if (!g_dir.empty()) fs::remove_all(g_dir, ec);
-}
-
-std::vector<std::uint8_t> ReadFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const fs::path& g_dir = tavro::fuzz::ScratchDir();
+using tavro::fuzz::ReadWholeFile;
 
 // What the firmware should do, step by step.
 struct Model {
@@ -158,7 +151,7 @@ struct Harness {
     CHECK(sim->Memory() == m.memory, sim->Memory().size(), m.memory.size());
     if (wrote && !file.empty()) {
       // After a data report the file mirrors the chip (a longer file keeps its tail).
-      const std::vector<std::uint8_t> bytes = ReadFile(file);
+      const std::vector<std::uint8_t> bytes = ReadWholeFile(file);
       CHECK(bytes.size() >= m.memory.size(), bytes.size(), m.memory.size());
       CHECK(std::equal(m.memory.begin(), m.memory.end(), bytes.begin()), 0, 0);
     }
@@ -337,10 +330,7 @@ struct Harness {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  std::string templ = (fs::temp_directory_path() / "tavro-fuzz-sim.XXXXXX").string();
-  if (::mkdtemp(templ.data()) == nullptr) std::abort();
-  g_dir = templ;
-  std::atexit(RemoveDir);
+  tavro::fuzz::MakeScratchDir("tavro-fuzz-sim");
   return 0;
 }
 
