@@ -33,8 +33,10 @@ find_program(TAVRO_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT TAVRO_WINE)
   find_program(TAVRO_WINE NAMES wine64 wine)
 endif()
+# Every Wine start (test discovery, each test) goes through scripts/wine-run,
+# which runs a program again only when Wine failed to start it.
 if(TAVRO_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TAVRO_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ${TAVRO_WINE})
 endif()
 
 # Google Benchmark has no Windows build on Debian; benchmarks are a host matter.

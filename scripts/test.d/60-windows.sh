@@ -4,6 +4,9 @@
 # tavro-cli.exe end to end against the simulated programmer and, without it,
 # through the Windows HID backend over Wine's own device list.
 # Needs no display and no input: fit for CI, as root or not.
+# Every Wine start goes through scripts/wine-run (ctest's too, by the
+# toolchain's emulator setting), which runs a program again only when Wine
+# failed to start it; each such retry is listed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -20,6 +23,39 @@ done
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=$(command -v wine64 || command -v wine || true)
 [ -n "$WINE" ] || fail "no wine loader found"
+RUN=("$ROOT/scripts/wine-run" "$WINE")
+
+# The retry wrapper itself, against a stand-in for Wine: it runs again only
+# a silent failure or a lost server, and passes everything else through.
+selftest=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine-run.XXXXXX")
+cat >"$selftest/fake" <<'FAKE'
+#!/usr/bin/env bash
+# fake MODE COUNTER: how many times it ran is kept in COUNTER.
+n=$(( $(cat "$2" 2>/dev/null || echo 0) + 1 )); echo "$n" >"$2"
+case "$1" in
+  silent-once) [ "$n" -ge 2 ] && { echo "ran $n"; exit 0; }; exit 1 ;;
+  lost-server) [ "$n" -ge 2 ] && { echo "ran $n"; exit 0; }
+               echo "wine client error:0: write: Bad file descriptor" >&2; exit 1 ;;
+  real-failure) echo "[  FAILED  ] Something"; exit 1 ;;
+  always-silent) exit 1 ;;
+  exit-zero-silent) exit 0 ;;
+esac
+FAKE
+chmod +x "$selftest/fake"
+check_wine_run() {  # MODE WANT_RC WANT_RUNS WANT_STDOUT
+  local rc=0 got
+  rm -f "$selftest/n"
+  got=$(TAVRO_WINE_RETRY_LOG= "$ROOT/scripts/wine-run" "$selftest/fake" "$1" "$selftest/n" 2>/dev/null) || rc=$?
+  [ "$rc" = "$2" ] && [ "$(cat "$selftest/n")" = "$3" ] && [ "$got" = "$4" ] ||
+    fail "wine-run $1: exit $rc after $(cat "$selftest/n") run(s), printed '$got'"
+}
+check_wine_run silent-once 0 2 "ran 2"
+check_wine_run lost-server 0 2 "ran 2"
+check_wine_run real-failure 1 1 "[  FAILED  ] Something"
+check_wine_run always-silent 1 3 ""
+check_wine_run exit-zero-silent 0 1 ""
+rm -rf "$selftest"
+say "wine-run retries only a failed start"
 
 say "configure and build ($BUILD)"
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \
@@ -44,6 +80,8 @@ export HOME="${HOME:-$WINEPREFIX}"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY TAVRO_SIMULATE
 WORK=$(mktemp -d "$ROOT/$BUILD/e2e.XXXXXX")
+export TAVRO_WINE_RETRY_LOG="$WORK/wine-retries.log"
+: >"$TAVRO_WINE_RETRY_LOG"
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
@@ -51,24 +89,48 @@ cleanup() {
 }
 trap cleanup EXIT
 wineserver -p
-if ! wineboot -i </dev/null >/dev/null 2>&1; then
+if ! "$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1; then
   command -v xvfb-run >/dev/null || fail "wineboot failed"
   xvfb-run -a wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
 fi
+
+# The boot leaves its own processes (services, plug and play, device
+# drivers) starting up in the background. Wait, bounded, until the set of
+# this prefix's processes and their CPU times stay still for two seconds,
+# so that no test is the first to meet a half-started prefix.
+prefix_state() {
+  local env pid
+  for env in /proc/[0-9]*/environ; do
+    pid=${env#/proc/}; pid=${pid%/environ}
+    tr '\0' '\n' <"$env" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    printf '%s %s\n' "$pid" "$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null)"
+  done
+}
+settled=0 last="" still=0
+for _ in $(seq 1 120); do
+  now=$(prefix_state)
+  if [ -n "$now" ] && [ "$now" = "$last" ]; then
+    still=$((still + 1))
+    [ "$still" -ge 4 ] && { settled=1; break; }
+  else
+    still=0
+  fi
+  last=$now
+  sleep 0.5
+done
+[ "$settled" = 1 ] && say "Wine settled: $(printf '%s\n' "$last" | grep -c .) processes" \
+                   || say "Wine still busy after 60 s; going on"
 
 # Plug and play brings Wine's own HID devices up in the background after
 # the boot; this test waits for them (bounded), so that everything after it
 # runs over the full device list.
 say "waiting for Wine's HID devices"
-(cd "$BUILD/tests" && "$WINE" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
+(cd "$BUILD/tests" && "${RUN[@]}" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
    </dev/null >/dev/null 2>&1) || fail "Wine lists no HID devices of its own"
 booted=$(date +%s)
 
 say "tests under Wine"
-# Many Wine processes at once now and then lose their wineserver connection
-# ("wine client error: write: Bad file descriptor") after the test itself
-# passed; such a test is run once more. A real failure fails both times.
-ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 --repeat until-pass:2 </dev/null
+ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 </dev/null
 tested=$(date +%s)
 
 # --- tavro-cli.exe end to end ------------------------------------------------
@@ -77,16 +139,7 @@ cd "$WORK"
 expect() {
   local want=$1; shift
   local rc=0
-  "$WINE" "$CLI" "$@" </dev/null >last.out 2>&1 || rc=$?
-  # tavro-cli prints something on every way out; a run that printed nothing
-  # at all never got going under Wine (seen once in a busy prefix right after
-  # the parallel test run), and one that lost its wineserver says so. Such a
-  # run is tried once more, and said so.
-  if [ "$rc" != "$want" ] && { [ ! -s last.out ] || grep -q 'wine client error' last.out; }; then
-    say "no output from tavro-cli.exe $* (exit $rc): trying once more"
-    rc=0
-    "$WINE" "$CLI" "$@" </dev/null >last.out 2>&1 || rc=$?
-  fi
+  "${RUN[@]}" "$CLI" "$@" >last.out 2>&1 || rc=$?
   if [ "$rc" != "$want" ]; then
     cat last.out >&2
     fail "tavro-cli.exe $* exited $rc, expected $want"
@@ -112,7 +165,7 @@ expect 1 --simulate=24C16:chip.bin,fail-at=40 read out.bin
 same out.bin chip.orig
 [ "$(ls -A | grep -c '^out\.bin')" = 1 ] || fail "a failed read left files behind: $(ls -A)"
 # An absolute Windows path (drive letter, backslashes) works too.
-winout="$(winepath -w "$WORK")\\abs.bin"
+winout="$("$ROOT/scripts/wine-run" winepath -w "$WORK" 2>/dev/null)\\abs.bin"
 expect 0 --simulate=24C16:chip.bin read "$winout"
 same abs.bin chip.orig
 
@@ -148,5 +201,11 @@ expect 3 read none.bin
 
 cd "$ROOT"
 finished=$(date +%s)
+if [ -s "$TAVRO_WINE_RETRY_LOG" ]; then
+  say "Wine failed to start a program $(wc -l <"$TAVRO_WINE_RETRY_LOG") time(s); each was run again:"
+  sed 's/^/    /' "$TAVRO_WINE_RETRY_LOG"
+else
+  say "no Wine start needed a retry"
+fi
 say "passed in $((finished - started)) s: build $((built - started)) s, Wine start" \
     "$((booted - built)) s, tests $((tested - booted)) s, tavro-cli.exe $((finished - tested)) s"
