@@ -14,24 +14,26 @@
 using namespace tavro;
 using namespace tavro::platform;
 
+using namespace tavro::hexedit;
+
 namespace {
 
 constexpr int kWidth = 324, kHeight = 338;
 
-void Prepare(CHexEditor& ed, fake::FakeWindow& wnd) {
+void Prepare(hexedit::CHexEditor& ed, fake::FakeWindow& wnd) {
   ed.Attach(wnd);  // the window is not given the handler: the loop paints by hand
   std::vector<std::uint8_t> img(16384);
   for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(i * 7);
   ed.SetData(img.data(), img.size());
   ed.ResetView();
-  ed.SetCaret(0, AREA_HEX_HIGH);
+  ed.SetCaret(0, hexedit::AREA_HEX_HIGH);
   ed.OnEditSelectAll();
 }
 
 void BM_HexEditorRepaintRecording(benchmark::State& state) {
   fake::ScopedFakeDesktop desk;
   fake::FakeWindow wnd(kWidth, kHeight);
-  CHexEditor ed;
+  hexedit::CHexEditor ed;
   Prepare(ed, wnd);
   for (auto _ : state) {
     fake::RecordingDrawContext dc;
@@ -46,7 +48,7 @@ BENCHMARK(BM_HexEditorRepaintRecording)->Unit(benchmark::kMicrosecond);
 void BM_HexEditorRepaintPlainRecording(benchmark::State& state) {
   fake::ScopedFakeDesktop desk;
   fake::FakeWindow wnd(kWidth, kHeight);
-  CHexEditor ed;
+  hexedit::CHexEditor ed;
   Prepare(ed, wnd);
   ed.SetSelection(-1, -1);
   for (auto _ : state) {

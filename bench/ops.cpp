@@ -13,15 +13,17 @@
 #include <memory>
 #include <string>
 
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/StatusDispatcher.h"
 #include "ops/WorkerRunner.h"
-#include "platform/hid/HidBackend.h"
-#include "platform/hid/sim/SimProgrammer.h"
+#include "device/HidBackend.h"
+#include "device/sim/SimProgrammer.h"
 
 namespace tavro {
+using namespace device;
+using namespace ops;
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -43,9 +45,9 @@ class BenchHost : public OpsHost {
   }
   void Tone(unsigned, unsigned) override {}
   void EnableDeviceCommands(bool) override {}
-  int GetChipSelection() override { return g_chipType; }
+  int GetChipSelection() override { return ops::g_chipType; }
   void SetChipSelection(int) override {}
-  void SetChipType(ChipType type) override { ApplyChipCapacity(type); }
+  void SetChipType(ChipType type) override { SelectChipType(type); }
   int MessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
   std::vector<std::uint8_t> CopyImage(std::size_t n) override {
     auto v = image;
@@ -59,33 +61,33 @@ class BenchHost : public OpsHost {
 
  private:
   void Handle(int kind, int value) {
-    if (kind == OPSTATUS_STEP) ++position;
-    if (kind == OPSTATUS_STATE) {
+    if (kind == ops::OPSTATUS_STEP) ++position;
+    if (kind == ops::OPSTATUS_STATE) {
       lastState = value;
       position = 0;
     }
   }
 };
 
-hid::SimProgrammer* InstallSim(const std::string& text) {
-  hid::SimSpec spec;
+device::sim::SimProgrammer* InstallSim(const std::string& text) {
+  device::sim::SimSetup spec;
   std::string error;
-  if (!hid::ParseSimSpec(text, spec, error)) return nullptr;
-  auto sim = hid::SimProgrammer::Create(spec, error);
-  hid::SimProgrammer* raw = sim.get();
-  hid::InstallHidPlatform(std::move(sim));
+  if (!device::sim::ParseSimSetup(text, spec, error)) return nullptr;
+  auto sim = device::sim::SimProgrammer::Create(spec, error);
+  device::sim::SimProgrammer* raw = sim.get();
+  device::InstallHidPlatform(std::move(sim));
   return raw;
 }
 
 // One operation: the worker on its own thread, this thread pumping as the
 // user-interface thread does, exactly as the desktop and the CLI run it.
 void RunThreaded(BenchHost& host, OpKind kind, benchmark::State& state) {
-  WorkerRunner runner;
+  ops::WorkerRunner runner;
   std::atomic<bool> ended{false};
-  WorkerOutcome outcome = WorkerOutcome::Stopped;
+  ops::WorkerOutcome outcome = WorkerOutcome::Stopped;
   runner.Start([&](std::stop_token stop) {
-    WorkerJob job = MakeJob(host, kind);  // taken here only for the bench: no UI edits race it
-    outcome = RunJob(host, job, stop).outcome;
+    ops::WorkerJob job = ops::MakeJob(host, kind);  // taken here only for the bench: no UI edits race it
+    outcome = ops::RunJob(host, job, stop).outcome;
     host.dispatcher.Post([&] { ended = true; });
   });
   while (!ended) host.dispatcher.WaitAndPump(std::chrono::milliseconds(100));
@@ -94,14 +96,14 @@ void RunThreaded(BenchHost& host, OpKind kind, benchmark::State& state) {
 }
 
 void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs, bool threaded) {
-  hid::SimProgrammer* sim =
+  device::sim::SimProgrammer* sim =
       InstallSim("24C128" + (latencyUs ? ",latency-us=" + std::to_string(latencyUs) : std::string()));
   if (!sim) {
     state.SkipWithError("cannot create the simulated programmer");
     return;
   }
-  g_chipType = 6;
-  ApplyChipCapacity(6);
+  ops::g_chipType = 6;
+  SelectChipType(6);
   BenchHost host;
   host.image.assign(16384, 0xFF);  // the simulated chip is blank: verify succeeds
 
@@ -125,7 +127,7 @@ void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs,
   } else {
     state.counters["ratio_to_floor"] = elapsedUs / (transfers * double(latencyUs));
   }
-  hid::InstallHidPlatform(nullptr);
+  device::InstallHidPlatform(nullptr);
 }
 
 void Register() {
@@ -133,7 +135,7 @@ void Register() {
     const char* name;
     OpKind kind;
   };
-  for (Op op : {Op{"Read", OpKind::Read}, Op{"Verify", OpKind::Verify}, Op{"Write", OpKind::Write}}) {
+  for (Op op : {Op{"Read", ops::OpKind::Read}, Op{"Verify", ops::OpKind::Verify}, Op{"Write", ops::OpKind::Write}}) {
     for (bool threaded : {false, true}) {
       const std::string mode = threaded ? "/threaded" : "/direct";
       benchmark::RegisterBenchmark(

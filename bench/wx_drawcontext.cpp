@@ -11,7 +11,7 @@
 
 #include "platform/wx/WxControlHost.h"
 #include "platform/wx/WxDrawContext.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 using namespace tavro::platform;
 using namespace tavro::platform::wx;

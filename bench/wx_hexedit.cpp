@@ -14,10 +14,12 @@
 #include "hexedit/HexEditor.h"
 #include "platform/fake/FakeWindow.h"
 #include "platform/wx/WxDrawContext.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 using namespace tavro;
 using namespace tavro::platform;
+
+using namespace tavro::hexedit;
 
 namespace {
 
@@ -29,8 +31,8 @@ std::vector<std::uint8_t> Image() {
   return img;
 }
 
-void Select(CHexEditor& ed, bool all) {
-  ed.SetCaret(0, AREA_HEX_HIGH);
+void Select(hexedit::CHexEditor& ed, bool all) {
+  ed.SetCaret(0, hexedit::AREA_HEX_HIGH);
   if (all)
     ed.OnEditSelectAll();
   else
@@ -39,7 +41,7 @@ void Select(CHexEditor& ed, bool all) {
 
 void PaintIntoBitmap(benchmark::State& state, bool selectAll) {
   fake::FakeWindow services(kWidth, kHeight);  // client size and caret only
-  CHexEditor ed;
+  hexedit::CHexEditor ed;
   ed.Attach(services);
   const auto img = Image();
   ed.SetData(img.data(), img.size());

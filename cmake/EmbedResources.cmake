@@ -1,4 +1,4 @@
-# Embeds the images under res/ (res/**/*.png) into the program as byte arrays.
+# Embeds the images under src/res/ (src/res/**/*.png) into the program as byte arrays.
 #
 # Included from src/CMakeLists.txt: tavro_embed_resources(<target>) adds a
 # generated source that defines tavro::res::EmbeddedResources() (declared in
@@ -8,7 +8,7 @@
 # Run as a script (cmake -P) it writes that source: -DOUT=<file> -DFILES=<a;b;...>.
 
 if(CMAKE_SCRIPT_MODE_FILE)
-  set(body "// Generated from res/ by cmake/EmbedResources.cmake; do not edit.\n")
+  set(body "// Generated from src/res/ by cmake/EmbedResources.cmake; do not edit.\n")
   string(APPEND body "#include \"res/Embedded.h\"\n\nnamespace tavro::res {\nnamespace {\n")
   set(table "")
   set(index 0)
@@ -33,7 +33,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
 endif()
 
 function(tavro_embed_resources target)
-  file(GLOB_RECURSE images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/*.png)
+  file(GLOB_RECURSE images CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/res/*.png)
   list(SORT images)
   set(out ${PROJECT_BINARY_DIR}/generated/EmbeddedResources.cpp)
   add_custom_command(
@@ -41,7 +41,7 @@ function(tavro_embed_resources target)
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DFILES=${images}"
             -P ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
     DEPENDS ${images} ${PROJECT_SOURCE_DIR}/cmake/EmbedResources.cmake
-    COMMENT "Embedding the images of res/"
+    COMMENT "Embedding the images of src/res/"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
 endfunction()

@@ -22,7 +22,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ops/DumpFile.h"
+#include "dumpfile/DumpFile.h"
+
+using namespace tavro::dumpfile;
 
 namespace {
 
@@ -48,7 +50,7 @@ void WritePlain(const fs::path& p, const std::vector<std::uint8_t>& bytes) {
   CHECK(std::fclose(f) == 0, 0);
 }
 
-void Expect(const tavro::LoadedDump& d, const std::vector<std::uint8_t>& file,
+void Expect(const tavro::dumpfile::LoadedDump& d, const std::vector<std::uint8_t>& file,
             std::size_t capacity) {
   CHECK(d.error.empty(), 0);
   CHECK(d.bytes.size() == capacity, d.bytes.size());
@@ -58,7 +60,7 @@ void Expect(const tavro::LoadedDump& d, const std::vector<std::uint8_t>& file,
   CHECK(d.fileSize == file.size(), d.fileSize);
 }
 
-void ExpectRefused(const tavro::LoadedDump& d) {
+void ExpectRefused(const tavro::dumpfile::LoadedDump& d) {
   CHECK(!d.error.empty(), 0);
   CHECK(d.bytes.empty(), d.bytes.size());
 }
@@ -99,12 +101,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       WritePlain(path, file);
       break;
     case 1:  // a fresh file
-      CHECK(tavro::WriteFileAtomic(path, file).empty(), 1);
+      CHECK(tavro::dumpfile::WriteFileAtomic(path, file).empty(), 1);
       break;
     case 2: {  // over an existing file, whose mode stays
       WritePlain(path, old);
       CHECK(::chmod(path.c_str(), 0640) == 0, 2);
-      CHECK(tavro::WriteFileAtomic(path, file).empty(), 2);
+      CHECK(tavro::dumpfile::WriteFileAtomic(path, file).empty(), 2);
       struct stat st {};
       CHECK(::stat(path.c_str(), &st) == 0, 2);
       CHECK((st.st_mode & 07777) == 0640, st.st_mode);
@@ -114,9 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       WritePlain(path, old);
       fs::create_symlink("chip.bin", link, ec);
       CHECK(!ec, 3);
-      CHECK(tavro::WriteFileAtomic(link, file).empty(), 3);
+      CHECK(tavro::dumpfile::WriteFileAtomic(link, file).empty(), 3);
       CHECK(fs::is_symlink(link), 3);
-      Expect(tavro::LoadDump(link, capacity), file, capacity);
+      Expect(tavro::dumpfile::LoadDump(link, capacity), file, capacity);
       break;
     }
     case 4: {  // through a dangling link
@@ -124,39 +126,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // not created: only what the caller reads back is checked.)
       fs::create_symlink("chip.bin", link, ec);
       CHECK(!ec, 4);
-      CHECK(tavro::WriteFileAtomic(link, file).empty(), 4);
-      Expect(tavro::LoadDump(link, capacity), file, capacity);
+      CHECK(tavro::dumpfile::WriteFileAtomic(link, file).empty(), 4);
+      Expect(tavro::dumpfile::LoadDump(link, capacity), file, capacity);
       CHECK(ReadWholeFile(link) == file, file.size());
       CHECK(Entries(g_dir) <= 2, Entries(g_dir));
       return 0;
     }
     case 5: {  // a folder where the file should be
       fs::create_directory(path, ec);
-      CHECK(!tavro::WriteFileAtomic(path, file).empty(), 5);
+      CHECK(!tavro::dumpfile::WriteFileAtomic(path, file).empty(), 5);
       CHECK(fs::is_directory(path) && fs::is_empty(path), 5);
-      ExpectRefused(tavro::LoadDump(path, capacity));
+      ExpectRefused(tavro::dumpfile::LoadDump(path, capacity));
       CHECK(Entries(g_dir) == 1, Entries(g_dir));
       return 0;
     }
     case 6: {  // a pipe: refused, and nobody waits for a writer
       CHECK(::mkfifo(path.c_str(), 0600) == 0, 6);
-      CHECK(!tavro::WriteFileAtomic(path, file).empty(), 6);
-      ExpectRefused(tavro::LoadDump(path, capacity));
+      CHECK(!tavro::dumpfile::WriteFileAtomic(path, file).empty(), 6);
+      ExpectRefused(tavro::dumpfile::LoadDump(path, capacity));
       CHECK(fs::is_fifo(path), 6);
       CHECK(Entries(g_dir) == 1, Entries(g_dir));
       return 0;
     }
     default: {  // a folder that is not there
       const fs::path lost = g_dir / "missing" / "chip.bin";
-      CHECK(!tavro::WriteFileAtomic(lost, file).empty(), 7);
-      ExpectRefused(tavro::LoadDump(lost, capacity));
+      CHECK(!tavro::dumpfile::WriteFileAtomic(lost, file).empty(), 7);
+      ExpectRefused(tavro::dumpfile::LoadDump(lost, capacity));
       CHECK(Entries(g_dir) == 0, Entries(g_dir));
       return 0;
     }
   }
   CHECK(ReadWholeFile(path) == file, file.size());
-  Expect(tavro::LoadDump(path, capacity), file, capacity);
-  Expect(tavro::LoadDump(path, file.size()), file, file.size());  // a whole-file read
+  Expect(tavro::dumpfile::LoadDump(path, capacity), file, capacity);
+  Expect(tavro::dumpfile::LoadDump(path, file.size()), file, file.size());  // a whole-file read
 
   // Only the file (and the link) stay: no temporary beside them.
   CHECK(Entries(g_dir) == (scenario == 3 ? 2 : 1), Entries(g_dir));

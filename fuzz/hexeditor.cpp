@@ -24,6 +24,8 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWindow.h"
 
+using namespace tavro::hexedit;
+
 namespace {
 
 using namespace tavro;

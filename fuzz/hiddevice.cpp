@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "device/HidDevice.h"
-#include "platform/hid/HidBackend.h"
+#include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
+
+using namespace tavro::device;
+using namespace tavro::platform::hid;
 
 namespace {
 
@@ -30,7 +33,7 @@ const char kMaker[] = "Tavro";
 const char kProduct[] = "Programmer";
 
 struct ScriptedInterface {
-  hid::HidInterfaceInfo info;
+  platform::hid::HidInterfaceInfo info;
   bool opens = true;
   bool attributesOk = true;
   std::uint16_t vid = 0, pid = 0;
@@ -66,49 +69,49 @@ std::string Narrowed(const std::u16string& u) {
   return s;
 }
 
-class ScriptedPlatform final : public hid::HidPlatform {
+class ScriptedPlatform final : public platform::hid::HidPlatform {
  public:
   std::vector<ScriptedInterface> interfaces;
   bool enumerates = true;
-  std::map<hid::HidHandle, int> open;  // handle -> interface
+  std::map<platform::hid::HidHandle, int> open;  // handle -> interface
   int opens = 0, closes = 0;
   std::vector<std::uint8_t> answer;  // report bytes fetched
   bool answerOk = true;
   std::size_t readGot = 0;
 
-  static constexpr hid::HidHandle kBase = 100;
+  static constexpr platform::hid::HidHandle kBase = 100;
 
-  bool Enumerate(std::vector<hid::HidInterfaceInfo>& out) override {
+  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override {
     out.clear();
     if (!enumerates) return false;
     for (const auto& i : interfaces) out.push_back(i.info);
     return true;
   }
-  hid::HidHandle Open(const std::string& path, hid::OpenFailure* why) override {
+  platform::hid::HidHandle Open(const std::string& path, platform::hid::OpenFailure* why) override {
     for (std::size_t i = 0; i < interfaces.size(); ++i) {
       if (interfaces[i].info.path != path) continue;
       if (!interfaces[i].opens) {
-        if (why) *why = hid::OpenFailure::Busy;
-        return hid::kInvalidHandle;
+        if (why) *why = platform::hid::OpenFailure::Busy;
+        return platform::hid::kInvalidHandle;
       }
-      const hid::HidHandle h =
-          kBase + static_cast<hid::HidHandle>(opens++) * 1000 + static_cast<hid::HidHandle>(i);
+      const platform::hid::HidHandle h =
+          kBase + static_cast<platform::hid::HidHandle>(opens++) * 1000 + static_cast<platform::hid::HidHandle>(i);
       open[h] = static_cast<int>(i);
       return h;
     }
-    if (why) *why = hid::OpenFailure::Gone;
-    return hid::kInvalidHandle;
+    if (why) *why = platform::hid::OpenFailure::Gone;
+    return platform::hid::kInvalidHandle;
   }
-  void Close(hid::HidHandle h) override {
+  void Close(platform::hid::HidHandle h) override {
     Check(open.erase(h) == 1);  // no double close, no stranger's handle
     ++closes;
   }
-  const ScriptedInterface& Of(hid::HidHandle h) {
+  const ScriptedInterface& Of(platform::hid::HidHandle h) {
     const auto it = open.find(h);
     Check(it != open.end());  // used only while open
     return interfaces[static_cast<std::size_t>(it->second)];
   }
-  bool GetAttributes(hid::HidHandle h, std::uint16_t& v, std::uint16_t& p) override {
+  bool GetAttributes(platform::hid::HidHandle h, std::uint16_t& v, std::uint16_t& p) override {
     const auto& i = Of(h);
     if (!i.attributesOk) return false;
     v = i.vid;
@@ -124,34 +127,34 @@ class ScriptedPlatform final : public hid::HidPlatform {
     if (n < cap) buf[n] = 0;
     return true;
   }
-  bool GetManufacturerString(hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
+  bool GetManufacturerString(platform::hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
     const auto& i = Of(h);
     return i.makerOk && Fill(i.maker, buf, bytes);
   }
-  bool GetProductString(hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
+  bool GetProductString(platform::hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
     const auto& i = Of(h);
     return i.productOk && Fill(i.product, buf, bytes);
   }
-  bool SetFeature(hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
+  bool SetFeature(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     Of(h);
     Check(data != nullptr);
     volatile std::uint8_t sink = 0;
     for (std::size_t k = 0; k < len; ++k) sink = sink ^ data[k];  // every byte readable
     return answerOk;
   }
-  bool GetFeature(hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
+  bool GetFeature(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
     Of(h);
     for (std::size_t k = 1; k < len; ++k) data[k] = k < answer.size() ? answer[k] : 0;
     return answerOk;
   }
-  bool Read(hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
+  bool Read(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
     Of(h);
     const std::size_t n = readGot < len ? readGot : len;
     for (std::size_t k = 0; k < n; ++k) data[k] = k < answer.size() ? answer[k] : 0;
     got = readGot;  // may claim more than fits: the layer must not believe it
     return answerOk;
   }
-  bool Write(hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
+  bool Write(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     return SetFeature(h, data, len);
   }
 };
@@ -181,7 +184,7 @@ void FuzzNarrow(FuzzedDataProvider& in) {
 void FuzzOpenAndReports(FuzzedDataProvider& in) {
   auto owned = std::make_unique<ScriptedPlatform>();
   ScriptedPlatform& p = *owned;
-  hid::InstallHidPlatform(std::move(owned));
+  device::InstallHidPlatform(std::move(owned));
 
   p.enumerates = in.ConsumeIntegralInRange<int>(0, 15) != 0;
   const int count = in.ConsumeIntegralInRange<int>(0, 6);
@@ -255,7 +258,7 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
     Check(p.open.begin()->second == expected);
   }
   if (r != DeviceResult::Ok) {
-    hid::InstallHidPlatform(nullptr);
+    device::InstallHidPlatform(nullptr);
     return;
   }
 
@@ -296,7 +299,7 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
   }
   HidDevice::Close(handle);
   Check(p.open.empty());
-  hid::InstallHidPlatform(nullptr);
+  device::InstallHidPlatform(nullptr);
 }
 
 }  // namespace

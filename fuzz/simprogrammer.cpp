@@ -27,15 +27,18 @@
 
 #include "device/HidDevice.h"
 #include "device/Programmer.h"
-#include "platform/hid/HidBackend.h"
-#include "platform/hid/sim/SimProgrammer.h"
-#include "platform/hid/sim/SimSpec.h"
+#include "device/HidBackend.h"
+#include "device/sim/SimProgrammer.h"
+#include "device/sim/SimSetup.h"
+
+using namespace tavro::device;
+using namespace tavro::device::sim;
 
 namespace {
 
 using namespace tavro;
-using hid::SimProgrammer;
-using hid::SimSocket;
+using device::sim::SimProgrammer;
+using device::sim::SimSocket;
 namespace fs = std::filesystem;
 
 [[noreturn]] void Fail(const char* what, long long a, long long b) {
@@ -52,17 +55,17 @@ using tavro::fuzz::ReadWholeFile;
 
 // What the firmware should do, step by step.
 struct Model {
-  hid::SimSpec spec;
+  device::sim::SimSetup spec;
   std::vector<std::uint8_t> memory;
   std::uint8_t selected = 0;
   std::uint32_t readAddress = 0;
   std::uint64_t transfers = 0;
   bool failUsed = false, unplugged = false;
   bool fileBroken = false;
-  std::set<hid::HidHandle> handles;
+  std::set<platform::hid::HidHandle> handles;
 
   bool Present() const { return spec.socket != SimSocket::Absent && !unplugged; }
-  bool IsOpen(hid::HidHandle h) const { return Present() && handles.count(h) != 0; }
+  bool IsOpen(platform::hid::HidHandle h) const { return Present() && handles.count(h) != 0; }
   // Counts a transfer to an open handle; false when it is to fail.
   bool Count() {
     ++transfers;
@@ -77,7 +80,7 @@ struct Model {
     }
     return true;
   }
-  bool Set(hid::HidHandle h, const std::vector<std::uint8_t>& d) {
+  bool Set(platform::hid::HidHandle h, const std::vector<std::uint8_t>& d) {
     if (!IsOpen(h) || d.empty() || !Count()) return false;
     if (d[0] == 1 && d.size() >= 2) {
       selected = d[1];
@@ -97,7 +100,7 @@ struct Model {
     return false;
   }
   // d holds the request (byte 0 the id) and becomes the expected answer.
-  bool Get(hid::HidHandle h, std::vector<std::uint8_t>& d) {
+  bool Get(platform::hid::HidHandle h, std::vector<std::uint8_t>& d) {
     if (!IsOpen(h) || d.empty() || !Count()) return false;
     if (d[0] == 1) {
       const std::uint8_t code = spec.ident                       ? *spec.ident
@@ -124,15 +127,15 @@ struct Harness {
   FuzzedDataProvider& in;
   Model m;
   SimProgrammer* sim = nullptr;
-  std::vector<hid::HidHandle> known;  // handles handed out, open or not
+  std::vector<platform::hid::HidHandle> known;  // handles handed out, open or not
   fs::path file;
 
   explicit Harness(FuzzedDataProvider& input) : in(input) {}
 
-  hid::HidHandle AnyHandle() {
+  platform::hid::HidHandle AnyHandle() {
     if (!known.empty() && in.ConsumeIntegralInRange<int>(0, 7) != 0)
       return known[in.ConsumeIntegralInRange<std::size_t>(0, known.size() - 1)];
-    return in.ConsumeIntegralInRange<hid::HidHandle>(-2, 40);
+    return in.ConsumeIntegralInRange<platform::hid::HidHandle>(-2, 40);
   }
 
   std::vector<std::uint8_t> Report(std::size_t maxLen) {
@@ -161,34 +164,34 @@ struct Harness {
     bool wrote = false;
     switch (in.ConsumeIntegralInRange<int>(0, 10)) {
       case 0: {
-        std::vector<hid::HidInterfaceInfo> list;
+        std::vector<platform::hid::HidInterfaceInfo> list;
         CHECK(sim->Enumerate(list), 0, 0);
         CHECK(list.size() == (m.Present() ? 1u : 0u), list.size(), m.Present());
         break;
       }
       case 1: {
         const bool right = in.ConsumeIntegralInRange<int>(0, 7) != 0;
-        hid::OpenFailure why = hid::OpenFailure::Other;
-        const hid::HidHandle h = sim->Open(right ? SimProgrammer::kPath : "sim:other", &why);
+        platform::hid::OpenFailure why = platform::hid::OpenFailure::Other;
+        const platform::hid::HidHandle h = sim->Open(right ? SimProgrammer::kPath : "sim:other", &why);
         if (right && m.Present()) {
-          CHECK(h != hid::kInvalidHandle && h > 0 && m.handles.count(h) == 0, h, 0);
-          CHECK(why == hid::OpenFailure::None, static_cast<int>(why), 0);
+          CHECK(h != platform::hid::kInvalidHandle && h > 0 && m.handles.count(h) == 0, h, 0);
+          CHECK(why == platform::hid::OpenFailure::None, static_cast<int>(why), 0);
           m.handles.insert(h);
           known.push_back(h);
         } else {
-          CHECK(h == hid::kInvalidHandle, h, 0);
+          CHECK(h == platform::hid::kInvalidHandle, h, 0);
         }
         break;
       }
       case 2: {
-        const hid::HidHandle h = AnyHandle();
+        const platform::hid::HidHandle h = AnyHandle();
         sim->Close(h);
         m.handles.erase(h);
         break;
       }
       case 3:
       case 4: {
-        const hid::HidHandle h = AnyHandle();
+        const platform::hid::HidHandle h = AnyHandle();
         const std::vector<std::uint8_t> d = Report(80);
         const bool isData = !d.empty() && d[0] == 2 && d.size() >= 68;
         const bool want = m.Set(h, d);
@@ -198,7 +201,7 @@ struct Harness {
       }
       case 5:
       case 6: {
-        const hid::HidHandle h = AnyHandle();
+        const platform::hid::HidHandle h = AnyHandle();
         std::vector<std::uint8_t> got = Report(80);
         std::vector<std::uint8_t> want = got;
         const bool ok = m.Get(h, want);
@@ -234,7 +237,7 @@ struct Harness {
         break;
       }
       case 7: {
-        const hid::HidHandle h = AnyHandle();
+        const platform::hid::HidHandle h = AnyHandle();
         const std::size_t bytes = in.ConsumeIntegralInRange<std::size_t>(0, 80);
         std::vector<char16_t> buf(bytes / 2 + 1, u'#');
         const bool product = in.ConsumeBool();
@@ -269,7 +272,7 @@ struct Harness {
       }
       default: {
         // One protocol step on a handle.
-        const hid::HidHandle h = AnyHandle();
+        const platform::hid::HidHandle h = AnyHandle();
         switch (in.ConsumeIntegralInRange<int>(0, 3)) {
           case 0: {
             const std::uint8_t type = in.ConsumeIntegral<std::uint8_t>();
@@ -337,7 +340,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
   Harness h(in);
-  hid::SimSpec& spec = h.m.spec;
+  device::sim::SimSetup& spec = h.m.spec;
   const int socket = in.ConsumeIntegralInRange<int>(0, 9);
   spec.socket = socket < 8 ? SimSocket::Chip : socket == 8 ? SimSocket::Empty : SimSocket::Absent;
   if (spec.socket == SimSocket::Chip) spec.chipType = in.ConsumeIntegralInRange<std::uint8_t>(0, 6);
@@ -368,9 +371,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<SimProgrammer> sim = SimProgrammer::Create(spec, error);
   CHECK(sim != nullptr, 0, 0);
   h.sim = sim.get();
-  hid::InstallHidPlatform(std::move(sim));
+  device::InstallHidPlatform(std::move(sim));
   h.CheckState(false);
   for (int step = 0; step < 200 && in.remaining_bytes() > 0; ++step) h.Step();
-  hid::InstallHidPlatform(nullptr);
+  device::InstallHidPlatform(nullptr);
   return 0;
 }

@@ -75,24 +75,24 @@ say "tavro-cli.exe imports only: $(echo $deps)"
 built=$(date +%s)
 
 # A private Wine prefix; a persistent server keeps every test start cheap.
-WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
-export HOME="${HOME:-$WINEPREFIX}"
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+export HOME="${HOME:-${TMPDIR:-/tmp}}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset DISPLAY WAYLAND_DISPLAY TAVRO_SIMULATE
 WORK=$(mktemp -d "$ROOT/$BUILD/e2e.XXXXXX")
 export TAVRO_WINE_RETRY_LOG="$WORK/wine-retries.log"
 : >"$TAVRO_WINE_RETRY_LOG"
-cleanup() {
+WINEPREFIX=""
+drop_prefix() {
+  [ -n "$WINEPREFIX" ] || return 0
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$WINEPREFIX" "$WORK"
+  rm -rf "$WINEPREFIX"
+}
+cleanup() {
+  drop_prefix
+  rm -rf "$WORK"
 }
 trap cleanup EXIT
-wineserver -p
-if ! "$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1; then
-  command -v xvfb-run >/dev/null || fail "wineboot failed"
-  xvfb-run -a wineboot -i </dev/null >/dev/null 2>&1 || fail "wineboot failed"
-fi
 
 # The boot leaves its own processes (services, plug and play, device
 # drivers) starting up in the background. Wait, bounded, until the set of
@@ -106,31 +106,55 @@ prefix_state() {
     printf '%s %s\n' "$pid" "$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null)"
   done
 }
-settled=0 last="" still=0
-for _ in $(seq 1 120); do
-  now=$(prefix_state)
-  if [ -n "$now" ] && [ "$now" = "$last" ]; then
-    still=$((still + 1))
-    [ "$still" -ge 4 ] && { settled=1; break; }
-  else
-    still=0
-  fi
-  last=$now
-  sleep 0.5
-done
-[ "$settled" = 1 ] && say "Wine settled: $(printf '%s\n' "$last" | grep -c .) processes" \
-                   || say "Wine still busy after 60 s; going on"
+wait_settled() {
+  local settled=0 last="" still=0 now
+  for _ in $(seq 1 120); do
+    now=$(prefix_state)
+    if [ -n "$now" ] && [ "$now" = "$last" ]; then
+      still=$((still + 1))
+      [ "$still" -ge 4 ] && { settled=1; break; }
+    else
+      still=0
+    fi
+    last=$now
+    sleep 0.5
+  done
+  [ "$settled" = 1 ] && say "Wine settled: $(printf '%s\n' "$last" | grep -c .) processes" \
+                     || say "Wine still busy after 60 s; going on"
+}
 
-# Plug and play brings Wine's own HID devices up in the background after
-# the boot; this test waits for them (bounded), so that everything after it
-# runs over the full device list.
-say "waiting for Wine's HID devices"
-(cd "$BUILD/tests" && "${RUN[@]}" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
-   </dev/null >/dev/null 2>&1) || fail "Wine lists no HID devices of its own"
+# A new prefix, booted and settled, whose plug and play has brought up
+# Wine's own HID devices (vendor 0x845E): the test that lists them waits for
+# them, bounded. Now and then a busy machine's boot brings none up at all;
+# that prefix is dropped and a new one booted, and the log says so. The
+# test's pass here is its one run: it is left out of the parallel run below,
+# where Wine's device host may be busy with every other test.
+boot_prefix() {
+  WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
+  export WINEPREFIX
+  wineserver -p
+  if ! "$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1; then
+    command -v xvfb-run >/dev/null || return 1
+    xvfb-run -a wineboot -i </dev/null >/dev/null 2>&1 || return 1
+  fi
+  wait_settled
+  say "waiting for Wine's HID devices"
+  (cd "$BUILD/tests" && "${RUN[@]}" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
+     >/dev/null 2>&1)
+}
+for boot in 1 2 3; do
+  boot_prefix && break
+  [ "$boot" -lt 3 ] || fail "no Wine prefix brought up its HID devices in 3 boots"
+  line="wine-run: retry: the booted prefix brought up no HID devices of Wine's own; boot $((boot + 1)) of 3"
+  say "$line"
+  echo "$line" >>"$TAVRO_WINE_RETRY_LOG"
+  drop_prefix
+done
 booted=$(date +%s)
 
 say "tests under Wine"
-ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 </dev/null
+ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 \
+      -E '^WinHidFind[.]WinesOwnDevices' </dev/null
 tested=$(date +%s)
 
 # --- tavro-cli.exe end to end ------------------------------------------------

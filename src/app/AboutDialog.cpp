@@ -49,7 +49,7 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
         break;
       }
       case res::CtlKind::Link: {
-        CLinkLabel& link = c.id == res::IDC_HOME_LINK ? m_wndHomeLink : m_wndSecondLink;
+        controls::CLinkLabel& link = c.id == res::IDC_HOME_LINK ? m_wndHomeLink : m_wndSecondLink;
         const std::string address = profile.Setting(c.id == res::IDC_HOME_LINK ? res::SETTING_MAIN_ADDRESS
                                                                                 : res::SETTING_SECOND_ADDRESS);
         auto* host = new platform::wx::WxControlHost(this, c.id, &link, r.GetPosition(), r.GetSize(), 0,
@@ -57,7 +57,7 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
         link.SetBackgroundColor(FromWxColour(GetBackgroundColour()));
         // Bound with its defaults: sized to its caption, underlined, and,
         // having no address of its own, opening the one it shows.
-        link.Attach(&host->Services(), address, SS_LEFT | SS_NOTIFY, linkFont);
+        link.Attach(&host->Services(), address, controls::SS_LEFT | controls::SS_NOTIFY, linkFont);
         break;
       }
       case res::CtlKind::EtchedLine:

@@ -15,12 +15,12 @@ class CAboutDialog : public wxDialog {
   CAboutDialog(wxWindow* owner, const Profile& profile);
   ~CAboutDialog() override;
 
-  CLinkLabel& HomeLink() { return m_wndHomeLink; }
-  CLinkLabel& SecondLink() { return m_wndSecondLink; }
+  controls::CLinkLabel& HomeLink() { return m_wndHomeLink; }
+  controls::CLinkLabel& SecondLink() { return m_wndSecondLink; }
 
  private:
-  CLinkLabel m_wndSecondLink;
-  CLinkLabel m_wndHomeLink;
+  controls::CLinkLabel m_wndSecondLink;
+  controls::CLinkLabel m_wndHomeLink;
 };
 
 }  // namespace tavro::app

@@ -10,9 +10,9 @@
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
 
-#include "app/AppBox.h"
+#include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
-#include "app/TavroView.h"
+#include "view/wx/TavroView.h"
 #include "frame/wx/CommandMap.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/wx/WxText.h"
@@ -53,7 +53,7 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
 }
 
 Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
-  SetBoxObserver([this](const std::string& text, const std::string& caption) {
+  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption) {
     m_boxes.push_back(caption + "|" + text);
   });
   Start(20);
@@ -61,7 +61,7 @@ Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
 
 Automation::~Automation() {
   wxTimer::Stop();
-  SetBoxObserver({});
+  platform::wx::SetBoxObserver({});
 }
 
 void Automation::Notify() {
@@ -93,7 +93,7 @@ void Automation::Run(const std::string& line) {
   std::getline(in, rest);
   if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
   if (verb == "answer") {
-    AnswerShownBox(std::stoi(rest));
+    platform::wx::AnswerShownBox(std::stoi(rest));
     return;
   }
   if (verb == "state") {
@@ -112,7 +112,7 @@ void Automation::Run(const std::string& line) {
     std::istringstream args(rest);
     int offset = 0, area = 0;
     args >> offset >> area;
-    m_view->HexEditor().SetCaret(offset, static_cast<CaretArea>(area));
+    m_view->HexEditor().SetCaret(offset, static_cast<hexedit::CaretArea>(area));
   } else if (verb == "char") {
     m_view->HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
   } else if (verb == "about") {

@@ -26,9 +26,13 @@ namespace tavro::frame::wx {
 class CMainFrame;
 }
 
+namespace tavro::view::wx {
+class CTavroView;
+}
+
 namespace tavro::app {
 
-class CTavroView;
+using view::wx::CTavroView;
 
 class Automation : public wxTimer {
  public:

@@ -9,24 +9,25 @@
 #include <vector>
 
 #include "res/Resources.h"
+#include "view/ViewSettings.h"
 
 class wxFileConfig;
 
 namespace tavro::app {
 
-class Profile {
+class Profile : public view::ViewSettings {
  public:
   // Opens (creating the folder and file when missing). Never fails: an
   // unusable folder leaves an in-memory profile.
   Profile();
-  ~Profile();
+  ~Profile() override;
 
   // The profile's folder (for the single-instance lock's fallback).
   const std::string& Folder() const { return m_folder; }
 
   std::vector<std::string> RecentFiles() const;
-  void SetRecentFiles(const std::vector<std::string>& paths);
-  std::string Setting(const res::WebSetting& setting) const;
+  void SetRecentFiles(const std::vector<std::string>& paths) override;
+  std::string Setting(const res::WebSetting& setting) const override;
 
  private:
   std::string m_folder;

@@ -9,15 +9,15 @@
 #include <wx/log.h>
 
 #include "app/AboutDialog.h"
-#include "app/AppBox.h"
+#include "platform/wx/WxMessageBox.h"
 #include "app/Automation.h"
 #include "app/GtkStyle.h"
 #include "app/Profile.h"
-#include "app/TavroView.h"
+#include "view/wx/TavroView.h"
 #include "device/AccessCheck.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/Desktop.h"
-#include "platform/hid/HidBackend.h"
+#include "device/HidBackend.h"
 #include "platform/wx/WxDesktop.h"
 #include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxText.h"
@@ -96,7 +96,7 @@ bool CTavroApp::EnsureSingleInstance() {
   // A guard that cannot be made does not stop start-up.
   if (!m_instance->Create(wxS("PreventSecondInstance"), ToWx(dir))) return true;
   if (m_instance->IsAnotherRunning()) {
-    ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
+    platform::wx::ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
                    platform::MB_OK | platform::MB_ICONEXCLAMATION);
     return false;
   }
@@ -124,14 +124,14 @@ bool CTavroApp::OnInit() {
     std::fprintf(stderr, "tavro: %s\n%s", error.c_str(), kUsage);
     return false;
   }
-  if (!hid::SelectHidBackend(simulate, error)) {
+  if (!device::SelectHidBackend(simulate, error)) {
     std::fprintf(stderr, "tavro: %s\n", error.c_str());
-    ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::MB_OK | platform::MB_ICONERROR);
+    platform::wx::ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::MB_OK | platform::MB_ICONERROR);
     return false;
   }
   // The window then shows no programmer; a user who started us from a
   // terminal learns why.
-  for (const UnopenableProgrammer& p : FindUnopenableProgrammers())
+  for (const device::UnopenableProgrammer& p : device::FindUnopenableProgrammers())
     std::fprintf(stderr, "tavro: %s\n", AccessProblemLine(p).c_str());
 
   if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
@@ -151,7 +151,7 @@ bool CTavroApp::OnInit() {
     return false;
   }
   m_frame->SetSupportPage(m_profile->Setting(res::SETTING_SUPPORT_PAGE));
-  m_view = new CTavroView(m_frame, *m_profile);
+  m_view = new CTavroView(m_frame, *m_profile, {&NoteFirstPaint, &TakeScriptedDialogAnswer});
   m_frame->SetView(m_view);
   m_frame->SetCommandRoute([this](int command) {
     if (command == res::ID_APP_ABOUT) {

@@ -10,10 +10,13 @@
 namespace tavro::frame::wx {
 class CMainFrame;
 }
+namespace tavro::view::wx {
+class CTavroView;
+}
 
 namespace tavro::app {
 
-class CTavroView;
+using view::wx::CTavroView;
 
 // Milliseconds from the program's start (its static initialisation) to the
 // main window's first paint; -1 until it has painted.

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "platform/Desktop.h"
 
 namespace tavro::cli {
+
+// The front end speaks the operations' and the device layer's terms throughout.
+using namespace ops;
+using namespace device;
 
 CliHost::CliHost(bool progressBar) : m_progressBar(progressBar) {}
 
@@ -32,7 +36,7 @@ void CliHost::SetChipSelection(int index) {
 }
 
 void CliHost::SetChipType(ChipType type) {
-  ApplyChipCapacity(type);
+  ops::SelectChipType(type);
   m_image = FreshImage();
 }
 
@@ -53,21 +57,21 @@ void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) {
 }
 
 void CliHost::Handle(int kind, int value) {
-  if (kind == OPSTATUS_STATE) {
-    if (value < STATE_READING || value > STATE_HARDWARE_ERROR) return;
+  if (kind == ops::OPSTATUS_STATE) {
+    if (value < ops::STATE_READING || value > ops::STATE_HARDWARE_ERROR) return;
     m_lastState = value;
-    if (value <= STATE_VERIFYING) {
+    if (value <= ops::STATE_VERIFYING) {
       const int sel = std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1);
-      m_label = value == STATE_READING ? "正在读取" : value == STATE_WRITING ? "正在写入" : "正在校验";
-      m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax
-                                        : ChipTable[sel].readProgressMax) + 1;
+      m_label = value == ops::STATE_READING ? "正在读取" : value == STATE_WRITING ? "正在写入" : "正在校验";
+      m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax()
+                                        : ChipTable[sel].readProgressMax()) + 1;
       m_done = 0;
       m_drawn = -1;
       DrawBar();
     } else {
       EndBar();
     }
-  } else if (kind == OPSTATUS_STEP) {
+  } else if (kind == ops::OPSTATUS_STEP) {
     if (m_label && m_done < m_total) ++m_done;
     DrawBar();
   }

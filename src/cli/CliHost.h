@@ -12,7 +12,7 @@
 
 namespace tavro::cli {
 
-class CliHost : public OpsHost {
+class CliHost : public ops::OpsHost {
  public:
   explicit CliHost(bool progressBar);
 
@@ -22,12 +22,12 @@ class CliHost : public OpsHost {
   void EnableDeviceCommands(bool enable) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
-  void SetChipType(ChipType type) override;
+  void SetChipType(ops::ChipType type) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::vector<std::uint8_t> CopyImage(std::size_t count) override;
   void ReplaceImage(std::vector<std::uint8_t> bytes) override;
 
-  StatusDispatcher& Dispatcher() { return m_dispatcher; }
+  ops::StatusDispatcher& Dispatcher() { return m_dispatcher; }
 
   // Main thread only.
   std::vector<std::uint8_t>& Image() { return m_image; }
@@ -39,7 +39,7 @@ class CliHost : public OpsHost {
   void DrawBar();
   void EndBar();
 
-  StatusDispatcher m_dispatcher;
+  ops::StatusDispatcher m_dispatcher;
   const bool m_progressBar;
   std::vector<std::uint8_t> m_image;
   int m_selection = 1;

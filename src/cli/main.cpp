@@ -14,15 +14,19 @@
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
 #include "device/HidDevice.h"
-#include "ops/ChipTable.h"
-#include "ops/DumpFile.h"
+#include "ops/ChipSelection.h"
+#include "dumpfile/DumpFile.h"
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
-#include "platform/hid/HidBackend.h"
+#include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
 
 namespace tavro::cli {
+
+// The front end speaks the operations' and the device layer's terms throughout.
+using namespace ops;
+using namespace device;
 namespace {
 
 namespace fs = std::filesystem;
@@ -149,7 +153,7 @@ int Parse(int argc, char** argv, Args& a) {
   }
   if (words.size() > (needsFile ? 2u : 1u))
     return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
-  if (a.chip != "auto" && !ChipTypeFromName(a.chip))
+  if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
   return -1;
 }
@@ -238,8 +242,8 @@ std::string Narrow16(const char16_t* s) {
 }
 
 int RunList() {
-  hid::HidPlatform& hp = hid::CurrentHidPlatform();
-  std::vector<hid::HidInterfaceInfo> infos;
+  platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
+  std::vector<platform::hid::HidInterfaceInfo> infos;
   if (!hp.Enumerate(infos)) {
     Error("cannot list the HID interfaces");
     return EXIT_NO_PROGRAMMER;
@@ -248,35 +252,35 @@ int RunList() {
   bool refused = false;
   for (const auto& info : infos) {
     if (info.idsKnown &&
-        (info.vendorId != PROGRAMMER_VENDOR_ID || info.productId != PROGRAMMER_PRODUCT_ID))
+        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID))
       continue;
-    hid::OpenFailure why = hid::OpenFailure::None;
-    const hid::HidHandle h = hp.Open(info.path, &why);
-    if (h == hid::kInvalidHandle) {
+    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
+    const platform::hid::HidHandle h = hp.Open(info.path, &why);
+    if (h == platform::hid::kInvalidHandle) {
       if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
       ++found;
-      refused = refused || why == hid::OpenFailure::PermissionDenied;
-      const char* reason = DescribeOpenFailure(why == hid::OpenFailure::None ? hid::OpenFailure::Other : why);
+      refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
+      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
       std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
       continue;
     }
     std::uint16_t vid = 0, pid = 0;
-    if (!hp.GetAttributes(h, vid, pid) || vid != PROGRAMMER_VENDOR_ID ||
-        pid != PROGRAMMER_PRODUCT_ID) {
+    if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
+        pid != device::PROGRAMMER_PRODUCT_ID) {
       hp.Close(h);
       continue;
     }
     ++found;
     ++opened;
-    char16_t buf[DEVICE_STRING_BUFFER_BYTES / 2] = {};
+    char16_t buf[device::DEVICE_STRING_BUFFER_BYTES / 2] = {};
     std::string manufacturer = "(none)", product = "(none)";
     if (hp.GetManufacturerString(h, buf, sizeof buf)) {
-      buf[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
+      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
       manufacturer = Narrow16(buf);
     }
     std::fill(std::begin(buf), std::end(buf), u'\0');
     if (hp.GetProductString(h, buf, sizeof buf)) {
-      buf[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
+      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
       product = Narrow16(buf);
     }
     hp.Close(h);
@@ -303,14 +307,13 @@ int Run(int argc, char** argv) {
   if (const int r = Parse(argc, argv, a); r >= 0) return r;
 
   std::string error;
-  if (!hid::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
+  if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
   if (a.command == "list") return RunList();
 
   CliHost host(IsTerminal(stderr));
-  g_chipType = 1;
   host.SetChipSelection(1);
-  host.SetChipType(g_chipType);
+  host.SetChipType(1);
 
   const bool autoChip = a.chip == "auto";
   int wanted = -1;
@@ -330,12 +333,11 @@ int Run(int argc, char** argv) {
         return EXIT_CHIP;
       case AutoSelectResult::Selected: break;
     }
-    wanted = g_chipType;
+    wanted = ops::g_chipType;
   } else {
-    wanted = *ChipTypeFromName(a.chip);
-    g_chipType = static_cast<std::uint8_t>(wanted);
+    wanted = *device::ChipTypeFromName(a.chip);
     host.SetChipSelection(wanted);
-    host.SetChipType(g_chipType);
+    host.SetChipType(static_cast<ChipType>(wanted));
   }
 
   if (a.command == "identify") {
@@ -344,35 +346,35 @@ int Run(int argc, char** argv) {
       host.Dispatcher().Pump();
       if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
     }
-    std::printf("%s (%u bytes)\n", ChipName(g_chipType).c_str(), unsigned(g_chipCapacity));
+    std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
   }
 
-  OpKind kind = OpKind::Read;
+  ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
-    LoadedDump dump = LoadDump(PathFromUtf8(a.file), g_chipCapacity);
+    dumpfile::LoadedDump dump = dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
     if (!dump.error.empty()) return Usage(dump.error);
     if (dump.longer)
       std::fprintf(stderr,
                    "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
                    a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
-                   unsigned(g_chipCapacity), ChipName(g_chipType).c_str(),
+                   unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
                    kind == OpKind::Write ? "written" : "compared");
     host.Image() = std::move(dump.bytes);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(g_chipType) +
+        !Confirm(std::string(ops::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
     }
   }
 
-  WorkerRunner runner;
+  ops::WorkerRunner runner;
   std::atomic<bool> ended{false};
-  WorkerReport report;
+  ops::WorkerReport report;
   const StartReport start = StartWorker(host, runner, kind, [&](const WorkerReport& r) {
     report = r;
     // Queued behind the worker's last notification, so it is seen after it.
@@ -396,7 +398,7 @@ int Run(int argc, char** argv) {
     case WorkerOutcome::Absent: return SayAbsent();
     case WorkerOutcome::TransferFailed:
       Say("失败", "a transfer to the programmer failed" +
-                      std::string(kind == OpKind::Read ? "; FILE was not written" : ""));
+                      std::string(kind == ops::OpKind::Read ? "; FILE was not written" : ""));
       return EXIT_TRANSFER;
     case WorkerOutcome::Difference: {
       Say("失败", "the chip differs from the file");
@@ -411,11 +413,11 @@ int Run(int argc, char** argv) {
   }
 
   if (kind == OpKind::Read) {
-    if (host.Image().size() != g_chipCapacity) {
+    if (host.Image().size() != ops::g_chipCapacity) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    const std::string err = dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
@@ -426,7 +428,7 @@ int Run(int argc, char** argv) {
                      : kind == OpKind::Verify ? "the chip equals the file"
                                               : "erased";
   Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
-                  std::to_string(g_chipCapacity) + " bytes " + done);
+                  std::to_string(ops::g_chipCapacity) + " bytes " + done);
   return EXIT_OK;
 }
 

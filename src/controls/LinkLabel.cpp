@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "controls/LinkOpener.h"
+#include "platform/LinkOpener.h"
 #include "platform/Desktop.h"
 
-namespace tavro {
+namespace tavro::controls {
 
 using platform::Color;
 using platform::CurrentDesktop;
@@ -44,7 +44,7 @@ CLinkLabel::CLinkLabel()
       m_crOpened(platform::Rgb(85, 26, 139)),
       m_crHover(CurrentDesktop().GetSysColor(SysColor::Highlight)),
       m_opener([](const std::string& address, int showCmd) {
-        return link::OpenAddress(address, showCmd);
+        return platform::OpenAddress(address, showCmd);
       }) {}
 
 CLinkLabel::~CLinkLabel() = default;
@@ -116,7 +116,7 @@ void CLinkLabel::LoadHandCursor() {
 }
 
 int CLinkLabel::OpenTarget(const std::string& target, int showCmd) {
-  return m_opener ? m_opener(target, showCmd) : link::SE_ERR_NOASSOC;
+  return m_opener ? m_opener(target, showCmd) : platform::SE_ERR_NOASSOC;
 }
 
 std::string CLinkLabel::OpenErrorText(int code) {
@@ -234,7 +234,7 @@ void CLinkLabel::OnCaptureLost() {
 void CLinkLabel::OnLinkClicked() {
   // The browser or the error box takes the mouse next; let go of it first.
   LeaveHover(true);
-  const int result = OpenTarget(m_strTarget, link::SW_SHOW);
+  const int result = OpenTarget(m_strTarget, platform::SW_SHOW);
   m_bOpened = result > 32;
   if (m_bOpened) {
     SetOpened(true);
@@ -245,4 +245,4 @@ void CLinkLabel::OnLinkClicked() {
   }
 }
 
-}  // namespace tavro
+}  // namespace tavro::controls

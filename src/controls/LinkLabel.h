@@ -12,7 +12,7 @@
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 
-namespace tavro {
+namespace tavro::controls {
 
 // Static-control styles that the link reads.
 enum : unsigned {
@@ -103,4 +103,4 @@ class CLinkLabel : public platform::ControlHandler {
   Opener m_opener;
 };
 
-}  // namespace tavro
+}  // namespace tavro::controls

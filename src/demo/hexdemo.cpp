@@ -19,11 +19,10 @@
 #include "hexedit/HexEditor.h"
 #include "platform/wx/WxControlHost.h"
 #include "platform/wx/WxDesktop.h"
-#include "platform/wx/WxTestSupport.h"
 
 namespace {
 
-using tavro::CHexEditor;
+using tavro::hexedit::CHexEditor;
 namespace pw = tavro::platform::wx;
 
 std::vector<std::uint8_t> SampleImage() {
@@ -50,7 +49,7 @@ class DemoFrame : public wxFrame {
     m_editor.SetUiDispatcher([this](std::function<void()> task) { CallAfter(std::move(task)); });
     m_editor.SetData(image.data(), image.size());
     m_editor.ResetView();
-    if (caret >= 0) m_editor.SetCaret(caret, chars ? tavro::AREA_CHARS : tavro::AREA_HEX_HIGH);
+    if (caret >= 0) m_editor.SetCaret(caret, chars ? tavro::hexedit::AREA_CHARS : tavro::hexedit::AREA_HEX_HIGH);
     if (selStart >= 0 && selEnd >= 0) m_editor.SetSelection(selStart, selEnd);
     m_host->SetFocus();
     Bind(wxEVT_IDLE, [this](wxIdleEvent&) { ShowState(); });
@@ -104,7 +103,9 @@ class DemoApp : public wxApp {
 }  // namespace
 
 int main(int argc, char** argv) {
-  pw::PrepareToolkitEnvironment();
+  // Before GTK starts, as the program does: no overlay scroll bars, no GL probe.
+  setenv("GTK_OVERLAY_SCROLLING", "0", 0);
+  setenv("GDK_GL", "disable", 0);
   wxApp::SetInstance(new DemoApp);
   return wxEntry(argc, argv);
 }

@@ -7,11 +7,11 @@
 
 #include "platform/hid/HidPlatform.h"
 
-namespace tavro {
+namespace tavro::device {
 
 struct UnopenableProgrammer {
   std::string path;
-  hid::OpenFailure why = hid::OpenFailure::Other;
+  platform::hid::OpenFailure why = platform::hid::OpenFailure::Other;
 };
 
 // Only interfaces whose ids the enumeration itself reports can be told to
@@ -19,10 +19,10 @@ struct UnopenableProgrammer {
 std::vector<UnopenableProgrammer> FindUnopenableProgrammers();
 
 // "permission denied", "busy: held by another program", ...
-const char* DescribeOpenFailure(hid::OpenFailure why);
+const char* DescribeOpenFailure(platform::hid::OpenFailure why);
 
 // One line for a terminal: the node, the reason and, for a refused
 // permission, how to install the udev rule.
 std::string AccessProblemLine(const UnopenableProgrammer& p);
 
-}  // namespace tavro
+}  // namespace tavro::device

@@ -3,14 +3,14 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/hid/HidBackend.h"
+#include "device/HidBackend.h"
 
-namespace tavro::HidDevice {
+namespace tavro::device::HidDevice {
 namespace {
 
 // Fetches one device string into the 512-byte buffer and narrows it there.
 // False when the device does not deliver it.
-bool FetchNarrowString(hid::HidPlatform& hid, hid::HidHandle h, bool product,
+bool FetchNarrowString(platform::hid::HidPlatform& hid, platform::hid::HidHandle h, bool product,
                        std::uint8_t (&buffer)[DEVICE_STRING_BUFFER_BYTES]) {
   // Zeroed first: a backend that fills less than the buffer still leaves a
   // terminated string, never old bytes.
@@ -29,10 +29,10 @@ bool FetchNarrowString(hid::HidPlatform& hid, hid::HidHandle h, bool product,
 
 DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufacturer,
                   unsigned productId, const char* product) {
-  hid::HidPlatform& hid = hid::CurrentHidPlatform();
+  platform::hid::HidPlatform& hid = CurrentHidPlatform();
   DeviceResult pending = DeviceResult::NotFound;
 
-  std::vector<hid::HidInterfaceInfo> interfaces;
+  std::vector<platform::hid::HidInterfaceInfo> interfaces;
   if (!hid.Enumerate(interfaces)) return DeviceResult::NotFound;
 
   const auto wantVendor = static_cast<std::uint16_t>(vendorId);
@@ -40,13 +40,13 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
   const bool compareStrings = manufacturer != nullptr && product != nullptr;
   std::uint8_t strings[DEVICE_STRING_BUFFER_BYTES];
 
-  for (const hid::HidInterfaceInfo& info : interfaces) {
+  for (const platform::hid::HidInterfaceInfo& info : interfaces) {
     // The enumeration already names the ids on most platforms: an interface
     // that is plainly someone else's is not even opened.
     if (info.idsKnown && (info.vendorId != wantVendor || info.productId != wantProduct)) continue;
 
-    const hid::HidHandle h = hid.Open(info.path);
-    if (h == hid::kInvalidHandle) continue;  // held exclusively, no access, gone
+    const platform::hid::HidHandle h = hid.Open(info.path);
+    if (h == platform::hid::kInvalidHandle) continue;  // held exclusively, no access, gone
 
     std::uint16_t vid = 0, pid = 0;
     if (!hid.GetAttributes(h, vid, pid) || vid != wantVendor || pid != wantProduct) {
@@ -83,14 +83,14 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
 
 void Close(DeviceHandle handle) {
   if (handle == INVALID_DEVICE_HANDLE) return;
-  hid::CurrentHidPlatform().Close(handle);
+  CurrentHidPlatform().Close(handle);
 }
 
 DeviceResult WriteReport(DeviceHandle handle, ReportKind kind, const std::uint8_t* buffer,
                          std::size_t length) {
   if (kind != ReportKind::Output && kind != ReportKind::Feature) return DeviceResult::Failed;
   if (handle == INVALID_DEVICE_HANDLE || buffer == nullptr) return DeviceResult::Failed;
-  hid::HidPlatform& hid = hid::CurrentHidPlatform();
+  platform::hid::HidPlatform& hid = CurrentHidPlatform();
   const bool ok = kind == ReportKind::Output ? hid.Write(handle, buffer, length)
                                              : hid.SetFeature(handle, buffer, length);
   return ok ? DeviceResult::Ok : DeviceResult::Failed;
@@ -102,7 +102,7 @@ DeviceResult ReadReport(DeviceHandle handle, ReportKind kind, std::uint8_t repor
   buffer[0] = reportId;
   if (kind != ReportKind::Input && kind != ReportKind::Feature) return DeviceResult::Failed;
   if (handle == INVALID_DEVICE_HANDLE) return DeviceResult::Failed;
-  hid::HidPlatform& hid = hid::CurrentHidPlatform();
+  platform::hid::HidPlatform& hid = CurrentHidPlatform();
   if (kind == ReportKind::Input) {
     std::size_t got = 0;
     if (!hid.Read(handle, buffer, length, got)) return DeviceResult::Failed;
@@ -127,4 +127,4 @@ void NarrowString(void* buffer) {
   }
 }
 
-}  // namespace tavro::HidDevice
+}  // namespace tavro::device::HidDevice

@@ -8,10 +8,10 @@
 
 #include "platform/hid/HidPlatform.h"
 
-namespace tavro {
+namespace tavro::device {
 
-using DeviceHandle = hid::HidHandle;
-inline constexpr DeviceHandle INVALID_DEVICE_HANDLE = hid::kInvalidHandle;
+using DeviceHandle = platform::hid::HidHandle;
+inline constexpr DeviceHandle INVALID_DEVICE_HANDLE = platform::hid::kInvalidHandle;
 
 enum class DeviceResult : int { Ok = 0, NotFound = 2, Failed = 5 };
 
@@ -44,4 +44,4 @@ DeviceResult ReadReport(DeviceHandle handle, ReportKind kind, std::uint8_t repor
 void NarrowString(void* buffer);
 
 }  // namespace HidDevice
-}  // namespace tavro
+}  // namespace tavro::device

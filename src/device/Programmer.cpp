@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace tavro::Programmer {
+namespace tavro::device::Programmer {
 
 // Every report buffer starts zeroed, so bytes the protocol leaves unused are
 // never stale memory and a short answer never passes old bytes off as data.
@@ -45,4 +45,4 @@ DeviceResult WriteBlock(DeviceHandle handle, std::uint8_t block, const std::uint
   return HidDevice::WriteReport(handle, ReportKind::Feature, report, sizeof report);
 }
 
-}  // namespace tavro::Programmer
+}  // namespace tavro::device::Programmer

@@ -6,7 +6,7 @@
 
 #include "device/HidDevice.h"
 
-namespace tavro {
+namespace tavro::device {
 
 inline constexpr std::uint8_t REPORT_ID_CHIP = 1;
 inline constexpr std::uint8_t REPORT_ID_DATA = 2;
@@ -28,4 +28,4 @@ DeviceResult ReadBlock(DeviceHandle handle, std::uint8_t* dest);
 DeviceResult WriteBlock(DeviceHandle handle, std::uint8_t block, const std::uint8_t* source);
 
 }  // namespace Programmer
-}  // namespace tavro
+}  // namespace tavro::device

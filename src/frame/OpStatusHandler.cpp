@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "platform/Tone.h"
 
-namespace tavro {
+namespace tavro::frame {
 
 namespace {
 
@@ -44,16 +44,16 @@ long OpStatusHandler::OnOpStatus(std::uintptr_t kind, std::intptr_t value) {
   // nothing to show the notification in.
   if (m_bar.GetPaneCount() <= kPanePicture) return 0;
   switch (kind) {
-    case OPSTATUS_LINK: OnLink(value); break;
-    case OPSTATUS_STATE: OnState(value); break;
-    case OPSTATUS_STEP: OnStep(); break;
+    case ops::OPSTATUS_LINK: OnLink(value); break;
+    case ops::OPSTATUS_STATE: OnState(value); break;
+    case ops::OPSTATUS_STEP: OnStep(); break;
     default: break;
   }
   return 0;
 }
 
 void OpStatusHandler::OnLink(std::intptr_t value) {
-  const char* picture = value == LINK_PRESENT ? "BM2" : "BM1";
+  const char* picture = value == ops::LINK_PRESENT ? "BM2" : "BM1";
   m_bar.GetPane(kPanePicture).SetText(picture, picture);
   m_bar.InvalidateBar();
   m_bar.GetPane(kPaneText).SetText("就绪", "");
@@ -61,7 +61,7 @@ void OpStatusHandler::OnLink(std::intptr_t value) {
 }
 
 void OpStatusHandler::OnState(std::intptr_t value) {
-  if (value < STATE_READING || value > STATE_HARDWARE_ERROR) return;
+  if (value < ops::STATE_READING || value > ops::STATE_HARDWARE_ERROR) return;
   const StateRow& row = kStates[value - 1];
   m_bar.GetPane(kPaneText).SetText(row.text, "");
   m_bar.InvalidateBar();
@@ -70,10 +70,10 @@ void OpStatusHandler::OnState(std::intptr_t value) {
     // The chip list's selection is the chip type during an operation; should
     // the list have none, the process-wide chip type stands in for it.
     int type = m_selection ? m_selection() : -1;
-    if (type < 0 || type >= CHIP_TYPE_COUNT) type = g_chipType;
-    if (type >= 0 && type < CHIP_TYPE_COUNT) {
-      const ChipInfo& chip = ChipTable[static_cast<std::size_t>(type)];
-      const int upper = row.range == StateRow::ReadMax ? chip.readProgressMax : chip.writeProgressMax;
+    if (type < 0 || type >= device::CHIP_TYPE_COUNT) type = ops::g_chipType;
+    if (type >= 0 && type < device::CHIP_TYPE_COUNT) {
+      const device::ChipInfo& chip = device::ChipTable[static_cast<std::size_t>(type)];
+      const int upper = row.range == StateRow::ReadMax ? chip.readProgressMax() : chip.writeProgressMax();
       if (platform::ProgressControl* progress = Progress()) progress->SetRange(0, upper);
     }
     m_bar.InvalidateBar();
@@ -106,4 +106,4 @@ void OpStatusHandler::SetPos(int pos) {
   progress->SetPos(lower <= upper ? std::clamp(pos, lower, upper) : pos);
 }
 
-}  // namespace tavro
+}  // namespace tavro::frame

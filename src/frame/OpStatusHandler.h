@@ -7,7 +7,7 @@
 
 #include "frame/PaneStatusBar.h"
 
-namespace tavro {
+namespace tavro::frame {
 
 class OpStatusHandler {
  public:
@@ -34,4 +34,4 @@ class OpStatusHandler {
   Tone m_tone;
 };
 
-}  // namespace tavro
+}  // namespace tavro::frame

@@ -4,7 +4,7 @@
 
 #include "platform/Desktop.h"
 
-namespace tavro {
+namespace tavro::frame {
 
 using platform::Color;
 using platform::CurrentDesktop;
@@ -344,4 +344,4 @@ void CPaneStatusBar::OnRButtonDown(unsigned f, Point p) { OnMouseMessage(WM_RBUT
 void CPaneStatusBar::OnRButtonUp(unsigned f, Point p) { OnMouseMessage(WM_RBUTTONUP, f, p); }
 void CPaneStatusBar::OnMouseMove(unsigned f, Point p) { OnMouseMessage(WM_MOUSEMOVE, f, p); }
 
-}  // namespace tavro
+}  // namespace tavro::frame

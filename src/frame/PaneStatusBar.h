@@ -15,7 +15,7 @@
 #include "platform/DrawContext.h"
 #include "platform/Window.h"
 
-namespace tavro {
+namespace tavro::frame {
 
 // Platform pane styles.
 enum : unsigned {
@@ -132,4 +132,4 @@ class CPaneStatusBar : public platform::ControlHandler {
   std::function<bool()> m_isParentZoomed;
 };
 
-}  // namespace tavro
+}  // namespace tavro::frame

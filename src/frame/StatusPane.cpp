@@ -3,7 +3,7 @@
 #include "frame/PaneStatusBar.h"
 #include "platform/Desktop.h"
 
-namespace tavro {
+namespace tavro::frame {
 
 using platform::Color;
 using platform::CurrentDesktop;
@@ -108,4 +108,4 @@ void CStatusPane::AdvanceScrollY(platform::Rect& r, int limit, int restart) {
   r.top -= m_nScrollY;
 }
 
-}  // namespace tavro
+}  // namespace tavro::frame

@@ -10,7 +10,7 @@
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 
-namespace tavro {
+namespace tavro::frame {
 
 // Pane-object styles (m_dwStyle).
 enum : std::uint32_t {
@@ -75,4 +75,4 @@ class CStatusPane {
   void CopyFrom(const CStatusPane& other);
 };
 
-}  // namespace tavro
+}  // namespace tavro::frame

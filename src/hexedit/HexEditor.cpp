@@ -9,7 +9,7 @@
 #include "hexedit/HexEditorScope.h"
 #include "platform/Desktop.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 using namespace platform;
 
@@ -324,4 +324,4 @@ HEX_GETTER(int, GetHexX, m_nHexX)
 HEX_GETTER(int, GetCharsX, m_nCharsX)
 #undef HEX_GETTER
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

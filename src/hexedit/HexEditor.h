@@ -29,7 +29,7 @@
 #include "platform/Geometry.h"
 #include "platform/Window.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 // Where the caret sits (m_nCaretArea).
 enum CaretArea : int {
@@ -252,4 +252,4 @@ class CHexEditor : public platform::ControlHandler {
   int m_nCaretY = 0;
 };
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

@@ -6,7 +6,7 @@
 #include "hexedit/HexEditorScope.h"
 #include "platform/Keys.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 using namespace platform;
 
@@ -392,4 +392,4 @@ void CHexEditor::OnKillFocus() {
   Wnd().DestroyCaret();
 }
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

@@ -7,7 +7,7 @@
 #include "hexedit/HexEditor.h"
 #include "hexedit/HexEditorScope.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 using namespace platform;
 
@@ -186,4 +186,4 @@ void CHexEditor::OnContextMenu(Point screenPoint) {
   if (id != 0) OnCommand(id);
 }
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

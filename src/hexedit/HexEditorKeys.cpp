@@ -7,7 +7,7 @@
 #include "hexedit/HexEditorScope.h"
 #include "platform/Keys.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 using namespace platform;
 
@@ -197,4 +197,4 @@ void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
   }
 }
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

@@ -9,7 +9,7 @@
 #include "hexedit/HexEditorScope.h"
 #include "platform/Desktop.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 using namespace platform;
 
@@ -148,4 +148,4 @@ void CHexEditor::PaintHighlighted(DrawContext& dc, int x0, int cellsPerByte, int
   while (i < m_nLength && y < limitY) draw();
 }
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

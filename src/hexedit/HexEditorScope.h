@@ -9,7 +9,7 @@
 
 #include "hexedit/HexEditor.h"
 
-namespace tavro {
+namespace tavro::hexedit {
 
 class CHexEditor::Scope {
  public:
@@ -31,4 +31,4 @@ inline int FloorDiv(int a, int b) {
   return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
-}  // namespace tavro
+}  // namespace tavro::hexedit

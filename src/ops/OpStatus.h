@@ -2,7 +2,7 @@
 // The status channel from the operations to the frame: one message with a
 // kind and a value. Sent notifications are handled before the sender goes
 // on; posted ones are queued and handled in order on the user-interface thread.
-namespace tavro {
+namespace tavro::ops {
 
 inline constexpr unsigned WM_OPSTATUS = 0x49B;
 
@@ -27,4 +27,4 @@ enum : int {
   STATE_HARDWARE_ERROR = 7,
 };
 
-}  // namespace tavro
+}  // namespace tavro::ops

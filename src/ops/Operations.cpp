@@ -6,12 +6,17 @@
 #include "ops/OpStatus.h"
 #include "platform/Desktop.h"
 
-namespace tavro {
+namespace tavro::ops {
+
+using device::DeviceHandle;
+using device::DeviceResult;
+namespace HidDevice = device::HidDevice;
+namespace Programmer = device::Programmer;
 namespace {
 
 constexpr unsigned kBoxStyle = platform::MB_OK | platform::MB_ICONWARNING;
 
-bool Ok(DeviceResult r) { return r == DeviceResult::Ok; }
+bool Ok(device::DeviceResult r) { return r == DeviceResult::Ok; }
 
 WorkerReport Outcome(WorkerOutcome o) {
   WorkerReport r;
@@ -25,7 +30,7 @@ template <class Loop>
 WorkerReport RunFrame(OpsHost& host, int state, ChipType type, std::stop_token stop, Loop loop) {
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
   WorkerReport rep;
-  DeviceHandle handle = INVALID_DEVICE_HANDLE;
+  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
   if (!ConnectProgrammer(host, handle)) {
     rep.outcome = WorkerOutcome::Absent;
   } else if (stop.stop_requested()) {
@@ -49,11 +54,11 @@ WorkerReport RunFrame(OpsHost& host, int state, ChipType type, std::stop_token s
 // The 64-byte block loop of writing and erasing.
 WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<std::uint8_t>& data,
                         std::uint32_t capacity, const std::stop_token& stop) {
-  const std::uint32_t blocks = capacity / WRITE_BLOCK_SIZE;
+  const std::uint32_t blocks = capacity / device::WRITE_BLOCK_SIZE;
   for (std::uint32_t b = 0; b < blocks; ++b) {
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
     if (!Ok(Programmer::WriteBlock(handle, static_cast<std::uint8_t>(b),
-                                   data.data() + std::size_t(b) * WRITE_BLOCK_SIZE))) {
+                                   data.data() + std::size_t(b) * device::WRITE_BLOCK_SIZE))) {
       host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
       return Outcome(WorkerOutcome::TransferFailed);
     }
@@ -67,8 +72,8 @@ WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<st
 }  // namespace
 
 bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
-  DeviceHandle opened = INVALID_DEVICE_HANDLE;
-  if (!Ok(HidDevice::Open(opened, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr))) {
+  device::DeviceHandle opened = device::INVALID_DEVICE_HANDLE;
+  if (!Ok(HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr))) {
     host.PostStatus(OPSTATUS_LINK, LINK_ABSENT);
     host.Tone(1200, 70);
     host.Tone(1400, 70);
@@ -80,14 +85,14 @@ bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
 }
 
 IdentClass ClassifyIdent(std::int8_t code) {
-  if (code == IDENT_HARDWARE_ERROR) return IdentClass::HardwareError;
-  if (code < 1 || code > CHIP_TYPE_COUNT) return IdentClass::NotRecognised;
+  if (code == device::IDENT_HARDWARE_ERROR) return IdentClass::HardwareError;
+  if (code < 1 || code > device::CHIP_TYPE_COUNT) return IdentClass::NotRecognised;
   return IdentClass::Chip;
 }
 
 CheckResult CheckChipDetailed(OpsHost& host) {
   CheckResult result;
-  DeviceHandle handle = INVALID_DEVICE_HANDLE;
+  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
   if (!ConnectProgrammer(host, handle)) {
     result.verdict = CheckVerdict::Absent;
     return result;
@@ -124,7 +129,7 @@ CheckResult CheckChipDetailed(OpsHost& host) {
 AutoSelectResult AutoSelect(OpsHost& host) {
   host.EnableDeviceCommands(false);
   AutoSelectResult result = AutoSelectResult::Absent;
-  DeviceHandle handle = INVALID_DEVICE_HANDLE;
+  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
   if (ConnectProgrammer(host, handle)) {
     std::int8_t code = 0;
     if (!Ok(Programmer::SelectChip(handle, g_chipType)) ||
@@ -143,8 +148,7 @@ AutoSelectResult AutoSelect(OpsHost& host) {
           break;
         case IdentClass::Chip:
           host.SetChipSelection(code - 1);
-          g_chipType = static_cast<std::uint8_t>(host.GetChipSelection() & 0xFF);
-          host.SetChipType(g_chipType);
+          host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
           host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
           result = AutoSelectResult::Selected;
           break;
@@ -172,10 +176,10 @@ WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity
                             std::stop_token stop) {
   return RunFrame(host, STATE_READING, type, stop, [&](DeviceHandle handle) {
     std::vector<std::uint8_t> buffer(capacity);
-    const std::uint32_t blocks = capacity / READ_BLOCK_SIZE;
+    const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
     for (std::uint32_t k = 0; k < blocks; ++k) {
       if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-      if (!Ok(Programmer::ReadBlock(handle, buffer.data() + std::size_t(k) * READ_BLOCK_SIZE))) {
+      if (!Ok(Programmer::ReadBlock(handle, buffer.data() + std::size_t(k) * device::READ_BLOCK_SIZE))) {
         host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
         return Outcome(WorkerOutcome::TransferFailed);
       }
@@ -192,16 +196,16 @@ WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capaci
                               std::vector<std::uint8_t> image, std::stop_token stop) {
   image.resize(capacity, 0xFF);
   return RunFrame(host, STATE_VERIFYING, type, stop, [&](DeviceHandle handle) {
-    std::uint8_t block[READ_BLOCK_SIZE];
-    const std::uint32_t blocks = capacity / READ_BLOCK_SIZE;
+    std::uint8_t block[device::READ_BLOCK_SIZE];
+    const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
     for (std::uint32_t k = 0; k < blocks; ++k) {
       if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
       if (!Ok(Programmer::ReadBlock(handle, block))) {
         host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
         return Outcome(WorkerOutcome::TransferFailed);
       }
-      const std::size_t base = std::size_t(k) * READ_BLOCK_SIZE;
-      for (std::size_t i = 0; i < READ_BLOCK_SIZE; ++i) {
+      const std::size_t base = std::size_t(k) * device::READ_BLOCK_SIZE;
+      for (std::size_t i = 0; i < device::READ_BLOCK_SIZE; ++i) {
         if (block[i] != image[base + i]) {
           WorkerReport rep = Outcome(WorkerOutcome::Difference);
           rep.difference = VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i],
@@ -273,4 +277,4 @@ StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
   return report;
 }
 
-}  // namespace tavro
+}  // namespace tavro::ops

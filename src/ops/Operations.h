@@ -17,11 +17,11 @@
 #include <vector>
 
 #include "device/HidDevice.h"
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpsHost.h"
 #include "ops/WorkerRunner.h"
 
-namespace tavro {
+namespace tavro::ops {
 
 inline constexpr const char* OPS_BOX_CAPTION = "Harvel_存储器读写器";
 inline constexpr const char* TEXT_HARDWARE_ERROR_BOX = "硬件错误!!";
@@ -32,7 +32,7 @@ inline constexpr const char* TEXT_CONFIRM_ERASE = "您确认要擦除数据吗?"
 
 // Opens the programmer. Present: sends (0,1), handle set, true. Absent:
 // posts (0,2), beeps 1200/70 then 1400/70, false.
-bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle);
+bool ConnectProgrammer(OpsHost& host, device::DeviceHandle& handle);
 
 // How the identification answer is judged (signed byte).
 enum class IdentClass { HardwareError, NotRecognised, Chip };
@@ -105,4 +105,4 @@ struct StartReport {
 StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
                         std::function<void(const WorkerReport&)> onEnd = {});
 
-}  // namespace tavro
+}  // namespace tavro::ops

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 
-namespace tavro {
+namespace tavro::ops {
 
 class OpsHost {
  public:
@@ -40,8 +40,8 @@ class OpsHost {
   virtual int GetChipSelection() = 0;
   virtual void SetChipSelection(int index) = 0;
 
-  // The view's chip-type change: ApplyChipCapacity(type) and a fresh image of
-  // 0xFF bytes. It does not store type into g_chipType. UI thread.
+  // The view's chip-type change: SelectChipType(type) and a fresh image of
+  // 0xFF bytes. UI thread.
   virtual void SetChipType(ChipType type) = 0;
 
   // Modal box; style and answers as in platform/Desktop.h. UI thread.
@@ -59,4 +59,4 @@ class OpsHost {
   virtual void ReplaceImage(std::vector<std::uint8_t> bytes) = 0;
 };
 
-}  // namespace tavro
+}  // namespace tavro::ops

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tavro {
+namespace tavro::ops {
 namespace {
 
 inline void CpuRelax() {
@@ -158,4 +158,4 @@ bool StatusDispatcher::IsShutDown() const {
   return m_shutDown;
 }
 
-}  // namespace tavro
+}  // namespace tavro::ops

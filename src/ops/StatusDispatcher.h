@@ -21,7 +21,7 @@
 #include <mutex>
 #include <thread>
 
-namespace tavro {
+namespace tavro::ops {
 
 class StatusDispatcher {
  public:
@@ -83,4 +83,4 @@ class StatusDispatcher {
   bool m_uiSpin = true;
 };
 
-}  // namespace tavro
+}  // namespace tavro::ops

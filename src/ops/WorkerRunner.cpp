@@ -3,7 +3,7 @@
 #include <system_error>
 #include <utility>
 
-namespace tavro {
+namespace tavro::ops {
 
 WorkerRunner::~WorkerRunner() { RequestStopAndJoin(); }
 
@@ -40,4 +40,4 @@ void WorkerRunner::RequestStopAndJoin() {
   m_thread.join();
 }
 
-}  // namespace tavro
+}  // namespace tavro::ops

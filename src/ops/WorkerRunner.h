@@ -11,7 +11,7 @@
 #include <stop_token>
 #include <thread>
 
-namespace tavro {
+namespace tavro::ops {
 
 class WorkerRunner {
  public:
@@ -41,4 +41,4 @@ class WorkerRunner {
   std::shared_ptr<std::atomic<bool>> m_running = std::make_shared<std::atomic<bool>>(false);
 };
 
-}  // namespace tavro
+}  // namespace tavro::ops

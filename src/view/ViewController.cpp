@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "ops/DumpFile.h"
+#include "dumpfile/DumpFile.h"
 #include "ops/OpStatus.h"
 #include "platform/Desktop.h"
 #include "res/Resources.h"
@@ -35,10 +35,10 @@ bool CanOpenForReading(const fs::path& p) {
 }  // namespace
 
 ViewController::ViewController(ViewShell& shell, std::function<void()> wake)
-    : ViewController(shell, std::move(wake), std::make_unique<WorkerRunner>()) {}
+    : ViewController(shell, std::move(wake), std::make_unique<ops::WorkerRunner>()) {}
 
 ViewController::ViewController(ViewShell& shell, std::function<void()> wake,
-                               std::unique_ptr<WorkerRunner> runner)
+                               std::unique_ptr<ops::WorkerRunner> runner)
     : m_shell(shell), m_dispatcher(std::move(wake)), m_runner(std::move(runner)) {}
 
 ViewController::~ViewController() { Shutdown(); }
@@ -58,7 +58,7 @@ void ViewController::SetRecentFiles(const std::vector<std::string>& paths) {
 // ---- handlers ---------------------------------------------------------------
 
 void ViewController::OnInitialUpdate() {
-  SetChipType(g_chipType);
+  SetChipType(ops::g_chipType);
   OnAutoSelect();
 }
 
@@ -68,43 +68,42 @@ void ViewController::OnFileNew() {
   OnInitialUpdate();
 }
 
-void ViewController::OnReadEeprom() { StartOperation(OpKind::Read); }
-void ViewController::OnVerifyEeprom() { StartOperation(OpKind::Verify); }
+void ViewController::OnReadEeprom() { StartOperation(ops::OpKind::Read); }
+void ViewController::OnVerifyEeprom() { StartOperation(ops::OpKind::Verify); }
 
 void ViewController::OnWriteEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.MessageBox(std::string(TEXT_CONFIRM_WRITE), OPS_BOX_CAPTION,
+  if (m_shell.MessageBox(std::string(ops::TEXT_CONFIRM_WRITE), ops::OPS_BOX_CAPTION,
                          platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
     return;
-  StartOperation(OpKind::Write);
+  StartOperation(ops::OpKind::Write);
 }
 
 void ViewController::OnEraseEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.MessageBox(std::string(TEXT_CONFIRM_ERASE), OPS_BOX_CAPTION,
+  if (m_shell.MessageBox(std::string(ops::TEXT_CONFIRM_ERASE), ops::OPS_BOX_CAPTION,
                          platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
     return;
-  StartOperation(OpKind::Erase);
+  StartOperation(ops::OpKind::Erase);
 }
 
 void ViewController::OnAutoSelect() {
   if (m_workerActive || m_shutDown) return;
-  AutoSelect(*this);
+  ops::AutoSelect(*this);
 }
 
 void ViewController::OnSelEndOkChipList() {
   if (m_workerActive || m_shutDown) return;
-  g_chipType = static_cast<std::uint8_t>(m_shell.GetChipSelection() & 0xFF);
-  SetChipType(g_chipType);
+  SetChipType(static_cast<ops::ChipType>(m_shell.GetChipSelection() & 0xFF));
 }
 
-void ViewController::StartOperation(OpKind kind) {
+void ViewController::StartOperation(ops::OpKind kind) {
   if (m_workerActive || m_shutDown) return;
   // The last worker has handed over its end; only its return is left.
   if (m_runner->Running()) m_runner->RequestStopAndJoin();
   const auto start = std::chrono::steady_clock::now();
-  const StartReport rep = tavro::StartWorker(*this, *m_runner, kind);
-  if (rep.result == StartResult::Started) {
+  const ops::StartReport rep = tavro::ops::StartWorker(*this, *m_runner, kind);
+  if (rep.result == ops::StartResult::Started) {
     m_opStart = start;
     m_workerActive = true;
     m_shell.SetBusy(true);
@@ -134,8 +133,8 @@ void ViewController::LoadDumpFile(std::string path) {
     return;
   }
   AddRecent(full);
-  const std::uint32_t capacity = g_chipCapacity;
-  LoadedDump dump = LoadDump(p, capacity);
+  const std::uint32_t capacity = ops::g_chipCapacity;
+  dumpfile::LoadedDump dump = dumpfile::LoadDump(p, capacity);
   if (!dump.error.empty()) {
     AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::MB_OK);
     return;
@@ -162,10 +161,10 @@ void ViewController::OnSaveDump() {
                platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
       return;
   }
-  const std::uint32_t capacity = g_chipCapacity;
+  const std::uint32_t capacity = ops::g_chipCapacity;
   std::vector<std::uint8_t> bytes = m_shell.GetImage(capacity);
   bytes.resize(capacity, 0xFF);
-  const std::string err = WriteFileAtomic(p, bytes);
+  const std::string err = dumpfile::WriteFileAtomic(p, bytes);
   if (!err.empty()) {
     AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::MB_OK);
     return;
@@ -232,8 +231,8 @@ void ViewController::PostStatus(int kind, int value) {
   m_dispatcher.Post([this, kind, value] {
     // An operation's time is what the user waits for its verdict: up to the
     // final state, before that state's tone.
-    if (m_workerActive && kind == OPSTATUS_STATE &&
-        (value == STATE_SUCCESS || value == STATE_FAILED)) {
+    if (m_workerActive && kind == ops::OPSTATUS_STATE &&
+        (value == ops::STATE_SUCCESS || value == ops::STATE_FAILED)) {
       m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
                            std::chrono::steady_clock::now() - m_opStart)
                            .count();
@@ -255,9 +254,9 @@ void ViewController::EnableDeviceCommands(bool enable) {
 int ViewController::GetChipSelection() { return m_shell.GetChipSelection(); }
 void ViewController::SetChipSelection(int index) { m_shell.SetChipSelection(index); }
 
-void ViewController::SetChipType(ChipType type) {
-  ApplyChipCapacity(type);
-  m_shell.SetImage(FreshImage());
+void ViewController::SetChipType(device::ChipType type) {
+  ops::SelectChipType(type);
+  m_shell.SetImage(ops::FreshImage());
 }
 
 int ViewController::MessageBox(const std::string& text, const std::string& caption, unsigned style) {

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "ops/ChipTable.h"
+#include "device/ChipTable.h"
 #include "ops/Operations.h"
 #include "ops/OpsHost.h"
 #include "ops/StatusDispatcher.h"
@@ -55,12 +55,12 @@ class ViewShell {
   virtual void RecentFilesChanged(const std::vector<std::string>& paths) = 0;
 };
 
-class ViewController : public OpsHost {
+class ViewController : public ops::OpsHost {
  public:
   ViewController(ViewShell& shell, std::function<void()> wake);
   ~ViewController() override;
 
-  StatusDispatcher& Dispatcher() { return m_dispatcher; }
+  ops::StatusDispatcher& Dispatcher() { return m_dispatcher; }
   RecentFileList& Recent() { return m_recent; }
   void SetRecentFiles(const std::vector<std::string>& paths);
 
@@ -101,7 +101,7 @@ class ViewController : public OpsHost {
   void EnableDeviceCommands(bool enable) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
-  void SetChipType(ChipType type) override;
+  void SetChipType(ops::ChipType type) override;
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::vector<std::uint8_t> CopyImage(std::size_t count) override;
   void ReplaceImage(std::vector<std::uint8_t> bytes) override;
@@ -109,17 +109,17 @@ class ViewController : public OpsHost {
  protected:
   // Tests replace the runner (to fail the thread start).
   explicit ViewController(ViewShell& shell, std::function<void()> wake,
-                          std::unique_ptr<WorkerRunner> runner);
+                          std::unique_ptr<ops::WorkerRunner> runner);
 
  private:
-  void StartOperation(OpKind kind);
+  void StartOperation(ops::OpKind kind);
   void ApplyCommandState(bool enable, bool fromWorker);
   int AppBox(const std::string& text, unsigned style);
   void AddRecent(const std::string& path);
 
   ViewShell& m_shell;
-  StatusDispatcher m_dispatcher;
-  std::unique_ptr<WorkerRunner> m_runner;
+  ops::StatusDispatcher m_dispatcher;
+  std::unique_ptr<ops::WorkerRunner> m_runner;
   RecentFileList m_recent;
   bool m_workerActive = false;
   bool m_shutDown = false;

@@ -19,7 +19,9 @@
 #include <unistd.h>
 #endif
 
-#include "ops/ChipTable.h"
+#include "device/ChipTable.h"
+
+using namespace tavro::device;
 
 namespace tavro {
 namespace {
@@ -142,8 +144,8 @@ class CliPerChip : public Cli, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CliPerChip, ReadWriteVerifyEraseIdentify) {
   const int t = GetParam();
-  const std::string name(ChipTable[t].name);
-  const std::size_t cap = ChipTable[t].capacity;
+  const std::string name(device::ChipTable[t].name);
+  const std::size_t cap = device::ChipTable[t].capacity();
   const std::string sim = "--simulate=" + name + ":chip.bin";
   Put(P("chip.bin"), Pattern(cap));
 
@@ -173,8 +175,8 @@ TEST_P(CliPerChip, ReadWriteVerifyEraseIdentify) {
   EXPECT_EQ(r.code, 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllChips, CliPerChip, ::testing::Range(0, CHIP_TYPE_COUNT),
-                         [](const auto& info) { return std::string(ChipTable[info.param].name); });
+INSTANTIATE_TEST_SUITE_P(AllChips, CliPerChip, ::testing::Range(0, device::CHIP_TYPE_COUNT),
+                         [](const auto& info) { return std::string(device::ChipTable[info.param].name); });
 
 TEST_F(Cli, Read24C16IsByteIdenticalAndExactlyTheCapacity) {
   Bytes longer = Pattern(3000);

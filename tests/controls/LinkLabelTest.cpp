@@ -8,6 +8,8 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWindow.h"
 
+using namespace tavro::controls;
+
 using namespace tavro;
 using namespace tavro::platform;
 using namespace tavro::platform::fake;
@@ -38,7 +40,7 @@ struct Link : ::testing::Test {
     });
   }
   // Places the window in its parent and attaches.
-  void AttachAt(Rect r, const std::string& caption, unsigned style = SS_LEFT) {
+  void AttachAt(Rect r, const std::string& caption, unsigned style = controls::SS_LEFT) {
     window.SetWindowRect(r);
     link.Attach(&window, caption, style, DialogFont());
   }
@@ -65,15 +67,15 @@ TEST_F(Link, AttachTakesCaptionAsAddressAndTheOtherWayRound) {
   AttachAt({5, 6, 100, 40}, "X");
   EXPECT_EQ(link.GetTarget(), "X");
   EXPECT_EQ(window.ToolTip(), "X");
-  EXPECT_TRUE(link.GetStyle() & SS_NOTIFY);
+  EXPECT_TRUE(link.GetStyle() & controls::SS_NOTIFY);
   EXPECT_TRUE(link.GetFont().underline);
   EXPECT_EQ(link.GetFont().face, "SimSun");
   EXPECT_TRUE(link.HasHandCursor());
 
-  CLinkLabel second;
+  controls::CLinkLabel second;
   second.SetTarget("www.example.com");  // before attachment: only stored
   FakeWindow w2(50, 20);
-  second.Attach(&w2, "", SS_LEFT, DialogFont());
+  second.Attach(&w2, "", controls::SS_LEFT, DialogFont());
   EXPECT_EQ(second.GetCaption(), "www.example.com");
   EXPECT_EQ(w2.ToolTip(), "www.example.com");
 }
@@ -82,21 +84,21 @@ TEST_F(Link, FitToTextEveryAlignment) {
   // The caption "abcd" measures 28 x 14 (7 x 14 cells).
   struct Case { unsigned style; Rect given; Rect fitted; };
   const Case cases[] = {
-      {SS_LEFT, {10, 20, 110, 50}, {10, 20, 38, 34}},
-      {SS_RIGHT, {10, 20, 110, 50}, {82, 20, 110, 34}},
-      {SS_CENTER, {10, 20, 110, 50}, {46, 20, 74, 34}},
-      {SS_CENTER, {10, 20, 111, 50}, {46, 20, 75, 34}},  // odd: one wider
+      {controls::SS_LEFT, {10, 20, 110, 50}, {10, 20, 38, 34}},
+      {controls::SS_RIGHT, {10, 20, 110, 50}, {82, 20, 110, 34}},
+      {controls::SS_CENTER, {10, 20, 110, 50}, {46, 20, 74, 34}},
+      {controls::SS_CENTER, {10, 20, 111, 50}, {46, 20, 75, 34}},  // odd: one wider
       // Vertically centred: the height moves by whole halves.
-      {SS_RIGHT | SS_CENTERIMAGE, {10, 20, 110, 41}, {82, 23, 110, 38}},  // 21 tall: 14 + 1
-      {SS_RIGHT | SS_CENTERIMAGE, {10, 20, 110, 27}, {82, 17, 110, 30}},  // 7 tall: 14 - 1
-      {SS_CENTERIMAGE, {10, 20, 110, 40}, {10, 23, 38, 37}},
-      {SS_CENTER, {10, 20, 20, 50}, {1, 20, 29, 34}},  // narrower: grows both ways
+      {controls::SS_RIGHT | controls::SS_CENTERIMAGE, {10, 20, 110, 41}, {82, 23, 110, 38}},  // 21 tall: 14 + 1
+      {controls::SS_RIGHT | controls::SS_CENTERIMAGE, {10, 20, 110, 27}, {82, 17, 110, 30}},  // 7 tall: 14 - 1
+      {controls::SS_CENTERIMAGE, {10, 20, 110, 40}, {10, 23, 38, 37}},
+      {controls::SS_CENTER, {10, 20, 20, 50}, {1, 20, 29, 34}},  // narrower: grows both ways
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.style << " " << c.given.right);
     FakeWindow w(c.given.Width(), c.given.Height());
     w.SetWindowRect(c.given);
-    CLinkLabel l;
+    controls::CLinkLabel l;
     l.Attach(&w, "abcd", c.style, DialogFont());
     EXPECT_EQ(w.GetWindowRect(), c.fitted);
   }
@@ -179,10 +181,10 @@ TEST_F(Link, UnderlineRebuild) {
   EXPECT_TRUE(window.LastInvalidateErased());
   EXPECT_FALSE(window.Paint().FindText("abcd")->font.underline);
   // Before attachment the setting is only stored, then applied.
-  CLinkLabel plain;
+  controls::CLinkLabel plain;
   plain.SetUnderlined(false);
   FakeWindow w(50, 20);
-  plain.Attach(&w, "x", SS_LEFT, DialogFont());
+  plain.Attach(&w, "x", controls::SS_LEFT, DialogFont());
   EXPECT_FALSE(plain.GetFont().underline);
 }
 
@@ -254,7 +256,7 @@ TEST(LinkErrors, EveryText) {
       {33, "Unknown Error (33) occurred."},
   };
   ScopedFakeDesktop desktop;
-  CLinkLabel link;
+  controls::CLinkLabel link;
   for (auto [code, text] : table) {
     EXPECT_EQ(CLinkLabel::OpenErrorText(code), text) << code;
     link.ShowOpenError(code);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hid/HidBackend.h"
+#include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
 
 namespace tavro::test {
@@ -21,13 +21,13 @@ struct FakeInterface {
   std::uint16_t productId = 0;
   bool idsInEnumeration = false;  // reported by Enumerate (idsKnown)
   bool openFails = false;
-  hid::OpenFailure openFailure = hid::OpenFailure::Busy;  // the reason when it fails
+  platform::hid::OpenFailure openFailure = platform::hid::OpenFailure::Busy;  // the reason when it fails
   bool attributesFail = false;
   std::optional<std::u16string> manufacturer;  // nullopt: the string cannot be read
   std::optional<std::u16string> product;
 };
 
-class FakeHidPlatform final : public hid::HidPlatform {
+class FakeHidPlatform final : public platform::hid::HidPlatform {
  public:
   std::vector<FakeInterface> interfaces;
   bool enumerateFails = false;
@@ -41,19 +41,19 @@ class FakeHidPlatform final : public hid::HidPlatform {
   std::vector<std::string> calls;                   // "open p", "attrs p", "mfr p", ...
   std::vector<std::vector<std::uint8_t>> sent;      // SetFeature / Write buffers
   std::vector<std::vector<std::uint8_t>> requests;  // GetFeature / Read buffers as passed in
-  std::set<hid::HidHandle> openHandles;
+  std::set<platform::hid::HidHandle> openHandles;
 
-  std::string PathOf(hid::HidHandle h) const {
+  std::string PathOf(platform::hid::HidHandle h) const {
     auto it = handles_.find(h);
     return it == handles_.end() ? std::string("?") : interfaces[it->second].path;
   }
 
-  bool Enumerate(std::vector<hid::HidInterfaceInfo>& out) override {
+  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override {
     calls.push_back("enumerate");
     out.clear();
     if (enumerateFails) return false;
     for (const FakeInterface& f : interfaces) {
-      hid::HidInterfaceInfo info;
+      platform::hid::HidInterfaceInfo info;
       info.path = f.path;
       info.idsKnown = f.idsInEnumeration;
       if (f.idsInEnumeration) {
@@ -65,29 +65,29 @@ class FakeHidPlatform final : public hid::HidPlatform {
     return true;
   }
 
-  hid::HidHandle Open(const std::string& path, hid::OpenFailure* why) override {
+  platform::hid::HidHandle Open(const std::string& path, platform::hid::OpenFailure* why) override {
     calls.push_back("open " + path);
     for (std::size_t i = 0; i < interfaces.size(); ++i) {
       if (interfaces[i].path != path) continue;
       if (interfaces[i].openFails) {
         if (why) *why = interfaces[i].openFailure;
-        return hid::kInvalidHandle;
+        return platform::hid::kInvalidHandle;
       }
-      const hid::HidHandle h = next_++;
+      const platform::hid::HidHandle h = next_++;
       handles_[h] = i;
       openHandles.insert(h);
       return h;
     }
-    if (why) *why = hid::OpenFailure::Gone;
-    return hid::kInvalidHandle;
+    if (why) *why = platform::hid::OpenFailure::Gone;
+    return platform::hid::kInvalidHandle;
   }
 
-  void Close(hid::HidHandle h) override {
+  void Close(platform::hid::HidHandle h) override {
     calls.push_back("close " + PathOf(h));
     openHandles.erase(h);
   }
 
-  bool GetAttributes(hid::HidHandle h, std::uint16_t& vid, std::uint16_t& pid) override {
+  bool GetAttributes(platform::hid::HidHandle h, std::uint16_t& vid, std::uint16_t& pid) override {
     calls.push_back("attrs " + PathOf(h));
     const FakeInterface* f = Find(h);
     if (f == nullptr || f->attributesFail) return false;
@@ -96,25 +96,25 @@ class FakeHidPlatform final : public hid::HidPlatform {
     return true;
   }
 
-  bool GetManufacturerString(hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
+  bool GetManufacturerString(platform::hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
     calls.push_back("mfr " + PathOf(h));
     const FakeInterface* f = Find(h);
     return f != nullptr && CopyString(f->manufacturer, buf, bytes);
   }
 
-  bool GetProductString(hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
+  bool GetProductString(platform::hid::HidHandle h, char16_t* buf, std::size_t bytes) override {
     calls.push_back("prod " + PathOf(h));
     const FakeInterface* f = Find(h);
     return f != nullptr && CopyString(f->product, buf, bytes);
   }
 
-  bool SetFeature(hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
+  bool SetFeature(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     calls.push_back("setfeature " + PathOf(h));
     sent.emplace_back(data, data + len);
     return transfersSucceed;
   }
 
-  bool GetFeature(hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
+  bool GetFeature(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
     calls.push_back("getfeature " + PathOf(h));
     requests.emplace_back(data, data + len);
     if (!transfersSucceed) return false;
@@ -122,7 +122,7 @@ class FakeHidPlatform final : public hid::HidPlatform {
     return true;
   }
 
-  bool Read(hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
+  bool Read(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
     calls.push_back("read " + PathOf(h));
     requests.emplace_back(data, data + len);
     if (!transfersSucceed) return false;
@@ -131,14 +131,14 @@ class FakeHidPlatform final : public hid::HidPlatform {
     return true;
   }
 
-  bool Write(hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
+  bool Write(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     calls.push_back("write " + PathOf(h));
     sent.emplace_back(data, data + len);
     return transfersSucceed;
   }
 
  private:
-  const FakeInterface* Find(hid::HidHandle h) const {
+  const FakeInterface* Find(platform::hid::HidHandle h) const {
     auto it = handles_.find(h);
     return it == handles_.end() || openHandles.count(h) == 0 ? nullptr : &interfaces[it->second];
   }
@@ -152,8 +152,8 @@ class FakeHidPlatform final : public hid::HidPlatform {
     return true;
   }
 
-  hid::HidHandle next_ = 100;
-  std::map<hid::HidHandle, std::size_t> handles_;
+  platform::hid::HidHandle next_ = 100;
+  std::map<platform::hid::HidHandle, std::size_t> handles_;
 };
 
 // Installs a fresh fake for the lifetime of the object, then puts the
@@ -163,9 +163,9 @@ class ScopedFakeHid {
   ScopedFakeHid() {
     auto fake = std::make_unique<FakeHidPlatform>();
     fake_ = fake.get();
-    previous_ = hid::InstallHidPlatform(std::move(fake));
+    previous_ = device::InstallHidPlatform(std::move(fake));
   }
-  ~ScopedFakeHid() { hid::InstallHidPlatform(std::move(previous_)); }
+  ~ScopedFakeHid() { device::InstallHidPlatform(std::move(previous_)); }
   ScopedFakeHid(const ScopedFakeHid&) = delete;
   ScopedFakeHid& operator=(const ScopedFakeHid&) = delete;
   FakeHidPlatform& operator*() const { return *fake_; }
@@ -173,7 +173,7 @@ class ScopedFakeHid {
 
  private:
   FakeHidPlatform* fake_;
-  std::unique_ptr<hid::HidPlatform> previous_;
+  std::unique_ptr<platform::hid::HidPlatform> previous_;
 };
 
 }  // namespace tavro::test

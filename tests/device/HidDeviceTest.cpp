@@ -7,14 +7,16 @@
 
 #include "device/FakeHidPlatform.h"
 
+using namespace tavro::device;
+
 namespace tavro {
 namespace {
 
 using test::FakeInterface;
 using test::ScopedFakeHid;
 
-constexpr std::uint16_t kVid = PROGRAMMER_VENDOR_ID;
-constexpr std::uint16_t kPid = PROGRAMMER_PRODUCT_ID;
+constexpr std::uint16_t kVid = device::PROGRAMMER_VENDOR_ID;
+constexpr std::uint16_t kPid = device::PROGRAMMER_PRODUCT_ID;
 
 FakeInterface Iface(std::string path, std::uint16_t vid, std::uint16_t pid,
                     std::u16string mfr = u"Maker", std::u16string prod = u"Writer") {
@@ -50,13 +52,13 @@ TEST_P(FindTest, OpensTheRightInterfaceAndClosesTheRest) {
   ScopedFakeHid fake;
   fake->interfaces = c.interfaces;
 
-  DeviceHandle handle = 12345;
+  device::DeviceHandle handle = 12345;
   const DeviceResult r = HidDevice::Open(handle, c.vendorId, c.manufacturer, c.productId, c.product);
 
   EXPECT_EQ(r, c.expected);
   if (c.expected == DeviceResult::Ok) {
     EXPECT_EQ(fake->PathOf(handle), c.openedPath);
-    EXPECT_EQ(fake->openHandles, std::set<hid::HidHandle>{handle}) << "other handles left open";
+    EXPECT_EQ(fake->openHandles, std::set<platform::hid::HidHandle>{handle}) << "other handles left open";
   } else {
     EXPECT_EQ(handle, 12345) << "handle touched on failure";
     EXPECT_TRUE(fake->openHandles.empty()) << "handles left open";
@@ -88,73 +90,73 @@ FakeInterface IdsListed(FakeInterface f) {
 INSTANTIATE_TEST_SUITE_P(
     HidDevice, FindTest,
     testing::Values(
-        FindCase{"NothingPresent", {}, kVid, nullptr, kPid, nullptr, DeviceResult::NotFound, "", {}},
+        FindCase{"NothingPresent", {}, kVid, nullptr, kPid, nullptr, device::DeviceResult::NotFound, "", {}},
         FindCase{"FirstOfTwoProgrammers",
                  {Iface("a", kVid, kPid), Iface("b", kVid, kPid)},
-                 kVid, nullptr, kPid, nullptr, DeviceResult::Ok, "a",
+                 kVid, nullptr, kPid, nullptr, device::DeviceResult::Ok, "a",
                  {"open b", "mfr a", "prod a"}},
         FindCase{"OtherDevicesSkipped",
                  {Iface("kbd", 0x046D, 0xC31C), Iface("prog", kVid, kPid)},
-                 kVid, nullptr, kPid, nullptr, DeviceResult::Ok, "prog", {}},
+                 kVid, nullptr, kPid, nullptr, device::DeviceResult::Ok, "prog", {}},
         FindCase{"ListedIdsSpareTheOpen",
                  {IdsListed(Iface("kbd", 0x046D, 0xC31C)), IdsListed(Iface("prog", kVid, kPid))},
-                 kVid, nullptr, kPid, nullptr, DeviceResult::Ok, "prog", {"open kbd"}},
+                 kVid, nullptr, kPid, nullptr, device::DeviceResult::Ok, "prog", {"open kbd"}},
         FindCase{"VendorMatchProductDiffers",
-                 {Iface("x", kVid, 0x0003)}, kVid, nullptr, kPid, nullptr, DeviceResult::NotFound, "", {}},
+                 {Iface("x", kVid, 0x0003)}, kVid, nullptr, kPid, nullptr, device::DeviceResult::NotFound, "", {}},
         FindCase{"IdsComparedAs16Bits",
                  {Iface("a", kVid, kPid)}, 0x10000u + kVid, nullptr, 0x30000u + kPid, nullptr,
-                 DeviceResult::Ok, "a", {}},
+                 device::DeviceResult::Ok, "a", {}},
         FindCase{"UnopenableSkippedSilently",
                  {Unopenable(Iface("a", kVid, kPid)), Iface("b", kVid, kPid)},
-                 kVid, nullptr, kPid, nullptr, DeviceResult::Ok, "b", {"attrs a"}},
+                 kVid, nullptr, kPid, nullptr, device::DeviceResult::Ok, "b", {"attrs a"}},
         FindCase{"OnlyUnopenable",
                  {Unopenable(Iface("a", kVid, kPid))}, kVid, nullptr, kPid, nullptr,
-                 DeviceResult::NotFound, "", {}},
+                 device::DeviceResult::NotFound, "", {}},
         FindCase{"AttributesUnreadableDoNotMatch",
                  {NoAttributes(Iface("a", kVid, kPid))}, kVid, nullptr, kPid, nullptr,
-                 DeviceResult::NotFound, "", {}},
+                 device::DeviceResult::NotFound, "", {}},
         FindCase{"NullStringsAcceptedWithoutLooking",
                  {NoManufacturer(NoProduct(Iface("a", kVid, kPid)))}, kVid, nullptr, kPid, nullptr,
-                 DeviceResult::Ok, "a", {"mfr a", "prod a"}},
+                 device::DeviceResult::Ok, "a", {"mfr a", "prod a"}},
         FindCase{"OnlyManufacturerGivenComparesNothing",
                  {Iface("a", kVid, kPid, u"Other")}, kVid, "Maker", kPid, nullptr,
-                 DeviceResult::Ok, "a", {"mfr a", "prod a"}},
+                 device::DeviceResult::Ok, "a", {"mfr a", "prod a"}},
         FindCase{"OnlyProductGivenComparesNothing",
                  {Iface("a", kVid, kPid, u"Maker", u"Other")}, kVid, nullptr, kPid, "Writer",
-                 DeviceResult::Ok, "a", {"mfr a", "prod a"}},
+                 device::DeviceResult::Ok, "a", {"mfr a", "prod a"}},
         FindCase{"BothStringsMatch",
-                 {Iface("a", kVid, kPid)}, kVid, "Maker", kPid, "Writer", DeviceResult::Ok, "a", {}},
+                 {Iface("a", kVid, kPid)}, kVid, "Maker", kPid, "Writer", device::DeviceResult::Ok, "a", {}},
         FindCase{"ManufacturerDiffersNextMatches",
                  {Iface("a", kVid, kPid, u"maker"), Iface("b", kVid, kPid)},
-                 kVid, "Maker", kPid, "Writer", DeviceResult::Ok, "b", {"prod a"}},
+                 kVid, "Maker", kPid, "Writer", device::DeviceResult::Ok, "b", {"prod a"}},
         FindCase{"ProductDiffers",
                  {Iface("a", kVid, kPid, u"Maker", u"Writer2")}, kVid, "Maker", kPid, "Writer",
-                 DeviceResult::NotFound, "", {}},
+                 device::DeviceResult::NotFound, "", {}},
         FindCase{"NarrowedStringsCompared",
                  {Iface("a", kVid, kPid, u"A\u4E2DB", u"\u00E9t\u00E9")}, kVid, "A?B", kPid,
-                 "\xE9t\xE9", DeviceResult::Ok, "a", {}},
+                 "\xE9t\xE9", device::DeviceResult::Ok, "a", {}},
         FindCase{"ManufacturerUnreadable",
                  {NoManufacturer(Iface("a", kVid, kPid))}, kVid, "Maker", kPid, "Writer",
-                 DeviceResult::Failed, "", {"prod a"}},
+                 device::DeviceResult::Failed, "", {"prod a"}},
         FindCase{"ProductUnreadable",
                  {NoProduct(Iface("a", kVid, kPid))}, kVid, "Maker", kPid, "Writer",
-                 DeviceResult::Failed, "", {}},
+                 device::DeviceResult::Failed, "", {}},
         FindCase{"UnreadableThenMatch",
                  {NoManufacturer(Iface("a", kVid, kPid)), Iface("b", kVid, kPid)},
-                 kVid, "Maker", kPid, "Writer", DeviceResult::Ok, "b", {}},
+                 kVid, "Maker", kPid, "Writer", device::DeviceResult::Ok, "b", {}},
         FindCase{"UnreadableThenLaterIdsMatchWithOtherStrings",
                  {NoManufacturer(Iface("a", kVid, kPid)), Iface("b", kVid, kPid, u"Other")},
-                 kVid, "Maker", kPid, "Writer", DeviceResult::NotFound, "", {}},
+                 kVid, "Maker", kPid, "Writer", device::DeviceResult::NotFound, "", {}},
         FindCase{"UnreadableThenOnlyOtherDevices",
                  {NoProduct(Iface("a", kVid, kPid)), Iface("kbd", 1, 2)},
-                 kVid, "Maker", kPid, "Writer", DeviceResult::Failed, "", {}}),
+                 kVid, "Maker", kPid, "Writer", device::DeviceResult::Failed, "", {}}),
     [](const testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
 
 TEST(HidDevice, EnumerationFailureIsNotFound) {
   ScopedFakeHid fake;
   fake->enumerateFails = true;
   fake->interfaces = {Iface("a", kVid, kPid)};
-  DeviceHandle handle = INVALID_DEVICE_HANDLE;
+  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
   EXPECT_EQ(HidDevice::Open(handle, kVid, nullptr, kPid, nullptr), DeviceResult::NotFound);
   EXPECT_FALSE(Called(*fake, "open a"));
 }
@@ -162,12 +164,12 @@ TEST(HidDevice, EnumerationFailureIsNotFound) {
 TEST(HidDevice, CloseReleasesAndIgnoresInvalid) {
   ScopedFakeHid fake;
   fake->interfaces = {Iface("a", kVid, kPid)};
-  DeviceHandle handle = INVALID_DEVICE_HANDLE;
+  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
   ASSERT_EQ(HidDevice::Open(handle, kVid, nullptr, kPid, nullptr), DeviceResult::Ok);
   HidDevice::Close(handle);
   EXPECT_TRUE(fake->openHandles.empty());
   const std::size_t calls = fake->calls.size();
-  HidDevice::Close(INVALID_DEVICE_HANDLE);
+  HidDevice::Close(device::INVALID_DEVICE_HANDLE);
   EXPECT_EQ(fake->calls.size(), calls);
 }
 
@@ -179,7 +181,7 @@ void PutUnits(std::uint8_t* buf, std::u16string units) {
 }
 
 TEST(HidDeviceNarrow, WideUnitsBecomeQuestionMarksInPlace) {
-  std::uint8_t buf[DEVICE_STRING_BUFFER_BYTES];
+  std::uint8_t buf[device::DEVICE_STRING_BUFFER_BYTES];
   std::memset(buf, 0xCC, sizeof buf);
   PutUnits(buf, u"A\u4E2DB");
   HidDevice::NarrowString(buf);
@@ -203,8 +205,8 @@ TEST(HidDeviceNarrow, EmptyStringStaysEmpty) {
 }
 
 TEST(HidDeviceNarrow, FullBufferNarrowsEveryUnit) {
-  std::uint8_t buf[DEVICE_STRING_BUFFER_BYTES];
-  std::u16string s(DEVICE_STRING_BUFFER_BYTES / 2 - 1, u'\u4E2D');
+  std::uint8_t buf[device::DEVICE_STRING_BUFFER_BYTES];
+  std::u16string s(device::DEVICE_STRING_BUFFER_BYTES / 2 - 1, u'\u4E2D');
   for (std::size_t i = 0; i < s.size(); i += 2) s[i] = static_cast<char16_t>(u'a' + i % 26);
   PutUnits(buf, s);
   HidDevice::NarrowString(buf);

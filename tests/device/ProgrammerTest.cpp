@@ -6,6 +6,8 @@
 
 #include "device/FakeHidPlatform.h"
 
+using namespace tavro::device;
+
 namespace tavro {
 namespace {
 
@@ -16,10 +18,10 @@ class ProgrammerTest : public testing::Test {
   void SetUp() override {
     test::FakeInterface f;
     f.path = "p";
-    f.vendorId = PROGRAMMER_VENDOR_ID;
-    f.productId = PROGRAMMER_PRODUCT_ID;
+    f.vendorId = device::PROGRAMMER_VENDOR_ID;
+    f.productId = device::PROGRAMMER_PRODUCT_ID;
     fake_->interfaces = {f};
-    ASSERT_EQ(HidDevice::Open(handle_, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr),
+    ASSERT_EQ(HidDevice::Open(handle_, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr),
               DeviceResult::Ok);
     fake_->calls.clear();
   }

@@ -5,8 +5,11 @@
 
 #include "StatusBarFixture.h"
 #include "frame/OpStatusHandler.h"
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
+
+using namespace tavro::frame;
+using namespace tavro::ops;
 
 using namespace tavro;
 using namespace tavro::platform;
@@ -35,10 +38,10 @@ struct Handler : ::testing::Test {
 
 TEST_F(Handler, LinkNotifications) {
   struct Case { std::intptr_t value; const char* picture; };
-  for (Case c : {Case{LINK_ABSENT, "BM1"}, Case{LINK_PRESENT, "BM2"}, Case{5, "BM1"}, Case{0, "BM1"}}) {
+  for (Case c : {Case{ops::LINK_ABSENT, "BM1"}, Case{ops::LINK_PRESENT, "BM2"}, Case{5, "BM1"}, Case{0, "BM1"}}) {
     f.bar.GetPane(0).SetText("失败", "x");
     f.window.ResetCounters();
-    EXPECT_EQ(Send(OPSTATUS_LINK, c.value), 0);
+    EXPECT_EQ(Send(ops::OPSTATUS_LINK, c.value), 0);
     EXPECT_EQ(f.bar.GetPane(2).GetText(true), c.picture);
     EXPECT_EQ(f.bar.GetPane(2).GetText(false), c.picture);
     EXPECT_EQ(text(), "就绪");
@@ -60,13 +63,13 @@ TEST_F(Handler, StateTableRowByRow) {
   };
   selection = 3;  // 24C16: 127 and 31
   const Row rows[] = {
-      {STATE_READING, "正在读取", 127, 0, {}, 2},
-      {STATE_WRITING, "正在写入", 31, 1, {}, 2},
-      {STATE_VERIFYING, "正在校验", 127, 0, {}, 2},
-      {STATE_SUCCESS, "成功", -1, 0, kSuccess, 1},
-      {STATE_FAILED, "失败", -1, 0, kFailure, 1},
-      {STATE_NOT_RECOGNISED, "无法识别", -1, 0, kFailure, 1},
-      {STATE_HARDWARE_ERROR, "硬件错误", -1, 0, kFailure, 1},
+      {ops::STATE_READING, "正在读取", 127, 0, {}, 2},
+      {ops::STATE_WRITING, "正在写入", 31, 1, {}, 2},
+      {ops::STATE_VERIFYING, "正在校验", 127, 0, {}, 2},
+      {ops::STATE_SUCCESS, "成功", -1, 0, kSuccess, 1},
+      {ops::STATE_FAILED, "失败", -1, 0, kFailure, 1},
+      {ops::STATE_NOT_RECOGNISED, "无法识别", -1, 0, kFailure, 1},
+      {ops::STATE_HARDWARE_ERROR, "硬件错误", -1, 0, kFailure, 1},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
@@ -74,7 +77,7 @@ TEST_F(Handler, StateTableRowByRow) {
     progress().SetPos(20);
     tones.clear();
     f.window.ResetCounters();
-    EXPECT_EQ(Send(OPSTATUS_STATE, r.value), 0);
+    EXPECT_EQ(Send(ops::OPSTATUS_STATE, r.value), 0);
     EXPECT_EQ(text(), r.text);
     EXPECT_EQ(f.bar.GetPane(0).GetText(false), "");
     EXPECT_EQ(progress().GetLower(), 0);
@@ -89,31 +92,31 @@ TEST_F(Handler, StateTableRowByRow) {
 TEST_F(Handler, RangeFollowsTheChipListSelection) {
   for (int type = 0; type < CHIP_TYPE_COUNT; ++type) {
     selection = type;
-    Send(OPSTATUS_STATE, STATE_READING);
-    EXPECT_EQ(progress().GetUpper(), ChipTable[type].readProgressMax);
-    Send(OPSTATUS_STATE, STATE_WRITING);
-    EXPECT_EQ(progress().GetUpper(), ChipTable[type].writeProgressMax);
+    Send(ops::OPSTATUS_STATE, ops::STATE_READING);
+    EXPECT_EQ(progress().GetUpper(), ChipTable[type].readProgressMax());
+    Send(ops::OPSTATUS_STATE, ops::STATE_WRITING);
+    EXPECT_EQ(progress().GetUpper(), ChipTable[type].writeProgressMax());
   }
   EXPECT_EQ(progress().GetUpper(), 255);
 }
 
 TEST_F(Handler, NoSelectionFallsBackToTheChipType) {
-  const auto saved = g_chipType;
-  g_chipType = 2;  // 24C08
+  const auto saved = ops::g_chipType;
+  ops::g_chipType = 2;  // 24C08
   selection = -1;
-  Send(OPSTATUS_STATE, STATE_READING);
+  Send(ops::OPSTATUS_STATE, ops::STATE_READING);
   EXPECT_EQ(progress().GetUpper(), 63);
   EXPECT_EQ(text(), "正在读取");
-  g_chipType = saved;
+  ops::g_chipType = saved;
 }
 
 TEST_F(Handler, UnknownKindsAndValuesChangeNothing) {
-  Send(OPSTATUS_LINK, LINK_PRESENT);
+  Send(ops::OPSTATUS_LINK, ops::LINK_PRESENT);
   progress().SetRange(0, 9);
   progress().SetPos(4);
   f.window.ResetCounters();
   const std::pair<std::uintptr_t, std::intptr_t> ignored[] = {
-      {OPSTATUS_STATE, 8}, {OPSTATUS_STATE, 0}, {OPSTATUS_STATE, -1}, {3, 0}, {99, 1}};
+      {ops::OPSTATUS_STATE, 8}, {ops::OPSTATUS_STATE, 0}, {ops::OPSTATUS_STATE, -1}, {3, 0}, {99, 1}};
   for (auto [kind, value] : ignored) EXPECT_EQ(Send(kind, value), 0);
   EXPECT_EQ(text(), "就绪");
   EXPECT_EQ(progress().GetPos(), 4);
@@ -123,34 +126,34 @@ TEST_F(Handler, UnknownKindsAndValuesChangeNothing) {
 }
 
 TEST_F(Handler, ReadOfA24C02) {
-  Send(OPSTATUS_LINK, LINK_PRESENT);
-  Send(OPSTATUS_STATE, STATE_READING);
+  Send(ops::OPSTATUS_LINK, ops::LINK_PRESENT);
+  Send(ops::OPSTATUS_STATE, ops::STATE_READING);
   EXPECT_EQ(progress().GetUpper(), 15);
   for (int k = 0; k < 16; ++k) {
-    Send(OPSTATUS_STEP, k);
+    Send(ops::OPSTATUS_STEP, k);
     EXPECT_EQ(progress().GetPos(), std::min(k + 1, 15));
   }
   EXPECT_EQ(progress().GetPos(), 15);  // the 16th step leaves it full
   EXPECT_TRUE(tones.empty());
-  Send(OPSTATUS_STATE, STATE_SUCCESS);
+  Send(ops::OPSTATUS_STATE, ops::STATE_SUCCESS);
   EXPECT_EQ(progress().GetPos(), 0);
   EXPECT_EQ(text(), "成功");
   EXPECT_EQ(tones, kSuccess);
 }
 
 TEST_F(Handler, WriteOfA24C02) {
-  Send(OPSTATUS_LINK, LINK_PRESENT);
-  Send(OPSTATUS_STATE, STATE_WRITING);
+  Send(ops::OPSTATUS_LINK, ops::LINK_PRESENT);
+  Send(ops::OPSTATUS_STATE, ops::STATE_WRITING);
   EXPECT_EQ(progress().GetUpper(), 3);
   EXPECT_EQ(progress().GetPos(), 1);
-  Send(OPSTATUS_STEP, 0);
-  Send(OPSTATUS_STEP, 1);
+  Send(ops::OPSTATUS_STEP, 0);
+  Send(ops::OPSTATUS_STEP, 1);
   EXPECT_EQ(progress().GetPos(), 3);  // full after two of four blocks
-  Send(OPSTATUS_STEP, 2);
-  Send(OPSTATUS_STEP, 3);
+  Send(ops::OPSTATUS_STEP, 2);
+  Send(ops::OPSTATUS_STEP, 3);
   EXPECT_EQ(progress().GetPos(), 3);
   // A failure after the check keeps the picture.
-  Send(OPSTATUS_STATE, STATE_FAILED);
+  Send(ops::OPSTATUS_STATE, ops::STATE_FAILED);
   EXPECT_EQ(f.bar.GetPane(2).GetText(true), "BM2");
   EXPECT_EQ(text(), "失败");
   EXPECT_EQ(progress().GetPos(), 0);
@@ -158,19 +161,19 @@ TEST_F(Handler, WriteOfA24C02) {
 }
 
 TEST_F(Handler, WithoutAProgressControlOnlyTheTextsChange) {
-  f.bar.GetPane(1).SetStyle(SPS_TEXT);
-  Send(OPSTATUS_STATE, STATE_READING);
-  Send(OPSTATUS_STEP, 0);
-  Send(OPSTATUS_STATE, STATE_SUCCESS);
+  f.bar.GetPane(1).SetStyle(frame::SPS_TEXT);
+  Send(ops::OPSTATUS_STATE, ops::STATE_READING);
+  Send(ops::OPSTATUS_STEP, 0);
+  Send(ops::OPSTATUS_STATE, ops::STATE_SUCCESS);
   EXPECT_EQ(text(), "成功");
   EXPECT_EQ(tones, kSuccess);
 }
 
 TEST(HandlerNoPanes, BeforeThePanesExistNothingHappens) {
   platform::fake::ScopedFakeDesktop desktop;
-  CPaneStatusBar bar;
+  frame::CPaneStatusBar bar;
   int tones = 0;
-  OpStatusHandler handler(bar, [] { return 0; }, [&](unsigned, unsigned) { ++tones; });
-  EXPECT_EQ(handler.OnOpStatus(OPSTATUS_STATE, STATE_FAILED), 0);
+  frame::OpStatusHandler handler(bar, [] { return 0; }, [&](unsigned, unsigned) { ++tones; });
+  EXPECT_EQ(handler.OnOpStatus(ops::OPSTATUS_STATE, ops::STATE_FAILED), 0);
   EXPECT_EQ(tones, 0);
 }

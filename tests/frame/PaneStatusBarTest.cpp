@@ -3,6 +3,8 @@
 #include "StatusBarFixture.h"
 #include "platform/Keys.h"
 
+using namespace tavro::frame;
+
 using namespace tavro;
 using namespace tavro::platform;
 using tavro::platform::fake::FakeWindow;
@@ -11,15 +13,15 @@ using tavro::platform::fake::ScopedFakeDesktop;
 TEST(PaneStatusBar, CreateBarInstallsIndicatorsAndFirstPaneStyle) {
   ScopedFakeDesktop desktop;
   FakeWindow window(400, 22);
-  CPaneStatusBar bar;
-  ASSERT_TRUE(bar.CreateBar(&window, test::Lookup(), test::kFrameIndicators, 3, SBPS_STRETCH));
+  frame::CPaneStatusBar bar;
+  ASSERT_TRUE(bar.CreateBar(&window, test::Lookup(), test::kFrameIndicators, 3, frame::SBPS_STRETCH));
   ASSERT_EQ(bar.GetPaneCount(), 3);
-  EXPECT_EQ(bar.GetPaneStyle(0), SBPS_STRETCH);
-  EXPECT_EQ(bar.GetPaneStyle(1), SBPS_NORMAL);
+  EXPECT_EQ(bar.GetPaneStyle(0), frame::SBPS_STRETCH);
+  EXPECT_EQ(bar.GetPaneStyle(1), frame::SBPS_NORMAL);
   EXPECT_EQ(bar.GetPaneText(0), "就绪");
   EXPECT_EQ(bar.GetPaneText(1), "进度条");
   EXPECT_EQ(bar.GetPaneText(2), "通信状态");
-  StatusPaneInfo info;
+  frame::StatusPaneInfo info;
   ASSERT_TRUE(bar.GetPaneInfo(1, info));
   EXPECT_EQ(info.id, 61205u);
   EXPECT_EQ(info.width, 3 * 7);  // sized to its text
@@ -31,8 +33,8 @@ TEST(PaneStatusBar, CreateBarFailures) {
   for (Case c : {Case{false, {1, 2}}, Case{true, {1, 99}}}) {
     ScopedFakeDesktop desktop;
     FakeWindow window(400, 22);
-    CPaneStatusBar bar;
-    EXPECT_FALSE(bar.CreateBar(c.window ? &window : nullptr, test::Lookup(), c.ids, 2, SBPS_STRETCH));
+    frame::CPaneStatusBar bar;
+    EXPECT_FALSE(bar.CreateBar(c.window ? &window : nullptr, test::Lookup(), c.ids, 2, frame::SBPS_STRETCH));
     ASSERT_EQ(desktop->MessageBoxes().size(), 1u);
     EXPECT_EQ(desktop->MessageBoxes()[0].text, "Unable to create Statusbar.");
     EXPECT_EQ(desktop->MessageBoxes()[0].caption, "tavro");
@@ -40,7 +42,7 @@ TEST(PaneStatusBar, CreateBarFailures) {
     // Without a window nothing is installed; a missing string still
     // leaves the panes made. The first-pane style is not applied.
     EXPECT_EQ(bar.GetPaneCount(), c.window ? 2 : 0);
-    EXPECT_EQ(bar.GetPaneStyle(0), SBPS_NORMAL);
+    EXPECT_EQ(bar.GetPaneStyle(0), frame::SBPS_NORMAL);
   }
 }
 
@@ -54,7 +56,7 @@ TEST(PaneStatusBar, SetIndicatorsResetsEveryPane) {
   const CStatusPane fresh;
   for (int i = 0; i < 2; ++i) {
     const CStatusPane& p = f.bar.GetPane(i);
-    EXPECT_EQ(p.m_dwStyle, SPS_TEXT);
+    EXPECT_EQ(p.m_dwStyle, frame::SPS_TEXT);
     EXPECT_EQ(p.m_pProgress, nullptr);
     EXPECT_EQ(p.GetText(true), "");
     EXPECT_EQ(p.m_crBack[1], fresh.m_crBack[1]);
@@ -70,17 +72,17 @@ TEST(PaneStatusBar, SetIndicatorsResetsEveryPane) {
 
 TEST(PaneStatusBar, ChangeStyleAndWidthKeepTheRest) {
   test::FrameBar f;
-  EXPECT_EQ(f.bar.ChangePaneStyle(2, SBPS_POPOUT), SBPS_NORMAL);
-  EXPECT_EQ(f.bar.ChangePaneStyle(2, SBPS_NORMAL), SBPS_POPOUT);
+  EXPECT_EQ(f.bar.ChangePaneStyle(2, frame::SBPS_POPOUT), frame::SBPS_NORMAL);
+  EXPECT_EQ(f.bar.ChangePaneStyle(2, frame::SBPS_NORMAL), frame::SBPS_POPOUT);
   EXPECT_EQ(f.bar.ChangePaneWidth(2, 90), 80);
-  StatusPaneInfo info;
+  frame::StatusPaneInfo info;
   ASSERT_TRUE(f.bar.GetPaneInfo(2, info));
   EXPECT_EQ(info.id, 61206u);
-  EXPECT_EQ(info.style, SBPS_NORMAL);
+  EXPECT_EQ(info.style, frame::SBPS_NORMAL);
   EXPECT_EQ(info.width, 90);
   EXPECT_EQ(f.bar.ChangePaneWidth(1, 5), 21);
   ASSERT_TRUE(f.bar.GetPaneInfo(1, info));
-  EXPECT_EQ(info.style, SBPS_STRETCH);
+  EXPECT_EQ(info.style, frame::SBPS_STRETCH);
 }
 
 TEST(PaneStatusBar, LayoutGivesTheStretchPaneTheRest) {
@@ -98,7 +100,7 @@ TEST(PaneStatusBar, MouseMessagesGoToTheOwnerWithBarPositions) {
   test::FrameBar f;
   f.bar.OnLButtonDown(MK_LBUTTON, {5, 7});
   f.bar.OnMouseMove(0, {-3, 12});
-  f.bar.OnMouseMessage(WM_MBUTTONDBLCLK, MK_MBUTTON | MK_SHIFT, {300, 1});
+  f.bar.OnMouseMessage(frame::WM_MBUTTONDBLCLK, MK_MBUTTON | MK_SHIFT, {300, 1});
   f.bar.OnRButtonUp(0, {1, 2});
   const auto& m = f.window.OwnerMessages();
   ASSERT_EQ(m.size(), 4u);
@@ -116,11 +118,11 @@ TEST(PaneStatusBar, MouseMessagesGoToTheOwnerWithBarPositions) {
 TEST(PaneStatusBar, AfterItsWindowIsDestroyedNothingReachesIt) {
   ScopedFakeDesktop desktop;
   auto window = std::make_unique<FakeWindow>(400, 22);
-  CPaneStatusBar bar;
+  frame::CPaneStatusBar bar;
   window->Attach(&bar);
-  ASSERT_TRUE(bar.CreateBar(window.get(), test::Lookup(), test::kFrameIndicators, 3, SBPS_STRETCH));
+  ASSERT_TRUE(bar.CreateBar(window.get(), test::Lookup(), test::kFrameIndicators, 3, frame::SBPS_STRETCH));
   test::SetUpLikeTheFrame(bar);
-  bar.GetPane(0).SetStyle(SPS_TEXT | SPS_HSCROLL);
+  bar.GetPane(0).SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
   window->Paint();
   ASSERT_TRUE(window->HasTimer(20000));
   bar.OnDestroy();

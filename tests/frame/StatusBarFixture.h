@@ -8,6 +8,8 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWindow.h"
 
+using namespace tavro::frame;
+
 namespace tavro::test {
 
 inline const std::map<unsigned, std::string>& IndicatorStrings() {
@@ -28,12 +30,12 @@ inline constexpr unsigned kFrameIndicators[] = {61204, 61205, 61206};
 inline constexpr platform::Color kPaneGround = platform::Rgb(236, 233, 216);
 
 // What the frame does after creating the bar.
-inline void SetUpLikeTheFrame(CPaneStatusBar& bar) {
-  bar.GetPane(0).SetStyle(SPS_TEXT);
-  bar.GetPane(1).SetStyle(SPS_PROGRESS | SPS_SMOOTH);
-  bar.GetPane(2).SetStyle(SPS_BITMAP);
-  bar.ChangePaneStyle(0, SBPS_NORMAL);
-  bar.ChangePaneStyle(1, SBPS_STRETCH);
+inline void SetUpLikeTheFrame(frame::CPaneStatusBar& bar) {
+  bar.GetPane(0).SetStyle(frame::SPS_TEXT);
+  bar.GetPane(1).SetStyle(frame::SPS_PROGRESS | frame::SPS_SMOOTH);
+  bar.GetPane(2).SetStyle(frame::SPS_BITMAP);
+  bar.ChangePaneStyle(0, frame::SBPS_NORMAL);
+  bar.ChangePaneStyle(1, frame::SBPS_STRETCH);
   bar.GetPane(0).SetFont(95, "Arial");
   bar.ChangePaneWidth(0, 60);
   bar.ChangePaneWidth(2, 80);
@@ -47,7 +49,7 @@ struct FrameBar {
   CPaneStatusBar bar;
   FrameBar() {
     window.Attach(&bar);
-    bar.CreateBar(&window, Lookup(), kFrameIndicators, 3, SBPS_STRETCH);
+    bar.CreateBar(&window, Lookup(), kFrameIndicators, 3, frame::SBPS_STRETCH);
     SetUpLikeTheFrame(bar);
   }
 };

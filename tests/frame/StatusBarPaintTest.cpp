@@ -5,6 +5,8 @@
 #include "StatusBarFixture.h"
 #include "platform/fake/RecordingDrawContext.h"
 
+using namespace tavro::frame;
+
 using namespace tavro;
 using namespace tavro::platform;
 using namespace tavro::platform::fake;
@@ -31,7 +33,7 @@ struct Paint : ::testing::Test {
   void SetUp() override {
     window.Attach(&bar);
     const unsigned ids[] = {1, 2};
-    ASSERT_TRUE(bar.CreateBar(&window, test::Lookup(), ids, 2, SBPS_NORMAL));
+    ASSERT_TRUE(bar.CreateBar(&window, test::Lookup(), ids, 2, frame::SBPS_NORMAL));
     bar.ChangePaneWidth(0, 1);
     bar.ChangePaneWidth(1, 96);
     bar.GetPane(0).SetStyle(0);  // shows nothing but its ground
@@ -59,10 +61,10 @@ struct Paint : ::testing::Test {
 TEST_F(Paint, BordersByPaneStyle) {
   struct Case { unsigned style; int outlines; Color topLeft, bottomRight; };
   const Case cases[] = {
-      {SBPS_NORMAL, 1, kDark, kLight},              // sunken
-      {SBPS_POPOUT, 1, kLight, kDark},              // raised
-      {SBPS_NOBORDERS, 0, 0, 0},
-      {SBPS_POPOUT | SBPS_NOBORDERS, 1, kLight, kDark},
+      {frame::SBPS_NORMAL, 1, kDark, kLight},              // sunken
+      {frame::SBPS_POPOUT, 1, kLight, kDark},              // raised
+      {frame::SBPS_NOBORDERS, 0, 0, 0},
+      {frame::SBPS_POPOUT | frame::SBPS_NOBORDERS, 1, kLight, kDark},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
@@ -94,7 +96,7 @@ TEST_F(Paint, GroundInsetAndClipPerPane) {
   EXPECT_EQ(clips[1].rect, content);
   EXPECT_EQ(dc.Count(DrawOp::ClearClip), 2u);
   // A disabled pane uses the first element of each pair.
-  bar.ChangePaneStyle(1, SBPS_DISABLED);
+  bar.ChangePaneStyle(1, frame::SBPS_DISABLED);
   pane().SetText("on", "off");
   pane().m_crText[0] = Rgb(9, 9, 9);
   RecordingDrawContext dc2;
@@ -142,13 +144,13 @@ TEST(PaintFrame, PaneZeroShowsReadyUntilATextIsSet) {
 TEST_F(Paint, EmptyTextsAndPlatformTextDrawNothing) {
   const unsigned ids[] = {1, 2};
   bar.CreateBar(&window, [](unsigned id) -> std::optional<std::string> { return std::string(); },
-                ids, 2, SBPS_NORMAL);
+                ids, 2, frame::SBPS_NORMAL);
   EXPECT_TRUE(PaintOps(DrawOp::DrawText).empty());
 }
 
 TEST_F(Paint, HorizontalScrollSequenceOfAFiftyPixelText) {
   pane().SetText("fifty", "");
-  pane().SetStyle(SPS_TEXT | SPS_HSCROLL | DT_CENTER | DT_RIGHT | DT_VCENTER);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL | DT_CENTER | DT_RIGHT | DT_VCENTER);
   std::vector<int> lefts;
   for (int paint = 1; paint <= 53; ++paint) {
     auto texts = PaintOps(DrawOp::DrawText, SizedTextContext{});
@@ -169,7 +171,7 @@ TEST_F(Paint, HorizontalScrollSequenceOfAFiftyPixelText) {
 
 TEST_F(Paint, VerticalScrollRestartsBelowThePane) {
   pane().SetText("x", "");
-  pane().SetStyle(SPS_TEXT | SPS_VSCROLL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_VSCROLL);
   std::vector<int> tops;
   for (int paint = 1; paint <= 16; ++paint)
     tops.push_back(PaintOps(DrawOp::DrawText, SizedTextContext{})[0].bounds.top);
@@ -182,7 +184,7 @@ TEST_F(Paint, VerticalScrollRestartsBelowThePane) {
 TEST_F(Paint, TiledTexts) {
   pane().SetText("ab", "");
   // Without scrolling: once, with two trailing spaces.
-  pane().SetStyle(SPS_TEXT | SPS_TILE | DT_CENTER);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_TILE | DT_CENTER);
   auto texts = PaintOps(DrawOp::DrawText);
   ASSERT_EQ(texts.size(), 1u);
   EXPECT_EQ(texts[0].text, "ab  ");
@@ -190,7 +192,7 @@ TEST_F(Paint, TiledTexts) {
   EXPECT_EQ(texts[0].bounds, content);
 
   // Horizontal: columns every 28 pixels from one pixel left of the pane.
-  pane().SetStyle(SPS_TEXT | SPS_TILE | SPS_HSCROLL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_TILE | frame::SPS_HSCROLL);
   texts = PaintOps(DrawOp::DrawText);
   std::vector<int> lefts;
   for (auto& t : texts) lefts.push_back(t.bounds.left);
@@ -203,7 +205,7 @@ TEST_F(Paint, TiledTexts) {
 
   // Both: a grid, each column from the same top.
   pane().m_nScrollX = pane().m_nScrollY = 0;
-  pane().SetStyle(SPS_TEXT2 | SPS_TILE | SPS_HSCROLL | SPS_VSCROLL);
+  pane().SetStyle(frame::SPS_TEXT2 | frame::SPS_TILE | frame::SPS_HSCROLL | frame::SPS_VSCROLL);
   texts = PaintOps(DrawOp::DrawText);
   ASSERT_EQ(texts.size(), 4u * 2u);  // x 9,37,65,93; y 2,16
   EXPECT_EQ(texts[0].bounds, (Rect{9, 2, 110, 23}));
@@ -212,7 +214,7 @@ TEST_F(Paint, TiledTexts) {
 
   // Vertical only.
   pane().m_nScrollY = 0;
-  pane().SetStyle(SPS_TEXT | SPS_TILE | SPS_VSCROLL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_TILE | frame::SPS_VSCROLL);
   texts = PaintOps(DrawOp::DrawText);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].bounds.left, 10);
@@ -220,7 +222,7 @@ TEST_F(Paint, TiledTexts) {
 
 TEST_F(Paint, TiledTextMeasuredZeroWideDrawsOnce) {
   pane().SetText("ab", "");
-  pane().SetStyle(SPS_TEXT | SPS_TILE | SPS_HSCROLL | SPS_VSCROLL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_TILE | frame::SPS_HSCROLL | frame::SPS_VSCROLL);
   SizedTextContext dc;
   dc.ext = {0, 0};
   bar.OnPaint(dc);
@@ -232,41 +234,41 @@ TEST_F(Paint, BitmapAlignment) {
   struct Case { std::uint32_t bits; Point at; };
   const Case cases[] = {
       {0, {10, 3}},
-      {SPS_ALIGN_HCENTER | SPS_ALIGN_VCENTER, {(110 - 30 + 10) / 2, (23 - 8 + 3) / 2}},
-      {SPS_ALIGN_RIGHT | SPS_ALIGN_BOTTOM, {80, 15}},
-      {SPS_ALIGN_RIGHT | SPS_ALIGN_HCENTER, {(110 - 30 + 80) / 2, 3}},
+      {frame::SPS_ALIGN_HCENTER | frame::SPS_ALIGN_VCENTER, {(110 - 30 + 10) / 2, (23 - 8 + 3) / 2}},
+      {frame::SPS_ALIGN_RIGHT | frame::SPS_ALIGN_BOTTOM, {80, 15}},
+      {frame::SPS_ALIGN_RIGHT | frame::SPS_ALIGN_HCENTER, {(110 - 30 + 80) / 2, 3}},
   };
   for (const Case& c : cases) {
-    pane().SetStyle(SPS_BITMAP | c.bits);
+    pane().SetStyle(frame::SPS_BITMAP | c.bits);
     EXPECT_EQ(BitmapPoints(), (std::vector<Point>{c.at})) << c.bits;
   }
-  pane().SetStyle(SPS_BITMAP | SPS_STRETCH);
+  pane().SetStyle(frame::SPS_BITMAP | frame::SPS_STRETCH);
   auto stretched = PaintOps(DrawOp::StretchBitmap);
   ASSERT_EQ(stretched.size(), 1u);
   EXPECT_EQ(stretched[0].rect, content);
   // Stretch gives way to scrolling.
-  pane().SetStyle(SPS_BITMAP | SPS_STRETCH | SPS_HSCROLL);
+  pane().SetStyle(frame::SPS_BITMAP | frame::SPS_STRETCH | frame::SPS_HSCROLL);
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{9, 3}}));
   EXPECT_TRUE(PaintOps(DrawOp::StretchBitmap).empty());
 }
 
 TEST_F(Paint, TiledBitmaps) {
   pane().SetText("T", "T");
-  pane().SetStyle(SPS_BITMAP | SPS_TILE);  // grid over the pane
+  pane().SetStyle(frame::SPS_BITMAP | frame::SPS_TILE);  // grid over the pane
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{10, 3}, {10, 11}, {10, 19}, {40, 3}, {40, 11},
                                                 {40, 19}, {70, 3}, {70, 11}, {70, 19}, {100, 3},
                                                 {100, 11}, {100, 19}}));
-  pane().SetStyle(SPS_BITMAP | SPS_TILE | SPS_HSCROLL);
+  pane().SetStyle(frame::SPS_BITMAP | frame::SPS_TILE | frame::SPS_HSCROLL);
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{9, 3}, {39, 3}, {69, 3}, {99, 3}}));
-  pane().SetStyle(SPS_BITMAP | SPS_TILE | SPS_VSCROLL);
+  pane().SetStyle(frame::SPS_BITMAP | frame::SPS_TILE | frame::SPS_VSCROLL);
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{10, 2}, {10, 10}, {10, 18}}));
 }
 
 TEST_F(Paint, BitmapWithoutNameOrThatFailsToLoadDrawsNothing) {
   for (const char* name : {"", "missing", "Z"}) {
-    for (std::uint32_t extra : {0u, 0u + SPS_TILE, 0u + (SPS_TILE | SPS_HSCROLL | SPS_VSCROLL), 0u + SPS_STRETCH}) {
+    for (std::uint32_t extra : {0u, 0u + frame::SPS_TILE, 0u + (frame::SPS_TILE | frame::SPS_HSCROLL | frame::SPS_VSCROLL), 0u + frame::SPS_STRETCH}) {
       pane().SetText(name, name);
-      pane().SetStyle(SPS_BITMAP | extra);
+      pane().SetStyle(frame::SPS_BITMAP | extra);
       RecordingDrawContext dc;
       bar.OnPaint(dc);
       EXPECT_EQ(dc.Count(DrawOp::DrawBitmap) + dc.Count(DrawOp::StretchBitmap), 0u) << name;
@@ -279,7 +281,7 @@ TEST_F(Paint, BitmapWithoutNameOrThatFailsToLoadDrawsNothing) {
 
 TEST_F(Paint, ProgressPaneWithoutAControlShowsItsGround) {
   window.FailProgressControls(true);
-  pane().SetStyle(SPS_PROGRESS);
+  pane().SetStyle(frame::SPS_PROGRESS);
   RecordingDrawContext dc;
   bar.OnPaint(dc);
   EXPECT_EQ(dc.Count(DrawOp::DrawText), 0u);
@@ -312,7 +314,7 @@ TEST_F(Paint, RefreshTimerRunsOnlyWhileAPaneIsAnimated) {
   EXPECT_TRUE(window.Timers().empty());
   EXPECT_EQ(bar.m_nTimerID, 0u);
 
-  pane().SetStyle(SPS_TEXT | SPS_HSCROLL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
   bar.OnPaint(dc);
   ASSERT_TRUE(window.HasTimer(20000));
   EXPECT_EQ(window.Timers().at(20000), 100u);
@@ -327,13 +329,13 @@ TEST_F(Paint, RefreshTimerRunsOnlyWhileAPaneIsAnimated) {
   bar.OnTimer(123);  // someone else's timer: no repaint
   EXPECT_EQ(window.InvalidateCount(), 1);
 
-  pane().SetStyle(SPS_TEXT);
+  pane().SetStyle(frame::SPS_TEXT);
   bar.OnPaint(dc);
   EXPECT_TRUE(window.Timers().empty());
   EXPECT_EQ(bar.m_nTimerID, 0u);
 
   // A timer that cannot be started leaves the id at 0, and is tried again.
-  pane().SetStyle(SPS_BITMAP | 0x04000000);
+  pane().SetStyle(frame::SPS_BITMAP | 0x04000000);
   window.FailTimers(true);
   bar.OnPaint(dc);
   EXPECT_EQ(bar.m_nTimerID, 0u);
@@ -348,7 +350,7 @@ TEST_F(Paint, RefreshTimerRunsOnlyWhileAPaneIsAnimated) {
 
 TEST_F(Paint, CountersAdvanceAtEveryPaint) {
   pane().SetText("x", "");
-  pane().SetStyle(SPS_TEXT | SPS_HSCROLL | SPS_VSCROLL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL | frame::SPS_VSCROLL);
   for (int i = 0; i < 3; ++i) {
     RecordingDrawContext dc;
     bar.OnPaint(dc);

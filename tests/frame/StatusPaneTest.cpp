@@ -4,6 +4,8 @@
 #include "frame/StatusPane.h"
 #include "platform/HeadlessDesktop.h"
 
+using namespace tavro::frame;
+
 using namespace tavro;
 using namespace tavro::platform;
 using tavro::platform::fake::FakeWindow;
@@ -19,7 +21,7 @@ struct PaneOnBar : ::testing::Test {
   CPaneStatusBar bar;
   void SetUp() override {
     const unsigned ids[] = {1};
-    ASSERT_TRUE(bar.CreateBar(&window, test::Lookup(), ids, 1, SBPS_NORMAL));
+    ASSERT_TRUE(bar.CreateBar(&window, test::Lookup(), ids, 1, frame::SBPS_NORMAL));
   }
 };
 
@@ -29,12 +31,12 @@ TEST(StatusPane, Defaults) {
   ScopedFakeDesktop desktop;
   desktop->SetSysColor(SysColor::Menu, Rgb(200, 101, 51));
   desktop->SetSysColor(SysColor::MenuText, Rgb(1, 2, 3));
-  CStatusPane pane;
+  frame::CStatusPane pane;
   EXPECT_EQ(pane.m_crBack[0], Rgb(200, 101, 51));
   EXPECT_EQ(pane.m_crBack[1], Rgb(200, 101, 51));
   EXPECT_EQ(pane.m_crText[1], Rgb(1, 2, 3));
   EXPECT_EQ(pane.m_crText[0], Rgb(100, 50, 25));  // each component halved
-  EXPECT_EQ(pane.m_dwStyle, SPS_TEXT);
+  EXPECT_EQ(pane.m_dwStyle, frame::SPS_TEXT);
   EXPECT_EQ(pane.m_logFont, HeadlessStockVarFont());
   EXPECT_EQ(pane.m_pProgress, nullptr);
   EXPECT_EQ(pane.GetText(true), "");
@@ -45,7 +47,7 @@ TEST(StatusPane, Defaults) {
 
 TEST(StatusPane, TextsAndColoursByEnabledState) {
   ScopedFakeDesktop desktop;
-  CStatusPane pane;
+  frame::CStatusPane pane;
   pane.SetText("就绪", "");
   EXPECT_EQ(pane.GetText(true), "就绪");
   EXPECT_EQ(pane.GetText(false), "");
@@ -58,7 +60,7 @@ TEST(StatusPane, TextsAndColoursByEnabledState) {
 
 TEST(StatusPane, FontHeightFromPointsAndScreenResolution) {
   ScopedFakeDesktop desktop;
-  CStatusPane pane;
+  frame::CStatusPane pane;
   pane.SetFont(95, "Arial");  // 95 * 96 / 720 = 12.67
   FontDesc expected;
   expected.face = "Arial";
@@ -70,24 +72,24 @@ TEST(StatusPane, FontHeightFromPointsAndScreenResolution) {
 }
 
 TEST_F(PaneOnBar, ProgressControlLifecycle) {
-  CStatusPane& pane = bar.GetPane(0);
-  pane.SetStyle(SPS_PROGRESS | SPS_SMOOTH);
+  frame::CStatusPane& pane = bar.GetPane(0);
+  pane.SetStyle(frame::SPS_PROGRESS | frame::SPS_SMOOTH);
   ASSERT_NE(pane.m_pProgress, nullptr);
   ProgressControl* first = pane.m_pProgress.get();
   EXPECT_TRUE(first->IsSmooth());
   first->SetRange(0, 15);
   first->SetPos(7);
 
-  pane.SetStyle(SPS_PROGRESS);  // kept as it is, smooth or not
+  pane.SetStyle(frame::SPS_PROGRESS);  // kept as it is, smooth or not
   EXPECT_EQ(pane.m_pProgress.get(), first);
   EXPECT_TRUE(first->IsSmooth());
   EXPECT_EQ(window.ProgressControlsCreated(), 1);
 
-  pane.SetStyle(SPS_TEXT);
+  pane.SetStyle(frame::SPS_TEXT);
   EXPECT_EQ(pane.m_pProgress, nullptr);
   EXPECT_TRUE(window.ProgressControls().empty());
 
-  pane.SetStyle(SPS_PROGRESS);
+  pane.SetStyle(frame::SPS_PROGRESS);
   ASSERT_NE(pane.m_pProgress, nullptr);
   EXPECT_FALSE(pane.m_pProgress->IsSmooth());
   EXPECT_EQ(pane.m_pProgress->GetPos(), 0);
@@ -97,15 +99,15 @@ TEST_F(PaneOnBar, ProgressControlLifecycle) {
 
 TEST_F(PaneOnBar, ProgressControlThatCannotBeMadeIsNotReported) {
   window.FailProgressControls(true);
-  bar.GetPane(0).SetStyle(SPS_PROGRESS);
-  EXPECT_EQ(bar.GetPane(0).m_dwStyle, SPS_PROGRESS);
+  bar.GetPane(0).SetStyle(frame::SPS_PROGRESS);
+  EXPECT_EQ(bar.GetPane(0).m_dwStyle, frame::SPS_PROGRESS);
   EXPECT_EQ(bar.GetPane(0).m_pProgress, nullptr);
   EXPECT_TRUE(desktop->MessageBoxes().empty());
 }
 
 TEST_F(PaneOnBar, CopiesTakeEverythingButTheControl) {
-  CStatusPane& pane = bar.GetPane(0);
-  pane.SetStyle(SPS_PROGRESS | SPS_HSCROLL);
+  frame::CStatusPane& pane = bar.GetPane(0);
+  pane.SetStyle(frame::SPS_PROGRESS | frame::SPS_HSCROLL);
   pane.SetText("a", "b");
   pane.SetBackColor(1, 2);
   pane.m_crText[0] = 3;
@@ -114,8 +116,8 @@ TEST_F(PaneOnBar, CopiesTakeEverythingButTheControl) {
   pane.m_nScrollX = 5;
   pane.m_nScrollY = 6;
 
-  CStatusPane copy(pane);
-  EXPECT_EQ(copy.m_dwStyle, SPS_PROGRESS | SPS_HSCROLL);
+  frame::CStatusPane copy(pane);
+  EXPECT_EQ(copy.m_dwStyle, frame::SPS_PROGRESS | frame::SPS_HSCROLL);
   EXPECT_EQ(copy.m_pProgress, nullptr);
   EXPECT_EQ(copy.GetText(true), "a");
   EXPECT_EQ(copy.GetText(false), "b");
@@ -129,22 +131,22 @@ TEST_F(PaneOnBar, CopiesTakeEverythingButTheControl) {
   EXPECT_NE(pane.m_pProgress, nullptr);  // the source keeps its own
 
   // Assigning over a progress pane destroys the target's control.
-  CStatusPane plain;
+  frame::CStatusPane plain;
   pane = plain;
   EXPECT_EQ(pane.m_pProgress, nullptr);
   EXPECT_TRUE(window.ProgressControls().empty());
-  EXPECT_EQ(pane.m_dwStyle, SPS_TEXT);
+  EXPECT_EQ(pane.m_dwStyle, frame::SPS_TEXT);
 }
 
 TEST_F(PaneOnBar, ResetRestoresDefaultsButKeepsTextsAndCounters) {
-  CStatusPane& pane = bar.GetPane(0);
-  pane.SetStyle(SPS_PROGRESS);
+  frame::CStatusPane& pane = bar.GetPane(0);
+  pane.SetStyle(frame::SPS_PROGRESS);
   pane.SetText("x", "y");
   pane.SetBackColor(1, 2);
   pane.SetFont(95, "Arial");
   pane.m_nScrollX = 9;
   pane.Reset();
-  EXPECT_EQ(pane.m_dwStyle, SPS_TEXT);
+  EXPECT_EQ(pane.m_dwStyle, frame::SPS_TEXT);
   EXPECT_EQ(pane.m_pProgress, nullptr);
   EXPECT_EQ(pane.m_crBack[0], kMenu);
   EXPECT_EQ(pane.m_crBack[1], kMenu);
@@ -159,10 +161,10 @@ TEST_F(PaneOnBar, ResetRestoresDefaultsButKeepsTextsAndCounters) {
 TEST(StatusPane, ControlOutlivingItsParentWindowIsReleasedOnce) {
   ScopedFakeDesktop desktop;
   auto window = std::make_unique<FakeWindow>(200, 22);
-  CPaneStatusBar bar;
+  frame::CPaneStatusBar bar;
   const unsigned ids[] = {1};
-  ASSERT_TRUE(bar.CreateBar(window.get(), test::Lookup(), ids, 1, SBPS_NORMAL));
-  bar.GetPane(0).SetStyle(SPS_PROGRESS);
+  ASSERT_TRUE(bar.CreateBar(window.get(), test::Lookup(), ids, 1, frame::SBPS_NORMAL));
+  bar.GetPane(0).SetStyle(frame::SPS_PROGRESS);
   auto* control = static_cast<fake::FakeProgressControl*>(bar.GetPane(0).m_pProgress.get());
   bar.OnDestroy();
   window.reset();
@@ -172,7 +174,7 @@ TEST(StatusPane, ControlOutlivingItsParentWindowIsReleasedOnce) {
 
 TEST(StatusPane, ScrollCountersRestartPastTheLimit) {
   ScopedFakeDesktop desktop;
-  CStatusPane pane;
+  frame::CStatusPane pane;
   Rect r{10, 0, 110, 10};
   Rect moved = r;
   pane.AdvanceScrollX(moved, 2, -7);

@@ -3,6 +3,8 @@
 
 #include "hexedit/HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 

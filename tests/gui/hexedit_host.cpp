@@ -17,7 +17,7 @@
 #include "hexedit/HexEditor.h"
 #include "platform/Desktop.h"
 #include "platform/wx/WxControlHost.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 #include "wx/WxTestUtil.h"
 
 using namespace tavro;
@@ -65,7 +65,7 @@ class HexEditorWindow : public ::testing::Test {
   }
   bool Focused() { return PumpUntil([&] { return host->HasFocus(); }, 3000); }
 
-  CHexEditor ed;
+  tavro::hexedit::CHexEditor ed;
   wxFrame* frame = nullptr;
   WxControlHost* host = nullptr;
 };
@@ -82,7 +82,7 @@ TEST_F(HexEditorWindow, MeasuresTheMonospaceCell) {
 
 TEST_F(HexEditorWindow, TypedKeysChangeTheBytes) {
   ASSERT_TRUE(Focused());
-  ed.SetCaret(2, AREA_HEX_HIGH);
+  ed.SetCaret(2, hexedit::AREA_HEX_HIGH);
   wxUIActionSimulator sim;
   sim.Char('a');
   sim.Char('5');
@@ -91,7 +91,7 @@ TEST_F(HexEditorWindow, TypedKeysChangeTheBytes) {
   sim.Char('Q', wxMOD_SHIFT);
   ASSERT_TRUE(PumpUntil([&] { return Bytes()[3] == 'Q'; }, 3000));
   EXPECT_EQ(Bytes()[2], 0xA5);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   EXPECT_EQ(ed.GetCaretOffset(), 4);
 
   sim.Char(WXK_RIGHT, wxMOD_SHIFT);
@@ -115,7 +115,7 @@ TEST_F(HexEditorWindow, ClickPutsTheCaretOnTheDigit) {
   sim.MouseMove(CellOnScreen(15, 2));  // byte 19, low digit
   sim.MouseClick();
   ASSERT_TRUE(PumpUntil([&] { return ed.GetCaretOffset() == 19; }, 3000));
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetSelStart(), -1);
   sim.Char('7');
   ASSERT_TRUE(PumpUntil([&] { return Bytes()[19] == 0x17; }, 3000));
@@ -124,7 +124,7 @@ TEST_F(HexEditorWindow, ClickPutsTheCaretOnTheDigit) {
 
 TEST_F(HexEditorWindow, CopyReachesOtherProgramsAsBinaryDataAndText) {
   if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
-  ed.SetCaret(0x41, AREA_HEX_HIGH);
+  ed.SetCaret(0x41, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(0x3E, 0x40);
   ed.OnEditCopy();
   std::string raw;
@@ -144,7 +144,7 @@ TEST_F(HexEditorWindow, PasteTakesTextFromAnotherProgram) {
   Clipboard& clip = CurrentDesktop().GetClipboard();
   ASSERT_TRUE(PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); },
                         5000));
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   ed.OnEditPaste();
   const auto b = Bytes();
   ASSERT_EQ(b.size(), 67u);  // with the text's NUL
@@ -155,11 +155,11 @@ TEST_F(HexEditorWindow, PasteTakesTextFromAnotherProgram) {
 }
 
 TEST_F(HexEditorWindow, BinaryDataRoundTripsThroughTheClipboard) {
-  ed.SetCaret(9, AREA_CHARS);
+  ed.SetCaret(9, hexedit::AREA_CHARS);
   ed.SetSelection(8, 12);
   ed.OnEditCopy();
   ed.SetSelection(-1, -1);
-  ed.SetCaret(0, AREA_HEX_HIGH);
+  ed.SetCaret(0, hexedit::AREA_HEX_HIGH);
   ed.OnEditPaste();
   const auto b = Bytes();
   ASSERT_EQ(b.size(), 68u);  // BinaryData wins over the text

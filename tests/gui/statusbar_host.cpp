@@ -21,9 +21,10 @@
 #include "frame/wx/StatusBarHost.h"
 #include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxProgressControl.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 using namespace tavro;
+using namespace tavro::frame;
 using namespace tavro::platform;
 using namespace tavro::platform::wx;
 using tavro::controls::wx::LinkLabelHost;
@@ -54,21 +55,21 @@ std::optional<std::string> Indicator(unsigned id) {
 class StatusBarWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterBitmapFile("BM1", TAVRO_SOURCE_DIR "/res/bitmaps/BM1.png");
-    RegisterBitmapFile("BM2", TAVRO_SOURCE_DIR "/res/bitmaps/BM2.png");
+    RegisterBitmapFile("BM1", TAVRO_SOURCE_DIR "/src/res/bitmaps/BM1.png");
+    RegisterBitmapFile("BM2", TAVRO_SOURCE_DIR "/src/res/bitmaps/BM2.png");
     frame = new wxFrame(nullptr, wxID_ANY, wxS("status bar"), wxPoint(0, 0), wxSize(367, 80));
     const wxSize client = frame->GetClientSize();
     // A second child keeps the frame from stretching the bar over its client.
     new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(client.x, client.y - 22));
     host = new StatusBarHost(frame, &bar, wxSize(client.x, 22));
     host->SetPosition(wxPoint(0, client.y - 22));
-    ASSERT_TRUE(bar.CreateBar(&host->Services(), Indicator, kIds, 3, SBPS_STRETCH));
+    ASSERT_TRUE(bar.CreateBar(&host->Services(), Indicator, kIds, 3, frame::SBPS_STRETCH));
     // As the main frame sets the panes up.
-    bar.GetPane(0).SetStyle(SPS_TEXT);
-    bar.GetPane(1).SetStyle(SPS_PROGRESS | SPS_SMOOTH);
-    bar.GetPane(2).SetStyle(SPS_BITMAP);
-    bar.ChangePaneStyle(0, SBPS_NORMAL);
-    bar.ChangePaneStyle(1, SBPS_STRETCH);
+    bar.GetPane(0).SetStyle(frame::SPS_TEXT);
+    bar.GetPane(1).SetStyle(frame::SPS_PROGRESS | frame::SPS_SMOOTH);
+    bar.GetPane(2).SetStyle(frame::SPS_BITMAP);
+    bar.ChangePaneStyle(0, frame::SBPS_NORMAL);
+    bar.ChangePaneStyle(1, frame::SBPS_STRETCH);
     bar.GetPane(0).SetFont(95, "Arial");
     bar.ChangePaneWidth(0, 60);
     bar.ChangePaneWidth(2, 80);
@@ -138,13 +139,13 @@ TEST_F(StatusBarWindow, ShowsReadyTheProgressBarAndThePicture) {
 
 TEST_F(StatusBarWindow, RefreshTimerRunsWhileAPaneScrolls) {
   bar.GetPane(0).SetText("滚动的文字", "");
-  bar.GetPane(0).SetStyle(SPS_TEXT | SPS_HSCROLL);
+  bar.GetPane(0).SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
   host->Refresh();
-  ASSERT_TRUE(PumpUntil([&] { return bar.m_nTimerID == kStatusBarTimerId; }, 3000));
+  ASSERT_TRUE(PumpUntil([&] { return bar.m_nTimerID == frame::kStatusBarTimerId; }, 3000));
   // Ticks repaint, and every paint moves the text one pixel.
   const int start = bar.GetPane(0).m_nScrollX;
   EXPECT_TRUE(PumpUntil([&] { return bar.GetPane(0).m_nScrollX >= start + 3; }, 5000));
-  bar.GetPane(0).SetStyle(SPS_TEXT);
+  bar.GetPane(0).SetStyle(frame::SPS_TEXT);
   host->Refresh();
   EXPECT_TRUE(PumpUntil([&] { return bar.m_nTimerID == 0; }, 3000));
 }
@@ -175,7 +176,7 @@ TEST_F(StatusBarWindow, EveryMouseButtonReachesTheOwner) {
 }
 
 TEST_F(StatusBarWindow, BarOutlivingItsWindowLetsGoOnce) {
-  bar.GetPane(0).SetStyle(SPS_TEXT | SPS_VSCROLL);
+  bar.GetPane(0).SetStyle(frame::SPS_TEXT | frame::SPS_VSCROLL);
   host->Refresh();
   PumpUntil([&] { return bar.m_nTimerID != 0; }, 3000);
   frame->Destroy();  // takes the bar's window and the progress window
@@ -192,13 +193,13 @@ TEST_F(StatusBarWindow, BarOutlivingItsWindowLetsGoOnce) {
 TEST(LinkWindow, HoverCaptureLossAndClick) {
   auto* frame = new wxFrame(nullptr, wxID_ANY, wxS("link"), wxPoint(0, 0), wxSize(300, 120));
   auto* panel = new wxPanel(frame);
-  CLinkLabel link;
+  controls::CLinkLabel link;
   std::vector<std::string> opened;
   link.SetOpener([&](const std::string& a, int) {
     opened.push_back(a);
     return 42;
   });
-  auto* host = new LinkLabelHost(panel, wxID_ANY, &link, "www.example.com", SS_LEFT,
+  auto* host = new LinkLabelHost(panel, wxID_ANY, &link, "www.example.com", controls::SS_LEFT,
                                  wxPoint(10, 10), wxSize(250, 40));
   frame->Show();
   PumpUntil([] { return false; }, 100);

@@ -3,6 +3,8 @@
 
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -30,30 +32,30 @@ TEST_P(HexEditorPlace, OffsetsAboveTheTopRowKeepTheCaretHidden) {
   if (c.visible) {
     EXPECT_EQ((Point{wnd.Caret().x, wnd.Caret().y}), (Point{c.x, c.y}));
   }
-  EXPECT_EQ(wnd.Caret().width, c.area == AREA_ADDRESS ? 4 * kCw : kCw);
+  EXPECT_EQ(wnd.Caret().width, c.area == hexedit::AREA_ADDRESS ? 4 * kCw : kCw);
   EXPECT_EQ(wnd.Caret().height, kCh);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HexEditorPlace,
     ::testing::Values(
-        PlaceCase{AREA_ADDRESS, -8, 0, -kCh, false}, PlaceCase{AREA_ADDRESS, -2, 0, -kCh, false},
-        PlaceCase{AREA_ADDRESS, -1, 0, -kCh, false}, PlaceCase{AREA_ADDRESS, 0, 0, 0, true},
-        PlaceCase{AREA_CHARS, -8, kCharsX, -kCh, false},
-        PlaceCase{AREA_CHARS, -2, kCharsX + 6 * kCw, -kCh, false},
-        PlaceCase{AREA_CHARS, -1, kCharsX + 7 * kCw, -kCh, false},
-        PlaceCase{AREA_CHARS, 0, kCharsX, 0, true},
-        PlaceCase{AREA_HEX_HIGH, -8, kHexX, -kCh, false},
-        PlaceCase{AREA_HEX_HIGH, -2, kHexX + 18 * kCw, -kCh, false},
-        PlaceCase{AREA_HEX_HIGH, -1, kHexX + 21 * kCw, -kCh, false},
-        PlaceCase{AREA_HEX_HIGH, 0, kHexX, 0, true},
-        PlaceCase{AREA_HEX_LOW, -8, kHexX + kCw, -kCh, false},
-        PlaceCase{AREA_HEX_LOW, -2, kHexX + 19 * kCw, -kCh, false},
-        PlaceCase{AREA_HEX_LOW, -1, kHexX + 22 * kCw, -kCh, false},
-        PlaceCase{AREA_HEX_LOW, 0, kHexX + kCw, 0, true},
-        PlaceCase{AREA_HEX_LOW, 13, kHexX + 16 * kCw, kCh, true},
-        PlaceCase{AREA_CHARS, 191, kCharsX + 7 * kCw, 23 * kCh, true},
-        PlaceCase{AREA_CHARS, 192, kCharsX, 24 * kCh, false}));
+        PlaceCase{hexedit::AREA_ADDRESS, -8, 0, -kCh, false}, PlaceCase{hexedit::AREA_ADDRESS, -2, 0, -kCh, false},
+        PlaceCase{hexedit::AREA_ADDRESS, -1, 0, -kCh, false}, PlaceCase{hexedit::AREA_ADDRESS, 0, 0, 0, true},
+        PlaceCase{hexedit::AREA_CHARS, -8, kCharsX, -kCh, false},
+        PlaceCase{hexedit::AREA_CHARS, -2, kCharsX + 6 * kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_CHARS, -1, kCharsX + 7 * kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_CHARS, 0, kCharsX, 0, true},
+        PlaceCase{hexedit::AREA_HEX_HIGH, -8, kHexX, -kCh, false},
+        PlaceCase{hexedit::AREA_HEX_HIGH, -2, kHexX + 18 * kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_HEX_HIGH, -1, kHexX + 21 * kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_HEX_HIGH, 0, kHexX, 0, true},
+        PlaceCase{hexedit::AREA_HEX_LOW, -8, kHexX + kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_HEX_LOW, -2, kHexX + 19 * kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_HEX_LOW, -1, kHexX + 22 * kCw, -kCh, false},
+        PlaceCase{hexedit::AREA_HEX_LOW, 0, kHexX + kCw, 0, true},
+        PlaceCase{hexedit::AREA_HEX_LOW, 13, kHexX + 16 * kCw, kCh, true},
+        PlaceCase{hexedit::AREA_CHARS, 191, kCharsX + 7 * kCw, 23 * kCh, true},
+        PlaceCase{hexedit::AREA_CHARS, 192, kCharsX, 24 * kCh, false}));
 
 // ---- MoveCaret -----------------------------------------------------------------------
 
@@ -79,26 +81,26 @@ TEST_P(HexEditorMove, StaysInsideTheImage) {
 INSTANTIATE_TEST_SUITE_P(
     Edges, HexEditorMove,
     ::testing::Values(
-        MoveCase{AREA_HEX_HIGH, 0, -1, 0, AREA_HEX_LOW, 0},    // left of byte 0
-        MoveCase{AREA_HEX_LOW, 19, 1, 0, AREA_HEX_HIGH, 19},   // right of the last byte
-        MoveCase{AREA_HEX_HIGH, 5, 1, 0, AREA_HEX_LOW, 5},
-        MoveCase{AREA_HEX_LOW, 5, 1, 0, AREA_HEX_HIGH, 6},
-        MoveCase{AREA_HEX_LOW, 5, -1, 0, AREA_HEX_HIGH, 5},
-        MoveCase{AREA_HEX_HIGH, 5, -1, 0, AREA_HEX_LOW, 4},
-        MoveCase{AREA_CHARS, 0, -1, 0, AREA_CHARS, 0},
-        MoveCase{AREA_CHARS, 19, 1, 0, AREA_CHARS, 19},
-        MoveCase{AREA_CHARS, 3, 0, -1, AREA_CHARS, 0},         // up in the first row
-        MoveCase{AREA_CHARS, 13, 0, 1, AREA_CHARS, 13},        // no byte a row further on
-        MoveCase{AREA_CHARS, 11, 0, 1, AREA_CHARS, 19},
-        MoveCase{AREA_HEX_HIGH, 3, 0, -1, AREA_HEX_HIGH, 0},
-        MoveCase{AREA_HEX_LOW, 15, 0, 1, AREA_HEX_LOW, 15},
-        MoveCase{AREA_HEX_LOW, 9, 0, -1, AREA_HEX_LOW, 1},
-        MoveCase{AREA_ADDRESS, 8, 1, 0, AREA_ADDRESS, 8},
-        MoveCase{AREA_ADDRESS, 8, 0, 1, AREA_ADDRESS, 8}));
+        MoveCase{hexedit::AREA_HEX_HIGH, 0, -1, 0, hexedit::AREA_HEX_LOW, 0},    // left of byte 0
+        MoveCase{hexedit::AREA_HEX_LOW, 19, 1, 0, hexedit::AREA_HEX_HIGH, 19},   // right of the last byte
+        MoveCase{hexedit::AREA_HEX_HIGH, 5, 1, 0, hexedit::AREA_HEX_LOW, 5},
+        MoveCase{hexedit::AREA_HEX_LOW, 5, 1, 0, hexedit::AREA_HEX_HIGH, 6},
+        MoveCase{hexedit::AREA_HEX_LOW, 5, -1, 0, hexedit::AREA_HEX_HIGH, 5},
+        MoveCase{hexedit::AREA_HEX_HIGH, 5, -1, 0, hexedit::AREA_HEX_LOW, 4},
+        MoveCase{hexedit::AREA_CHARS, 0, -1, 0, hexedit::AREA_CHARS, 0},
+        MoveCase{hexedit::AREA_CHARS, 19, 1, 0, hexedit::AREA_CHARS, 19},
+        MoveCase{hexedit::AREA_CHARS, 3, 0, -1, hexedit::AREA_CHARS, 0},         // up in the first row
+        MoveCase{hexedit::AREA_CHARS, 13, 0, 1, hexedit::AREA_CHARS, 13},        // no byte a row further on
+        MoveCase{hexedit::AREA_CHARS, 11, 0, 1, hexedit::AREA_CHARS, 19},
+        MoveCase{hexedit::AREA_HEX_HIGH, 3, 0, -1, hexedit::AREA_HEX_HIGH, 0},
+        MoveCase{hexedit::AREA_HEX_LOW, 15, 0, 1, hexedit::AREA_HEX_LOW, 15},
+        MoveCase{hexedit::AREA_HEX_LOW, 9, 0, -1, hexedit::AREA_HEX_LOW, 1},
+        MoveCase{hexedit::AREA_ADDRESS, 8, 1, 0, hexedit::AREA_ADDRESS, 8},
+        MoveCase{hexedit::AREA_ADDRESS, 8, 0, 1, hexedit::AREA_ADDRESS, 8}));
 
 TEST_F(HexEditorTest, MoveCaretInTheAddressColumnDoesNotPlaceTheCaret) {
   Load(64);
-  ed.SetCaret(8, AREA_ADDRESS);
+  ed.SetCaret(8, hexedit::AREA_ADDRESS);
   const int creates = wnd.CaretCreateCount();
   ed.MoveCaret(0, 1);
   EXPECT_EQ(wnd.CaretCreateCount(), creates);
@@ -107,7 +109,7 @@ TEST_F(HexEditorTest, MoveCaretInTheAddressColumnDoesNotPlaceTheCaret) {
 
 TEST_F(HexEditorTest, MoveCaretScrollsOneRowAtMostAndLeavesTheOffsetAlone) {
   Load(512);
-  ed.SetCaret(191, AREA_CHARS);
+  ed.SetCaret(191, hexedit::AREA_CHARS);
   ed.MoveCaret(1, 0);  // 192: one row below the view
   EXPECT_EQ(ed.GetTopOffset(), 8);
   EXPECT_EQ(ed.GetCaretOffset(), 192);
@@ -116,7 +118,7 @@ TEST_F(HexEditorTest, MoveCaretScrollsOneRowAtMostAndLeavesTheOffsetAlone) {
 
   ed.OnVScroll(platform::SB_THUMBTRACK, 40);  // top 320, caret carried to 504
   ASSERT_EQ(ed.GetCaretOffset(), 504);
-  ed.SetCaret(100, AREA_CHARS);
+  ed.SetCaret(100, hexedit::AREA_CHARS);
   EXPECT_FALSE(wnd.Caret().Visible());
   ed.MoveCaret(0, 0);  // far above: one row up only
   EXPECT_EQ(ed.GetTopOffset(), 312);
@@ -180,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HexEditorTest, ScrollBarAndWheelCarryTheCaretAlong) {
   Load(512);
-  ed.SetCaret(20, AREA_HEX_LOW);
+  ed.SetCaret(20, hexedit::AREA_HEX_LOW);
   ed.OnVScroll(platform::SB_LINEDOWN, 0);
   EXPECT_EQ(ed.GetCaretOffset(), 28);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 13 * kCw, 2 * kCh}));  // the same screen place
@@ -204,7 +206,7 @@ TEST_F(HexEditorTest, ScrollBarAndWheelCarryTheCaretAlong) {
 
 TEST_F(HexEditorTest, ThumbToTheTopNeverTakesTheCaretBelowZero) {
   Load(512);
-  ed.SetCaret(10, AREA_CHARS);
+  ed.SetCaret(10, hexedit::AREA_CHARS);
   Key(platform::VK_NEXT);  // top 192, back one row toward the caret: 184
   ASSERT_EQ(ed.GetTopOffset(), 184);
   ASSERT_EQ(ed.GetCaretOffset(), 10);
@@ -230,7 +232,7 @@ class HexEditorHit : public HexEditorTest, public ::testing::WithParamInterface<
 TEST_P(HexEditorHit, CellsMapToBytesAndDigits) {
   const HitCase& c = GetParam();
   Load(12);  // two rows: 8 bytes and 4
-  ed.SetCaret(1, AREA_CHARS);
+  ed.SetCaret(1, hexedit::AREA_CHARS);
   int row = -1;
   EXPECT_EQ(ed.HitTest(Cell(c.cell, c.row), &row), c.hit);
   if (c.hit) {
@@ -238,7 +240,7 @@ TEST_P(HexEditorHit, CellsMapToBytesAndDigits) {
     EXPECT_EQ(ed.GetCaretOffset(), c.offset);
     EXPECT_EQ(row, c.row);
   } else {
-    EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+    EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
     EXPECT_EQ(ed.GetCaretOffset(), 1);
   }
 }
@@ -246,20 +248,20 @@ TEST_P(HexEditorHit, CellsMapToBytesAndDigits) {
 INSTANTIATE_TEST_SUITE_P(
     Cells, HexEditorHit,
     ::testing::Values(
-        HitCase{0, 0, true, AREA_ADDRESS, 0}, HitCase{3, 1, true, AREA_ADDRESS, 8},
-        HitCase{4, 0, true, AREA_HEX_HIGH, 0},   // the blank after the address
-        HitCase{5, 0, true, AREA_HEX_HIGH, 0}, HitCase{6, 0, true, AREA_HEX_LOW, 0},
-        HitCase{7, 0, true, AREA_HEX_LOW, 0},    // the blank after a byte
-        HitCase{14, 0, true, AREA_HEX_HIGH, 3}, HitCase{15, 0, true, AREA_HEX_LOW, 3},
-        HitCase{16, 0, true, AREA_HEX_LOW, 3}, HitCase{26, 0, true, AREA_HEX_HIGH, 7},
-        HitCase{27, 0, true, AREA_HEX_LOW, 7},
-        HitCase{28, 0, true, AREA_CHARS, 0},     // the blank after the last hex byte
-        HitCase{29, 0, true, AREA_CHARS, 0}, HitCase{36, 0, true, AREA_CHARS, 7},
-        HitCase{37, 0, false, AREA_CHARS, 0}, HitCase{15, 1, true, AREA_HEX_LOW, 11},
-        HitCase{17, 1, false, AREA_CHARS, 0},    // past the partial row's last byte
-        HitCase{33, 1, false, AREA_CHARS, 0}, HitCase{32, 1, true, AREA_CHARS, 11},
-        HitCase{5, 2, false, AREA_CHARS, 0},     // below the last data row
-        HitCase{5, 7, false, AREA_CHARS, 0}));
+        HitCase{0, 0, true, hexedit::AREA_ADDRESS, 0}, HitCase{3, 1, true, hexedit::AREA_ADDRESS, 8},
+        HitCase{4, 0, true, hexedit::AREA_HEX_HIGH, 0},   // the blank after the address
+        HitCase{5, 0, true, hexedit::AREA_HEX_HIGH, 0}, HitCase{6, 0, true, hexedit::AREA_HEX_LOW, 0},
+        HitCase{7, 0, true, hexedit::AREA_HEX_LOW, 0},    // the blank after a byte
+        HitCase{14, 0, true, hexedit::AREA_HEX_HIGH, 3}, HitCase{15, 0, true, hexedit::AREA_HEX_LOW, 3},
+        HitCase{16, 0, true, hexedit::AREA_HEX_LOW, 3}, HitCase{26, 0, true, hexedit::AREA_HEX_HIGH, 7},
+        HitCase{27, 0, true, hexedit::AREA_HEX_LOW, 7},
+        HitCase{28, 0, true, hexedit::AREA_CHARS, 0},     // the blank after the last hex byte
+        HitCase{29, 0, true, hexedit::AREA_CHARS, 0}, HitCase{36, 0, true, hexedit::AREA_CHARS, 7},
+        HitCase{37, 0, false, hexedit::AREA_CHARS, 0}, HitCase{15, 1, true, hexedit::AREA_HEX_LOW, 11},
+        HitCase{17, 1, false, hexedit::AREA_CHARS, 0},    // past the partial row's last byte
+        HitCase{33, 1, false, hexedit::AREA_CHARS, 0}, HitCase{32, 1, true, hexedit::AREA_CHARS, 11},
+        HitCase{5, 2, false, hexedit::AREA_CHARS, 0},     // below the last data row
+        HitCase{5, 7, false, hexedit::AREA_CHARS, 0}));
 
 TEST_F(HexEditorTest, ClickLandsWhereTheCaretWouldBeDrawn) {
   Load(64);
@@ -281,12 +283,12 @@ TEST_F(HexEditorTest, ClickLandsWhereTheCaretWouldBeDrawn) {
 
 TEST_F(HexEditorTest, ClickThatMissesChangesNothing) {
   Load(12);
-  ed.SetCaret(5, AREA_HEX_LOW);
+  ed.SetCaret(5, hexedit::AREA_HEX_LOW);
   const Point pos = ed.GetCaretPos();
   Click(Cell(20, 1));
   Click(Cell(6, 3));
   EXPECT_EQ(ed.GetCaretOffset(), 5);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetCaretPos(), pos);
 }
 
@@ -322,7 +324,7 @@ TEST_F(HexEditorTest, DragSelectsFromThePressedByteAndFollowsThePointer) {
   EXPECT_FALSE(wnd.Caret().exists);
   ed.OnMouseMove(platform::MK_LBUTTON, Cell(31, 2));  // into the characters: byte 18
   EXPECT_EQ(ed.GetSelEnd(), 18);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   ed.OnMouseMove(0, Cell(5, 0));  // button not held: nothing
   EXPECT_EQ(ed.GetSelEnd(), 18);
   ed.OnLButtonUp(0, Cell(31, 2));
@@ -348,7 +350,7 @@ TEST_F(HexEditorTest, HoldingTheButtonPastTheEdgesScrollsOneRowPerMove) {
 
 TEST_F(HexEditorTest, ShiftClickExtendsFromTheCaret) {
   Load(64);
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   Click(Cell(11, 2), true);  // byte 18 high digit
   EXPECT_EQ(ed.GetSelStart(), 4);
   EXPECT_EQ(ed.GetSelEnd(), 19);
@@ -360,7 +362,7 @@ TEST_F(HexEditorTest, ShiftClickExtendsFromTheCaret) {
 
 TEST_F(HexEditorTest, ShiftClickThatMissesLeavesTheEndAndCopyDoesNothing) {
   Load(12);
-  ed.SetCaret(3, AREA_HEX_HIGH);
+  ed.SetCaret(3, hexedit::AREA_HEX_HIGH);
   desk->Clip().SetText("keep");
   Click(Cell(5, 5), true);
   EXPECT_EQ(ed.GetSelStart(), 3);
@@ -379,7 +381,7 @@ TEST_F(HexEditorTest, DoubleClickIsIgnored) {
 
 TEST_F(HexEditorTest, FocusShowsAndDestroysTheCaret) {
   Load(64);
-  ed.SetCaret(9, AREA_CHARS);
+  ed.SetCaret(9, hexedit::AREA_CHARS);
   wnd.GiveFocus();
   wnd.TakeFocus();
   EXPECT_FALSE(wnd.Caret().exists);

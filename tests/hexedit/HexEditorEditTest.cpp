@@ -4,6 +4,8 @@
 
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -28,7 +30,7 @@ class HexEditorEdit : public HexEditorTest {
 
 TEST_F(HexEditorEdit, CopyInTheHexColumnOffersBytesThenHexText) {
   LoadABNulFF();
-  ed.SetCaret(1, AREA_HEX_HIGH);
+  ed.SetCaret(1, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(1, 5);
   ed.OnEditCopy();
   auto items = desk->Clip().Items();
@@ -45,7 +47,7 @@ TEST_F(HexEditorEdit, CopyInTheHexColumnOffersBytesThenHexText) {
 
 TEST_F(HexEditorEdit, CopyInTheCharacterColumnOffersCharacterText) {
   LoadABNulFF();
-  ed.SetCaret(4, AREA_CHARS);
+  ed.SetCaret(4, hexedit::AREA_CHARS);
   ed.SetSelection(5, 1);  // right to left: the same bytes in ascending order
   ed.OnEditCopy();
   auto items = desk->Clip().Items();
@@ -56,7 +58,7 @@ TEST_F(HexEditorEdit, CopyInTheCharacterColumnOffersCharacterText) {
 
 TEST_F(HexEditorEdit, CopyOfAnEmptySelectionOffersEmptyBlocks) {
   LoadABNulFF();
-  ed.SetCaret(2, AREA_HEX_LOW);
+  ed.SetCaret(2, hexedit::AREA_HEX_LOW);
   ed.SetSelection(2, 2);
   ed.OnEditCopy();
   auto items = desk->Clip().Items();
@@ -113,17 +115,17 @@ TEST_P(HexEditorPaste, InsertsTheWholeBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, HexEditorPaste,
-    ::testing::Values(PasteCase{"HighDigitBefore", AREA_HEX_HIGH, -1, -1, 10},
-                      PasteCase{"LowDigitAfter", AREA_HEX_LOW, -1, -1, 11},
-                      PasteCase{"CharacterBefore", AREA_CHARS, -1, -1, 10},
-                      PasteCase{"SelectionStart", AREA_HEX_LOW, 4, 9, 4},
-                      PasteCase{"ReversedSelection", AREA_HEX_HIGH, 20, 6, 6},
-                      PasteCase{"AnchorOnly", AREA_HEX_HIGH, 7, -1, 10}),
+    ::testing::Values(PasteCase{"HighDigitBefore", hexedit::AREA_HEX_HIGH, -1, -1, 10},
+                      PasteCase{"LowDigitAfter", hexedit::AREA_HEX_LOW, -1, -1, 11},
+                      PasteCase{"CharacterBefore", hexedit::AREA_CHARS, -1, -1, 10},
+                      PasteCase{"SelectionStart", hexedit::AREA_HEX_LOW, 4, 9, 4},
+                      PasteCase{"ReversedSelection", hexedit::AREA_HEX_HIGH, 20, 6, 6},
+                      PasteCase{"AnchorOnly", hexedit::AREA_HEX_HIGH, 7, -1, 10}),
     [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HexEditorEdit, PastedTextBringsItsNul) {
   Load(8);
-  ed.SetCaret(2, AREA_CHARS);
+  ed.SetCaret(2, hexedit::AREA_CHARS);
   desk->Clip().SetText("hi");
   ed.OnEditPaste();
   EXPECT_EQ(Bytes(), (std::vector<std::uint8_t>{0, 1, 'h', 'i', 0, 2, 3, 4, 5, 6, 7}));
@@ -132,7 +134,7 @@ TEST_F(HexEditorEdit, PastedTextBringsItsNul) {
 TEST_F(HexEditorEdit, BinaryDataWinsOverText) {
   Load(4);
   desk->Clip().SetContents({{kFormatText, Text("xy")}, {kFormatBinaryData, {9}}});
-  ed.SetCaret(0, AREA_HEX_HIGH);
+  ed.SetCaret(0, hexedit::AREA_HEX_HIGH);
   ed.OnEditPaste();
   EXPECT_EQ(Bytes(), (std::vector<std::uint8_t>{9, 0, 1, 2, 3}));
 }
@@ -150,7 +152,7 @@ TEST_F(HexEditorEdit, PasteOfNothingOrAnEmptyBlock) {
 
 TEST_F(HexEditorEdit, PasteOf64MiBWorks) {
   Load(512);
-  ed.SetCaret(100, AREA_HEX_LOW);
+  ed.SetCaret(100, hexedit::AREA_HEX_LOW);
   std::vector<std::uint8_t> big(64u << 20);
   for (std::size_t i = 0; i < big.size(); i += 4096) big[i] = static_cast<std::uint8_t>(i >> 12);
   big.back() = 0x77;
@@ -188,7 +190,7 @@ TEST_F(HexEditorEdit, PasteThatWouldOverflowTheLimitIsRefused) {
 
 TEST_F(HexEditorEdit, CutCopiesAndKeepsBufferAndSelection) {
   Load(16);
-  ed.SetCaret(3, AREA_HEX_HIGH);
+  ed.SetCaret(3, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(3, 6);
   ed.OnEditCut();
   EXPECT_EQ(desk->Clip().Items()[0].data, (std::vector<std::uint8_t>{3, 4, 5}));
@@ -199,11 +201,11 @@ TEST_F(HexEditorEdit, CutCopiesAndKeepsBufferAndSelection) {
 
 TEST_F(HexEditorEdit, DeleteCommandMovesTheCaretToTheAnchor) {
   Load(16);
-  ed.SetCaret(3, AREA_CHARS);
+  ed.SetCaret(3, hexedit::AREA_CHARS);
   Key(VK_RIGHT, true);
   Key(VK_RIGHT, true);
   ASSERT_EQ(ed.GetCaretOffset(), 5);
-  ed.OnCommand(ID_EDIT_CLEAR);
+  ed.OnCommand(hexedit::ID_EDIT_CLEAR);
   EXPECT_EQ(ed.GetCaretOffset(), 3);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kCharsX + 3 * kCw, 0}));
   EXPECT_EQ(Bytes(), Ramp(16));
@@ -214,11 +216,11 @@ TEST_F(HexEditorEdit, DeleteCommandMovesTheCaretToTheAnchor) {
 TEST_F(HexEditorEdit, SelectAllSelectsEverythingAndHidesTheCaret) {
   Load(40);
   wnd.GiveFocus();
-  ed.OnCommand(ID_EDIT_SELECT_ALL);
+  ed.OnCommand(hexedit::ID_EDIT_SELECT_ALL);
   EXPECT_EQ(ed.GetSelStart(), 0);
   EXPECT_EQ(ed.GetSelEnd(), 40);
   EXPECT_FALSE(wnd.Caret().exists);
-  ed.OnCommand(ID_EDIT_UNDO);  // does nothing
+  ed.OnCommand(hexedit::ID_EDIT_UNDO);  // does nothing
   EXPECT_EQ(ed.GetSelEnd(), 40);
 }
 
@@ -230,10 +232,10 @@ TEST_F(HexEditorEdit, ContextMenuItemsAndEnabling) {
   EXPECT_EQ(m.screenPoint, (Point{40, 50}));
   ASSERT_EQ(m.items.size(), 8u);
   const std::vector<std::pair<int, std::string>> expect = {
-      {ID_EDIT_UNDO, "&Undo"},   {0, ""},
-      {ID_EDIT_CUT, "Cu&t"},     {ID_EDIT_COPY, "&Copy"},
-      {ID_EDIT_PASTE, "&Paste"}, {ID_EDIT_CLEAR, "&Delete"},
-      {0, ""},                   {ID_EDIT_SELECT_ALL, "Select &All"}};
+      {hexedit::ID_EDIT_UNDO, "&Undo"},   {0, ""},
+      {hexedit::ID_EDIT_CUT, "Cu&t"},     {hexedit::ID_EDIT_COPY, "&Copy"},
+      {hexedit::ID_EDIT_PASTE, "&Paste"}, {hexedit::ID_EDIT_CLEAR, "&Delete"},
+      {0, ""},                   {hexedit::ID_EDIT_SELECT_ALL, "Select &All"}};
   for (std::size_t i = 0; i < expect.size(); ++i) {
     EXPECT_EQ(m.items[i].separator, expect[i].first == 0) << i;
     if (expect[i].first != 0) {
@@ -241,20 +243,20 @@ TEST_F(HexEditorEdit, ContextMenuItemsAndEnabling) {
       EXPECT_EQ(m.items[i].text, expect[i].second);
     }
   }
-  EXPECT_EQ(ID_EDIT_CLEAR, 57632);
-  EXPECT_EQ(ID_EDIT_COPY, 57634);
-  EXPECT_EQ(ID_EDIT_CUT, 57635);
-  EXPECT_EQ(ID_EDIT_PASTE, 57637);
-  EXPECT_EQ(ID_EDIT_SELECT_ALL, 57642);
-  EXPECT_EQ(ID_EDIT_UNDO, 57643);
-  EXPECT_EQ(IDR_HEXEDIT_MENU, 131);
+  EXPECT_EQ(hexedit::ID_EDIT_CLEAR, 57632);
+  EXPECT_EQ(hexedit::ID_EDIT_COPY, 57634);
+  EXPECT_EQ(hexedit::ID_EDIT_CUT, 57635);
+  EXPECT_EQ(hexedit::ID_EDIT_PASTE, 57637);
+  EXPECT_EQ(hexedit::ID_EDIT_SELECT_ALL, 57642);
+  EXPECT_EQ(hexedit::ID_EDIT_UNDO, 57643);
+  EXPECT_EQ(hexedit::IDR_HEXEDIT_MENU, 131);
   // No selection, empty clipboard.
-  EXPECT_FALSE(Item(m, ID_EDIT_UNDO)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_CUT)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_COPY)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_CLEAR)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_PASTE)->enabled);
-  EXPECT_TRUE(Item(m, ID_EDIT_SELECT_ALL)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_UNDO)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_CUT)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_COPY)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_CLEAR)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_PASTE)->enabled);
+  EXPECT_TRUE(Item(m, hexedit::ID_EDIT_SELECT_ALL)->enabled);
 }
 
 struct MenuCase {
@@ -274,12 +276,12 @@ TEST_P(HexEditorMenuEnabling, GreysPerSelectionAndClipboard) {
   if (c.clipboard == 2) desk->Clip().SetBinary({1});
   ed.OnContextMenu({1, 1});
   const PopupMenuCall& m = wnd.PopupMenus().back();
-  EXPECT_FALSE(Item(m, ID_EDIT_UNDO)->enabled);
-  EXPECT_EQ(Item(m, ID_EDIT_CUT)->enabled, c.cut);
-  EXPECT_EQ(Item(m, ID_EDIT_COPY)->enabled, c.copy);
-  EXPECT_EQ(Item(m, ID_EDIT_PASTE)->enabled, c.paste);
-  EXPECT_EQ(Item(m, ID_EDIT_CLEAR)->enabled, c.del);
-  EXPECT_TRUE(Item(m, ID_EDIT_SELECT_ALL)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_UNDO)->enabled);
+  EXPECT_EQ(Item(m, hexedit::ID_EDIT_CUT)->enabled, c.cut);
+  EXPECT_EQ(Item(m, hexedit::ID_EDIT_COPY)->enabled, c.copy);
+  EXPECT_EQ(Item(m, hexedit::ID_EDIT_PASTE)->enabled, c.paste);
+  EXPECT_EQ(Item(m, hexedit::ID_EDIT_CLEAR)->enabled, c.del);
+  EXPECT_TRUE(Item(m, hexedit::ID_EDIT_SELECT_ALL)->enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,13 +301,13 @@ TEST_F(HexEditorEdit, KeyboardMenuOpensBesideTheTopLeftCorner) {
 
 TEST_F(HexEditorEdit, ChosenMenuItemRunsItsCommand) {
   Load(16);
-  wnd.QueueMenuChoice(ID_EDIT_SELECT_ALL);
+  wnd.QueueMenuChoice(hexedit::ID_EDIT_SELECT_ALL);
   ed.OnContextMenu({1, 1});
   EXPECT_EQ(ed.GetSelEnd(), 16);
-  wnd.QueueMenuChoice(ID_EDIT_COPY);
+  wnd.QueueMenuChoice(hexedit::ID_EDIT_COPY);
   ed.OnContextMenu({1, 1});
   EXPECT_EQ(desk->Clip().Items()[0].data, Ramp(16));
-  wnd.QueueMenuChoice(ID_EDIT_UNDO);  // greyed: the menu gives nothing back
+  wnd.QueueMenuChoice(hexedit::ID_EDIT_UNDO);  // greyed: the menu gives nothing back
   ed.OnContextMenu({1, 1});
   EXPECT_EQ(wnd.PopupMenus().back().result, 0);
 }
@@ -316,7 +318,7 @@ TEST_F(HexEditorEdit, ReadOnlyImageRefusesEveryEditButNotNavigationOrCopy) {
   Load(32);
   ed.SetReadOnly(true);
   EXPECT_TRUE(ed.IsReadOnly());
-  ed.SetCaret(8, AREA_HEX_HIGH);
+  ed.SetCaret(8, hexedit::AREA_HEX_HIGH);
   desk->Clip().SetBinary({1, 2});
 
   Type("ab");
@@ -325,7 +327,7 @@ TEST_F(HexEditorEdit, ReadOnlyImageRefusesEveryEditButNotNavigationOrCopy) {
   Key(VK_DELETE);
   ed.OnEditPaste();
   Char(22, true);
-  ed.SetCaret(8, AREA_CHARS);
+  ed.SetCaret(8, hexedit::AREA_CHARS);
   Type("Q");
   EXPECT_EQ(Bytes(), Ramp(32));
   EXPECT_EQ(ed.GetCaretOffset(), 8);
@@ -344,17 +346,17 @@ TEST_F(HexEditorEdit, ReadOnlyImageRefusesEveryEditButNotNavigationOrCopy) {
 
   ed.OnContextMenu({1, 1});
   const PopupMenuCall& m = wnd.PopupMenus().back();
-  EXPECT_TRUE(Item(m, ID_EDIT_COPY)->enabled);
-  EXPECT_TRUE(Item(m, ID_EDIT_SELECT_ALL)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_CUT)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_PASTE)->enabled);
-  EXPECT_FALSE(Item(m, ID_EDIT_CLEAR)->enabled);
+  EXPECT_TRUE(Item(m, hexedit::ID_EDIT_COPY)->enabled);
+  EXPECT_TRUE(Item(m, hexedit::ID_EDIT_SELECT_ALL)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_CUT)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_PASTE)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_CLEAR)->enabled);
 
   // SetData still replaces the image (a read finishing).
   auto img = Ramp(20);
   EXPECT_TRUE(ed.SetData(img.data(), img.size()));
   ed.SetReadOnly(false);
-  ed.SetCaret(0, AREA_HEX_HIGH);
+  ed.SetCaret(0, hexedit::AREA_HEX_HIGH);
   Type("ff");
   EXPECT_EQ(Bytes()[0], 0xFF);
 }

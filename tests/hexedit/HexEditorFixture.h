@@ -13,6 +13,8 @@
 #include "platform/fake/FakeDesktop.h"
 #include "platform/fake/FakeWindow.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 
 using platform::Point;

@@ -6,6 +6,8 @@
 
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -95,11 +97,11 @@ class HexEditorFuzz : public HexEditorTest, public ::testing::WithParamInterface
         break;
       }
       case 10: {
-        static const int kIds[] = {ID_EDIT_CLEAR, ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_PASTE,
-                                   ID_EDIT_SELECT_ALL, ID_EDIT_UNDO};
+        static const int kIds[] = {hexedit::ID_EDIT_CLEAR, hexedit::ID_EDIT_COPY, hexedit::ID_EDIT_CUT, hexedit::ID_EDIT_PASTE,
+                                   hexedit::ID_EDIT_SELECT_ALL, hexedit::ID_EDIT_UNDO};
         const int id = kIds[Pick(0, 5)];
         what << "command " << id;
-        if (id == ID_EDIT_PASTE && ed.GetLength() > 40000) break;
+        if (id == hexedit::ID_EDIT_PASTE && ed.GetLength() > 40000) break;
         if (Coin(30)) {
           wnd.QueueMenuChoice(id);
           ed.OnContextMenu(Coin() ? Point{-1, -1} : RandomPoint());
@@ -173,7 +175,7 @@ class HexEditorFuzz : public HexEditorTest, public ::testing::WithParamInterface
       ASSERT_EQ(e, -1);
     }
     const CaretArea area = ed.GetCaretArea();
-    ASSERT_TRUE(area >= AREA_ADDRESS && area <= AREA_HEX_LOW);
+    ASSERT_TRUE(area >= hexedit::AREA_ADDRESS && area <= hexedit::AREA_HEX_LOW);
     // A visible caret lies inside the client area (a placed caret outside stays hidden).
     if (wnd.Caret().Visible()) {
       ASSERT_TRUE(wnd.GetClientRect().Contains({wnd.Caret().x, wnd.Caret().y}));

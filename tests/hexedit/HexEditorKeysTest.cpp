@@ -2,6 +2,8 @@
 // typing, Backspace and the Ctrl shortcuts.
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -46,31 +48,31 @@ TEST_P(HexEditorKey, MovesTheCaretAndClearsTheSelection) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, HexEditorKey,
     ::testing::Values(
-        KeyCase{"Left", 64, AREA_CHARS, 9, VK_LEFT, false, 8, 0},
-        KeyCase{"Right", 64, AREA_CHARS, 9, VK_RIGHT, false, 10, 0},
-        KeyCase{"Up", 64, AREA_CHARS, 9, VK_UP, false, 1, 0},
-        KeyCase{"UpFirstRow", 64, AREA_CHARS, 5, VK_UP, false, 0, 0},
-        KeyCase{"Down", 64, AREA_CHARS, 9, VK_DOWN, false, 17, 0},
-        KeyCase{"DownLastRow", 60, AREA_CHARS, 53, VK_DOWN, false, 53, 0},
-        KeyCase{"HomeRow", 64, AREA_CHARS, 13, VK_HOME, false, 8, 0},
-        KeyCase{"CtrlHome", 512, AREA_CHARS, 300, VK_HOME, true, 0, 0},
-        KeyCase{"EndFullRow", 64, AREA_CHARS, 9, VK_END, false, 15, 0},
-        KeyCase{"EndPartialRow", 61, AREA_CHARS, 57, VK_END, false, 60, 0},
-        KeyCase{"CtrlEndFits", 61, AREA_CHARS, 3, VK_END, true, 60, 0},
-        KeyCase{"CtrlEnd512", 512, AREA_CHARS, 3, VK_END, true, 511, 320},
-        KeyCase{"CtrlEnd503", 503, AREA_CHARS, 3, VK_END, true, 502, 312},
+        KeyCase{"Left", 64, hexedit::AREA_CHARS, 9, VK_LEFT, false, 8, 0},
+        KeyCase{"Right", 64, hexedit::AREA_CHARS, 9, VK_RIGHT, false, 10, 0},
+        KeyCase{"Up", 64, hexedit::AREA_CHARS, 9, VK_UP, false, 1, 0},
+        KeyCase{"UpFirstRow", 64, hexedit::AREA_CHARS, 5, VK_UP, false, 0, 0},
+        KeyCase{"Down", 64, hexedit::AREA_CHARS, 9, VK_DOWN, false, 17, 0},
+        KeyCase{"DownLastRow", 60, hexedit::AREA_CHARS, 53, VK_DOWN, false, 53, 0},
+        KeyCase{"HomeRow", 64, hexedit::AREA_CHARS, 13, VK_HOME, false, 8, 0},
+        KeyCase{"CtrlHome", 512, hexedit::AREA_CHARS, 300, VK_HOME, true, 0, 0},
+        KeyCase{"EndFullRow", 64, hexedit::AREA_CHARS, 9, VK_END, false, 15, 0},
+        KeyCase{"EndPartialRow", 61, hexedit::AREA_CHARS, 57, VK_END, false, 60, 0},
+        KeyCase{"CtrlEndFits", 61, hexedit::AREA_CHARS, 3, VK_END, true, 60, 0},
+        KeyCase{"CtrlEnd512", 512, hexedit::AREA_CHARS, 3, VK_END, true, 511, 320},
+        KeyCase{"CtrlEnd503", 503, hexedit::AREA_CHARS, 3, VK_END, true, 502, 312},
         // (505 + 4) / 8 - 24 = 39 rows leaves byte 504 below the view: one row more.
-        KeyCase{"CtrlEnd505", 505, AREA_CHARS, 3, VK_END, true, 504, 320},
-        KeyCase{"PageDownKeepsOffset", 512, AREA_CHARS, 10, VK_NEXT, false, 10, 184},
-        KeyCase{"PageDownNearEnd", 512, AREA_CHARS, 400, VK_NEXT, false, 400, 200},
-        KeyCase{"PageUpAtTop", 512, AREA_CHARS, 10, VK_PRIOR, false, 10, 0},
-        KeyCase{"HexRight", 64, AREA_HEX_LOW, 9, VK_RIGHT, false, 10, 0},
-        KeyCase{"HexLeft", 64, AREA_HEX_HIGH, 9, VK_LEFT, false, 8, 0}),
+        KeyCase{"CtrlEnd505", 505, hexedit::AREA_CHARS, 3, VK_END, true, 504, 320},
+        KeyCase{"PageDownKeepsOffset", 512, hexedit::AREA_CHARS, 10, VK_NEXT, false, 10, 184},
+        KeyCase{"PageDownNearEnd", 512, hexedit::AREA_CHARS, 400, VK_NEXT, false, 400, 200},
+        KeyCase{"PageUpAtTop", 512, hexedit::AREA_CHARS, 10, VK_PRIOR, false, 10, 0},
+        KeyCase{"HexRight", 64, hexedit::AREA_HEX_LOW, 9, VK_RIGHT, false, 10, 0},
+        KeyCase{"HexLeft", 64, hexedit::AREA_HEX_HIGH, 9, VK_LEFT, false, 8, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HexEditorTest, PageDownThenPageUpLeavesTheCaretWhereItWas) {
   Load(512);
-  ed.SetCaret(10, AREA_HEX_HIGH);
+  ed.SetCaret(10, hexedit::AREA_HEX_HIGH);
   Key(VK_NEXT);
   EXPECT_EQ(ed.GetTopOffset(), 184);
   EXPECT_EQ(ed.GetCaretOffset(), 10);
@@ -83,7 +85,7 @@ TEST_F(HexEditorTest, PageDownThenPageUpLeavesTheCaretWhereItWas) {
 
 TEST_F(HexEditorTest, PageDownStopsAtTheLastTopOffset) {
   Load(500);
-  ed.SetCaret(450, AREA_CHARS);
+  ed.SetCaret(450, hexedit::AREA_CHARS);
   Key(VK_NEXT);
   EXPECT_EQ(ed.GetTopOffset(), 200);  // 192, then one row toward the caret
   Key(VK_NEXT);
@@ -91,7 +93,7 @@ TEST_F(HexEditorTest, PageDownStopsAtTheLastTopOffset) {
   wnd.Paint();
   EXPECT_NE(wnd.LastPaint().FindText("0134"), nullptr);
   EXPECT_NE(wnd.LastPaint().FindText("34 35 36 37 38 39 3A 3B "), nullptr);
-  ed.SetCaret(250, AREA_CHARS);
+  ed.SetCaret(250, hexedit::AREA_CHARS);
   Key(VK_NEXT);
   EXPECT_EQ(ed.GetTopOffset(), 300);  // caret above: one row back toward it
   EXPECT_EQ(ed.GetCaretOffset(), 250);
@@ -99,7 +101,7 @@ TEST_F(HexEditorTest, PageDownStopsAtTheLastTopOffset) {
 
 TEST_F(HexEditorTest, KeysInTheAddressColumnMoveNothingOnScreen) {
   Load(64);
-  ed.SetCaret(16, AREA_ADDRESS);
+  ed.SetCaret(16, hexedit::AREA_ADDRESS);
   const Point pos = ed.GetCaretPos();
   const auto caret = wnd.Caret();
   for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END}) {
@@ -108,24 +110,24 @@ TEST_F(HexEditorTest, KeysInTheAddressColumnMoveNothingOnScreen) {
     EXPECT_EQ(wnd.Caret().x, caret.x);
     EXPECT_EQ(wnd.Caret().y, caret.y);
   }
-  EXPECT_EQ(ed.GetCaretArea(), AREA_ADDRESS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_ADDRESS);
 }
 
 // ---- Shift moves ----------------------------------------------------------------------
 
 TEST_F(HexEditorTest, ShiftRightSelectsTheByteUnderTheHexCaret) {
   Load(64);
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   Key(VK_RIGHT, true);
   EXPECT_EQ(ed.GetSelStart(), 4);
   EXPECT_EQ(ed.GetSelEnd(), 5);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetCaretOffset(), 4);
   Key(VK_RIGHT, true);
   EXPECT_EQ(ed.GetSelEnd(), 6);  // bytes 4 and 5
   EXPECT_EQ(ed.GetCaretOffset(), 5);
   Key(VK_LEFT, true);  // back to byte 4's low digit: Left ends at the caret itself
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetSelStart(), 4);
   EXPECT_EQ(ed.GetSelEnd(), 4);
 }
@@ -152,24 +154,24 @@ TEST_P(HexEditorShiftKey, SetsTheAnchorThenTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HexEditorShiftKey,
-    ::testing::Values(ShiftCase{"LeftChars", AREA_CHARS, 4, VK_LEFT, false, 3},
-                      ShiftCase{"RightChars", AREA_CHARS, 4, VK_RIGHT, false, 5},
-                      ShiftCase{"RightHexLow", AREA_HEX_LOW, 4, VK_RIGHT, false, 6},
-                      ShiftCase{"UpHex", AREA_HEX_HIGH, 20, VK_UP, false, 12},
-                      ShiftCase{"DownHex", AREA_HEX_HIGH, 20, VK_DOWN, false, 29},
-                      ShiftCase{"DownChars", AREA_CHARS, 20, VK_DOWN, false, 28},
-                      ShiftCase{"HomeHex", AREA_HEX_HIGH, 21, VK_HOME, false, 16},
-                      ShiftCase{"EndHex", AREA_HEX_HIGH, 21, VK_END, false, 23},
-                      ShiftCase{"CtrlHome", AREA_HEX_LOW, 300, VK_HOME, true, 0},
-                      ShiftCase{"CtrlEnd", AREA_CHARS, 30, VK_END, true, 511},
-                      ShiftCase{"PageDown", AREA_CHARS, 30, VK_NEXT, false, 30},
-                      ShiftCase{"PageUp", AREA_CHARS, 30, VK_PRIOR, false, 30}),
+    ::testing::Values(ShiftCase{"LeftChars", hexedit::AREA_CHARS, 4, VK_LEFT, false, 3},
+                      ShiftCase{"RightChars", hexedit::AREA_CHARS, 4, VK_RIGHT, false, 5},
+                      ShiftCase{"RightHexLow", hexedit::AREA_HEX_LOW, 4, VK_RIGHT, false, 6},
+                      ShiftCase{"UpHex", hexedit::AREA_HEX_HIGH, 20, VK_UP, false, 12},
+                      ShiftCase{"DownHex", hexedit::AREA_HEX_HIGH, 20, VK_DOWN, false, 29},
+                      ShiftCase{"DownChars", hexedit::AREA_CHARS, 20, VK_DOWN, false, 28},
+                      ShiftCase{"HomeHex", hexedit::AREA_HEX_HIGH, 21, VK_HOME, false, 16},
+                      ShiftCase{"EndHex", hexedit::AREA_HEX_HIGH, 21, VK_END, false, 23},
+                      ShiftCase{"CtrlHome", hexedit::AREA_HEX_LOW, 300, VK_HOME, true, 0},
+                      ShiftCase{"CtrlEnd", hexedit::AREA_CHARS, 30, VK_END, true, 511},
+                      ShiftCase{"PageDown", hexedit::AREA_CHARS, 30, VK_NEXT, false, 30},
+                      ShiftCase{"PageUp", hexedit::AREA_CHARS, 30, VK_PRIOR, false, 30}),
     [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HexEditorTest, CtrlHomeShowsTheTopRow) {
   Load(512);
   ed.OnVScroll(SB_THUMBTRACK, 30);
-  ed.SetCaret(300, AREA_CHARS);
+  ed.SetCaret(300, hexedit::AREA_CHARS);
   Key(VK_HOME, false, true);
   EXPECT_EQ(ed.GetTopOffset(), 0);
   EXPECT_EQ(ed.GetCaretOffset(), 0);
@@ -180,26 +182,26 @@ TEST_F(HexEditorTest, CtrlHomeShowsTheTopRow) {
 
 TEST_F(HexEditorTest, TabSwitchesBetweenHexAndCharacters) {
   Load(64);
-  ed.SetCaret(9, AREA_ADDRESS);
+  ed.SetCaret(9, hexedit::AREA_ADDRESS);
   ed.SetSelection(2, 6);
   Key(VK_TAB);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_HIGH);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 3 * kCw, kCh}));
   Key(VK_TAB, true);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kCharsX + kCw, kCh}));
   Key(VK_RIGHT);
   Key(VK_TAB);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_HIGH);
-  ed.SetCaret(10, AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
+  ed.SetCaret(10, hexedit::AREA_HEX_LOW);
   Key(VK_TAB);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   EXPECT_EQ(ed.GetCaretOffset(), 10);
 }
 
 TEST_F(HexEditorTest, TabKeepsTheSelection) {
   Load(64);
-  ed.SetCaret(9, AREA_HEX_HIGH);
+  ed.SetCaret(9, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(2, 6);
   Key(VK_TAB);
   EXPECT_EQ(ed.GetSelStart(), 2);
@@ -218,7 +220,7 @@ class HexEditorInsert : public HexEditorTest, public ::testing::WithParamInterfa
 TEST_P(HexEditorInsert, CountsEndMinusAnchor) {
   const InsertCase& c = GetParam();
   Load(32);
-  ed.SetCaret(10, AREA_HEX_HIGH);
+  ed.SetCaret(10, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(c.selStart, c.selEnd);
   Key(VK_INSERT);
   std::vector<std::uint8_t> expect = Ramp(32);
@@ -241,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, HexEditorInsert,
 
 TEST_F(HexEditorTest, DeleteChangesNoByte) {
   Load(32);
-  ed.SetCaret(10, AREA_CHARS);
+  ed.SetCaret(10, hexedit::AREA_CHARS);
   Key(VK_DELETE);
   EXPECT_EQ(Bytes(), Ramp(32));
   EXPECT_EQ(ed.GetCaretOffset(), 10);
@@ -257,11 +259,11 @@ TEST_F(HexEditorTest, DeleteChangesNoByte) {
 
 TEST_F(HexEditorTest, TypedDigitsFillHighThenLowNibble) {
   Load(16);
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   Type("a5");
   EXPECT_EQ(Bytes()[4], 0xA5);
   EXPECT_EQ(ed.GetCaretOffset(), 5);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_HIGH);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   Type("09f");
   EXPECT_EQ(Bytes()[5], 0x09);
   EXPECT_EQ(Bytes()[6], 0xF6);
@@ -269,7 +271,7 @@ TEST_F(HexEditorTest, TypedDigitsFillHighThenLowNibble) {
 
 TEST_F(HexEditorTest, OnlyLowerCaseHexLettersAreDigits) {
   Load(16);
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(1, 3);
   for (const char* text : {"A", "F", "g", "G", " ", "\r", "\x1b"}) Type(text);
   EXPECT_EQ(Bytes(), Ramp(16));
@@ -279,14 +281,14 @@ TEST_F(HexEditorTest, OnlyLowerCaseHexLettersAreDigits) {
 
 TEST_F(HexEditorTest, DigitsOnTheLastByteKeepOverwritingIt) {
   Load(16);
-  ed.SetCaret(15, AREA_HEX_LOW);
+  ed.SetCaret(15, hexedit::AREA_HEX_LOW);
   Type("3");
   EXPECT_EQ(Bytes()[15], 0x03);
   EXPECT_EQ(ed.GetCaretOffset(), 15);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_HIGH);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   Type("c");
   EXPECT_EQ(Bytes()[15], 0xC3);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   Type("d");
   EXPECT_EQ(Bytes()[15], 0xCD);
   EXPECT_EQ(ed.GetLength(), 16);
@@ -294,7 +296,7 @@ TEST_F(HexEditorTest, DigitsOnTheLastByteKeepOverwritingIt) {
 
 TEST_F(HexEditorTest, CharacterColumnStoresEveryCode) {
   Load(16);
-  ed.SetCaret(2, AREA_CHARS);
+  ed.SetCaret(2, hexedit::AREA_CHARS);
   Type("Hi\r\x1b ");
   Char(1, true);      // Ctrl+A
   Char(0x4E2D);       // the low 8 bits of a wide code
@@ -308,7 +310,7 @@ TEST_F(HexEditorTest, CharacterColumnStoresEveryCode) {
   EXPECT_EQ(b[8], 0x2D);
   EXPECT_EQ(ed.GetCaretOffset(), 9);
 
-  ed.SetCaret(15, AREA_CHARS);
+  ed.SetCaret(15, hexedit::AREA_CHARS);
   Type("xy");
   EXPECT_EQ(Bytes()[15], 'y');
   EXPECT_EQ(ed.GetCaretOffset(), 15);
@@ -317,7 +319,7 @@ TEST_F(HexEditorTest, CharacterColumnStoresEveryCode) {
 
 TEST_F(HexEditorTest, TheAddressColumnTakesNoCharacter) {
   Load(16);
-  ed.SetCaret(8, AREA_ADDRESS);
+  ed.SetCaret(8, hexedit::AREA_ADDRESS);
   ed.SetSelection(1, 3);
   Type("a1Z");
   EXPECT_EQ(Bytes(), Ramp(16));
@@ -326,14 +328,14 @@ TEST_F(HexEditorTest, TheAddressColumnTakesNoCharacter) {
 
 TEST_F(HexEditorTest, BackspaceMovesBackAndRemovesNothing) {
   Load(16);
-  ed.SetCaret(0, AREA_HEX_LOW);
+  ed.SetCaret(0, hexedit::AREA_HEX_LOW);
   Char('\b');
   EXPECT_EQ(ed.GetCaretOffset(), 0);
-  ed.SetCaret(6, AREA_HEX_LOW);
+  ed.SetCaret(6, hexedit::AREA_HEX_LOW);
   ed.SetSelection(2, 4);
   Char('\b');
   EXPECT_EQ(ed.GetCaretOffset(), 5);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetSelStart(), 2);  // the selection stays
   EXPECT_EQ(Bytes(), Ramp(16));
   EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 16 * kCw, 0}));
@@ -341,7 +343,7 @@ TEST_F(HexEditorTest, BackspaceMovesBackAndRemovesNothing) {
 
 TEST_F(HexEditorTest, TabCharacterIsIgnored) {
   Load(16);
-  ed.SetCaret(3, AREA_CHARS);
+  ed.SetCaret(3, hexedit::AREA_CHARS);
   Char('\t');
   EXPECT_EQ(Bytes(), Ramp(16));
   EXPECT_EQ(ed.GetCaretOffset(), 3);
@@ -349,7 +351,7 @@ TEST_F(HexEditorTest, TabCharacterIsIgnored) {
 
 TEST_F(HexEditorTest, CtrlShortcuts) {
   Load(16);
-  ed.SetCaret(2, AREA_HEX_HIGH);
+  ed.SetCaret(2, hexedit::AREA_HEX_HIGH);
   desk->Clip().SetText("q");
   Char(3, true);  // Ctrl+C without a selection: nothing
   EXPECT_EQ(desk->Clip().Items().size(), 1u);
@@ -392,7 +394,7 @@ using namespace platform;
 TEST_F(HexEditorTest, ShiftAndCtrlChangeNothingForTabInsertAndDelete) {
   for (auto [shift, ctrl] : {std::pair{true, false}, {false, true}, {true, true}}) {
     Load(16);
-    ed.SetCaret(5, AREA_HEX_LOW);
+    ed.SetCaret(5, hexedit::AREA_HEX_LOW);
     Key(VK_INSERT, shift, ctrl);
     EXPECT_EQ(ed.GetLength(), 17);
     EXPECT_EQ(Bytes()[5], 0);
@@ -400,7 +402,7 @@ TEST_F(HexEditorTest, ShiftAndCtrlChangeNothingForTabInsertAndDelete) {
     EXPECT_EQ(ed.GetLength(), 17);
     EXPECT_EQ(ed.GetCaretOffset(), 5);
     Key(VK_TAB, shift, ctrl);
-    EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+    EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
     EXPECT_EQ(ed.GetSelStart(), -1);
   }
 }

@@ -3,6 +3,8 @@
 
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -11,7 +13,7 @@ using platform::ScrollBar;
 TEST_F(HexEditorTest, FreshControlHolds512ZeroBytesAndShowsTheAddressCaret) {
   EXPECT_EQ(ed.GetLength(), 512);
   EXPECT_EQ(Bytes(), std::vector<std::uint8_t>(512, 0));
-  EXPECT_EQ(ed.GetCaretArea(), AREA_ADDRESS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_ADDRESS);
   EXPECT_EQ(ed.GetSelStart(), -1);
   EXPECT_EQ(ed.GetSelEnd(), -1);
   EXPECT_EQ(ed.GetTopOffset(), 0);
@@ -19,7 +21,7 @@ TEST_F(HexEditorTest, FreshControlHolds512ZeroBytesAndShowsTheAddressCaret) {
   EXPECT_TRUE(ed.IsMetricsDirty());
   EXPECT_EQ(ed.GetFont().face, "Courier New");
   EXPECT_EQ(ed.GetFont().height, -12);
-  EXPECT_EQ(ed.OnGetDlgCode(), DLGC_WANTALLKEYS);
+  EXPECT_EQ(ed.OnGetDlgCode(), hexedit::DLGC_WANTALLKEYS);
 
   wnd.GiveFocus();
   EXPECT_TRUE(wnd.Caret().Visible());
@@ -54,7 +56,7 @@ TEST_F(HexEditorTest, SetDataReplacesEverythingAndKeepsTheCallersBlock) {
   src[0] = 0;  // the caller's block stays the caller's
   EXPECT_EQ(Bytes(), std::vector<std::uint8_t>(40, 0x5A));
   EXPECT_EQ(ed.GetCaretOffset(), 0);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_HIGH);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   EXPECT_EQ(ed.GetCaretPos(), (Point{0, 0}));
   EXPECT_EQ(ed.GetTopOffset(), 0);
   EXPECT_EQ(ed.GetSelStart(), -1);
@@ -82,11 +84,11 @@ TEST_F(HexEditorTest, ShorterImageIsNeverPaintedBeyondItsLength) {
 TEST_F(HexEditorTest, ResetViewPutsTheCaretOnTheHighDigitAtTheTop) {
   Load(512);
   ed.OnVScroll(platform::SB_THUMBTRACK, 5);
-  ed.SetCaret(60, AREA_CHARS);
+  ed.SetCaret(60, hexedit::AREA_CHARS);
   ed.SetSelection(3, 9);
   ed.ResetView();
   EXPECT_EQ(ed.GetCaretOffset(), 0);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_HIGH);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   EXPECT_EQ(ed.GetTopOffset(), 0);
   EXPECT_EQ(ed.GetSelStart(), -1);
   EXPECT_EQ(ed.GetSelEnd(), -1);
@@ -95,7 +97,7 @@ TEST_F(HexEditorTest, ResetViewPutsTheCaretOnTheHighDigitAtTheTop) {
 
 TEST_F(HexEditorTest, InsertBytesAddsZerosAndClearsTheSelection) {
   Load(10);
-  ed.SetCaret(4, AREA_CHARS);
+  ed.SetCaret(4, hexedit::AREA_CHARS);
   ed.SetSelection(2, 5);
 
   EXPECT_TRUE(ed.InsertBytes(10, 3));  // at the end: appends
@@ -105,7 +107,7 @@ TEST_F(HexEditorTest, InsertBytesAddsZerosAndClearsTheSelection) {
   EXPECT_EQ(ed.GetSelStart(), -1);
   EXPECT_EQ(ed.GetSelEnd(), -1);
   EXPECT_EQ(ed.GetCaretOffset(), 4);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_CHARS);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
 
   EXPECT_TRUE(ed.InsertBytes(0, 2));  // at the start: shifts all up
   expect.insert(expect.begin(), 2, 0);
@@ -181,7 +183,7 @@ TEST_F(HexEditorTest, ScrollBarsAfterTheMetrics) {
 // A window that is never painted: the handlers measure for themselves.
 TEST(HexEditorUnpainted, HandlersMeasureWhenNoPaintCameFirst) {
   platform::fake::ScopedFakeDesktop desk;
-  CHexEditor ed;
+  hexedit::CHexEditor ed;
   FakeWindow wnd(300, kRows * kCh);  // not attached: RepaintNow paints nothing
   ed.Attach(wnd);
   auto img = Ramp(512);
@@ -200,7 +202,7 @@ TEST(HexEditorUnpainted, HandlersMeasureWhenNoPaintCameFirst) {
   ed.SetData(img.data(), img.size());
   EXPECT_TRUE(ed.HitTest(Cell(6, 2)));
   EXPECT_EQ(ed.GetCaretOffset(), 16);
-  EXPECT_EQ(ed.GetCaretArea(), AREA_HEX_LOW);
+  EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
 }
 
 TEST_F(HexEditorTest, EmptyImageKeepsTheControlValid) {
@@ -262,7 +264,7 @@ TEST_F(HexEditorTest, BufferSnapshotStaysWhatItWasWhenTaken) {
   Load(16);
   CHexEditor::Image snap = ed.GetBuffer();
   ASSERT_EQ(snap->size(), 16u);
-  ed.SetCaret(2, AREA_HEX_HIGH);
+  ed.SetCaret(2, hexedit::AREA_HEX_HIGH);
   Type("ff");
   EXPECT_EQ(Bytes()[2], 0xFF);
   EXPECT_EQ((*snap)[2], 2);

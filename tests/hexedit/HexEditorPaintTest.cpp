@@ -4,6 +4,8 @@
 
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -124,7 +126,7 @@ TEST_F(HexEditorPaint, AddressesShowTheFirstFourDigits) {
 
 TEST_F(HexEditorPaint, HexSelectionIsOneBandPerRowAndSwitchesTheRestToWindowColours) {
   Load(64);
-  ed.SetCaret(3, AREA_HEX_HIGH);
+  ed.SetCaret(3, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(11, 3);  // either order
   wnd.Paint();
   auto& dc = wnd.LastPaint();
@@ -160,7 +162,7 @@ TEST_F(HexEditorPaint, HexSelectionIsOneBandPerRowAndSwitchesTheRestToWindowColo
 
 TEST_F(HexEditorPaint, CharacterSelectionIsDrawnOneCharacterACall) {
   Load(std::vector<std::uint8_t>(20, 'x'));
-  ed.SetCaret(2, AREA_CHARS);
+  ed.SetCaret(2, hexedit::AREA_CHARS);
   ed.SetSelection(2, 10);
   wnd.Paint();
   auto runs = wnd.LastPaint().CallsOf(DrawOp::TextOut);
@@ -179,7 +181,7 @@ TEST_F(HexEditorPaint, CharacterSelectionIsDrawnOneCharacterACall) {
 TEST_F(HexEditorPaint, SelectionAboveTheTopRow) {
   Load(512);
   ed.OnVScroll(platform::SB_THUMBTRACK, 4);  // top 32
-  ed.SetCaret(40, AREA_HEX_LOW);
+  ed.SetCaret(40, hexedit::AREA_HEX_LOW);
   ed.SetSelection(5, 35);
   wnd.Paint();
   const auto first = HexByte(0, 0);
@@ -199,7 +201,7 @@ TEST_F(HexEditorPaint, SelectionAboveTheTopRow) {
 
 TEST_F(HexEditorPaint, EmptySelectionHighlightsNothing) {
   Load(16);
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(4, 4);
   wnd.Paint();
   for (const DrawCall& c : wnd.LastPaint().TextRuns()) EXPECT_NE(c.bkColor, kHi) << c.text;
@@ -207,7 +209,7 @@ TEST_F(HexEditorPaint, EmptySelectionHighlightsNothing) {
 
 TEST_F(HexEditorPaint, TheSelectionShowsOnlyInTheCaretsColumn) {
   Load(16);
-  ed.SetCaret(4, AREA_HEX_HIGH);
+  ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   Key(platform::VK_RIGHT, true);
   Key(platform::VK_RIGHT, true);
   Key(platform::VK_RIGHT, true);  // bytes 4, 5
@@ -224,7 +226,7 @@ TEST_F(HexEditorPaint, TheSelectionShowsOnlyInTheCaretsColumn) {
   EXPECT_EQ(runs[4].bkColor, kHi);
   EXPECT_EQ(runs[6].bkColor, kWin);
 
-  ed.SetCaret(4, AREA_ADDRESS);  // the address column: no highlight anywhere
+  ed.SetCaret(4, hexedit::AREA_ADDRESS);  // the address column: no highlight anywhere
   ed.OnEditSelectAll();
   wnd.Paint();
   EXPECT_EQ(wnd.LastPaint().Count(DrawOp::TextOut), 0u);
@@ -234,7 +236,7 @@ TEST_F(HexEditorPaint, TheSelectionShowsOnlyInTheCaretsColumn) {
 TEST_F(HexEditorPaint, EveryChangeRepaintsAtOnce) {
   Load(64);
   const int before = wnd.RepaintCount();
-  ed.SetCaret(9, AREA_CHARS);
+  ed.SetCaret(9, hexedit::AREA_CHARS);
   Char('Z');
   EXPECT_GT(wnd.RepaintCount(), before);
   EXPECT_NE(wnd.LastPaint().FindText("........"), nullptr);

@@ -9,6 +9,8 @@
 
 #include "HexEditorFixture.h"
 
+using namespace tavro::hexedit;
+
 namespace tavro::test {
 namespace {
 
@@ -119,7 +121,7 @@ TEST_F(HexEditorTest, ChangeFromAnotherThreadReachesTheWindowThroughItsThread) {
   ed.SetUiDispatcher([&queue](std::function<void()> f) { queue.Post(std::move(f)); });
   Load(64);
   wnd.GiveFocus();
-  ed.SetCaret(20, AREA_CHARS);
+  ed.SetCaret(20, hexedit::AREA_CHARS);
   const int creates = wnd.CaretCreateCount();
   const int repaints = wnd.RepaintCount();
 
@@ -156,7 +158,7 @@ TEST_F(HexEditorTest, WithoutADispatcherTheNextEventCatchesUp) {
 TEST_F(HexEditorTest, TaskPostedForAControlThatIsGoneDoesNothing) {
   TaskQueue queue;
   {
-    CHexEditor other;
+    hexedit::CHexEditor other;
     FakeWindow w(200, 200);
     w.Attach(&other);
     other.Attach(w);

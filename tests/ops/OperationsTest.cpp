@@ -19,6 +19,10 @@
 #include "ops/Operations.h"
 #include "TestHost.h"
 
+using namespace tavro::device;
+using namespace tavro::device::sim;
+using namespace tavro::ops;
+
 namespace tavro::test {
 namespace {
 
@@ -55,15 +59,15 @@ class OpsPerChip : public Ops, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OpsPerChip, ReadDeliversTheChipWithOneStepPerBlock) {
   const int t = GetParam();
-  const std::uint32_t cap = ChipTable[t].capacity;
+  const std::uint32_t cap = ChipTable[t].capacity();
   const auto file = TempFile("read");
   WriteBytes(file, Pattern(cap));
   SimInstall sim(Name(t) + ":" + file.string());
   Select(t);
 
-  const auto rep = ReadThreadProc(host, g_chipType, g_chipCapacity);
+  const auto rep = ops::ReadThreadProc(host, ops::g_chipType, ops::g_chipCapacity);
   EXPECT_EQ(rep.outcome, WorkerOutcome::Success);
-  EXPECT_EQ(host.Calls(), WorkerCalls(STATE_READING, int(cap / 16), STATE_SUCCESS,
+  EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_READING, int(cap / 16), ops::STATE_SUCCESS,
                                       {{Call::Replace, int(cap)}}));
   EXPECT_EQ(host.image, Pattern(cap));
   host.dispatcher.Pump();
@@ -71,16 +75,16 @@ TEST_P(OpsPerChip, ReadDeliversTheChipWithOneStepPerBlock) {
 
   const auto log = sim->Transfers();
   ASSERT_EQ(log.size(), 1 + cap / 16);
-  EXPECT_EQ(log[0].kind, hid::SimTransfer::Kind::SetFeature);
-  EXPECT_EQ(log[0].bytes.size(), CHIP_REPORT_LENGTH);
+  EXPECT_EQ(log[0].kind, device::sim::SimTransfer::Kind::SetFeature);
+  EXPECT_EQ(log[0].bytes.size(), device::CHIP_REPORT_LENGTH);
   EXPECT_EQ(log[0].bytes[1], t);
-  EXPECT_EQ(log.back().kind, hid::SimTransfer::Kind::GetFeature);
+  EXPECT_EQ(log.back().kind, device::sim::SimTransfer::Kind::GetFeature);
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 }
 
 TEST_P(OpsPerChip, VerifyOfTheSameBytesSucceeds) {
   const int t = GetParam();
-  const std::uint32_t cap = ChipTable[t].capacity;
+  const std::uint32_t cap = ChipTable[t].capacity();
   const auto file = TempFile("verify");
   WriteBytes(file, Pattern(cap));
   SimInstall sim(Name(t) + ":" + file.string());
@@ -90,46 +94,46 @@ TEST_P(OpsPerChip, VerifyOfTheSameBytesSucceeds) {
 
   const WorkerJob job = MakeJob(host, OpKind::Verify);
   ASSERT_EQ(job.image.size(), cap);
-  const auto rep = RunJob(host, job);
+  const auto rep = ops::RunJob(host, job);
   EXPECT_EQ(rep.outcome, WorkerOutcome::Success);
-  EXPECT_EQ(host.Calls(), WorkerCalls(STATE_VERIFYING, int(cap / 16), STATE_SUCCESS));
+  EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_VERIFYING, int(cap / 16), ops::STATE_SUCCESS));
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 }
 
 TEST_P(OpsPerChip, WriteSendsEveryBlockByNumberAndStopsAtCapacity) {
   const int t = GetParam();
-  const std::uint32_t cap = ChipTable[t].capacity;
+  const std::uint32_t cap = ChipTable[t].capacity();
   SimInstall sim(Name(t));
   Select(t);
   host.image = Pattern(cap + 64, 5);  // longer than the chip: the tail is not written
 
-  const auto rep = RunJob(host, MakeJob(host, OpKind::Write));
+  const auto rep = ops::RunJob(host, ops::MakeJob(host, OpKind::Write));
   EXPECT_EQ(rep.outcome, WorkerOutcome::Success);
-  EXPECT_EQ(host.Calls(), WorkerCalls(STATE_WRITING, int(cap / 64), STATE_SUCCESS));
+  EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_WRITING, int(cap / 64), ops::STATE_SUCCESS));
   const auto mem = sim->Memory();
   EXPECT_EQ(mem, std::vector<std::uint8_t>(host.image.begin(), host.image.begin() + cap));
 
   const auto log = sim->Transfers();
   ASSERT_EQ(log.size(), 1 + cap / 64);
   for (std::uint32_t b = 0; b < cap / 64; ++b) {
-    ASSERT_EQ(log[1 + b].bytes.size(), DATA_REPORT_LENGTH);
-    EXPECT_EQ(log[1 + b].bytes[0], REPORT_ID_DATA);
+    ASSERT_EQ(log[1 + b].bytes.size(), device::DATA_REPORT_LENGTH);
+    EXPECT_EQ(log[1 + b].bytes[0], device::REPORT_ID_DATA);
     EXPECT_EQ(log[1 + b].bytes[1], b & 0xFF) << "block " << b;
   }
 }
 
 TEST_P(OpsPerChip, EraseFillsTheChipWithFFAndLeavesTheImage) {
   const int t = GetParam();
-  const std::uint32_t cap = ChipTable[t].capacity;
+  const std::uint32_t cap = ChipTable[t].capacity();
   const auto file = TempFile("erase");
   WriteBytes(file, Pattern(cap));
   SimInstall sim(Name(t) + ":" + file.string());
   Select(t);
   host.image = Pattern(cap, 9);
 
-  const auto rep = RunJob(host, MakeJob(host, OpKind::Erase));
+  const auto rep = ops::RunJob(host, ops::MakeJob(host, OpKind::Erase));
   EXPECT_EQ(rep.outcome, WorkerOutcome::Success);
-  EXPECT_EQ(host.Calls(), WorkerCalls(STATE_WRITING, int(cap / 64), STATE_SUCCESS));
+  EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_WRITING, int(cap / 64), ops::STATE_SUCCESS));
   EXPECT_EQ(sim->Memory(), std::vector<std::uint8_t>(cap, 0xFF));
   EXPECT_EQ(host.image, Pattern(cap, 9));
 }
@@ -140,14 +144,14 @@ TEST_P(OpsPerChip, AutoSelectMovesListTypeAndImageToTheChipFound) {
   Select(t == 1 ? 0 : 1);
   host.image = Pattern(64);
 
-  EXPECT_EQ(AutoSelect(host), AutoSelectResult::Selected);
-  const std::vector<Rec> want{{Call::Enable, 0},       {Call::Sent, OPSTATUS_LINK, LINK_PRESENT},
+  EXPECT_EQ(ops::AutoSelect(host), AutoSelectResult::Selected);
+  const std::vector<Rec> want{{Call::Enable, 0},       {Call::Sent, ops::OPSTATUS_LINK, ops::LINK_PRESENT},
                               {Call::SetSelection, t}, {Call::SetType, t},
-                              {Call::Posted, OPSTATUS_STATE, STATE_SUCCESS}, {Call::Enable, 1}};
+                              {Call::Posted, ops::OPSTATUS_STATE, ops::STATE_SUCCESS}, {Call::Enable, 1}};
   EXPECT_EQ(host.Calls(), want);
-  EXPECT_EQ(g_chipType, t);
-  EXPECT_EQ(g_chipCapacity, ChipTable[t].capacity);
-  EXPECT_EQ(host.image, std::vector<std::uint8_t>(ChipTable[t].capacity, 0xFF));
+  EXPECT_EQ(ops::g_chipType, t);
+  EXPECT_EQ(ops::g_chipCapacity, ChipTable[t].capacity());
+  EXPECT_EQ(host.image, std::vector<std::uint8_t>(ChipTable[t].capacity(), 0xFF));
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 }
 
@@ -155,10 +159,10 @@ TEST_P(OpsPerChip, CheckPassesSilentlyOnTheSelectedChip) {
   const int t = GetParam();
   SimInstall sim(Name(t));
   Select(t);
-  const auto r = CheckChipDetailed(host);
+  const auto r = ops::CheckChipDetailed(host);
   EXPECT_EQ(r.verdict, CheckVerdict::Passed);
   EXPECT_EQ(r.chipFound, t);
-  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, OPSTATUS_LINK, LINK_PRESENT}}));
+  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, ops::OPSTATUS_LINK, ops::LINK_PRESENT}}));
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 }
 
@@ -181,7 +185,7 @@ class OpsFailAt : public Ops, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(OpsFailAt, EndsAtTheFailedTransferWithOneFailurePost) {
   const auto c = GetParam();
-  const std::uint32_t cap = ChipTable[c.type].capacity;
+  const std::uint32_t cap = ChipTable[c.type].capacity();
   const bool reads = c.kind == OpKind::Read || c.kind == OpKind::Verify;
   const int blocks = int(cap / (reads ? 16 : 64));
   const int failAt = std::string(c.where) == "first" ? 1
@@ -194,13 +198,13 @@ TEST_P(OpsFailAt, EndsAtTheFailedTransferWithOneFailurePost) {
   host.image = Pattern(cap);
   const auto before = host.image;
 
-  const auto rep = RunJob(host, MakeJob(host, c.kind));
+  const auto rep = ops::RunJob(host, ops::MakeJob(host, c.kind));
   EXPECT_EQ(rep.outcome, WorkerOutcome::TransferFailed);
-  const int state = c.kind == OpKind::Read     ? STATE_READING
-                    : c.kind == OpKind::Verify ? STATE_VERIFYING
-                                               : STATE_WRITING;
+  const int state = c.kind == OpKind::Read     ? ops::STATE_READING
+                    : c.kind == OpKind::Verify ? ops::STATE_VERIFYING
+                                               : ops::STATE_WRITING;
   // Transfer 1 is the chip report; transfer 1 + k + 1 is block k.
-  EXPECT_EQ(host.Calls(), WorkerCalls(state, failAt - 2 < 0 ? 0 : failAt - 2, STATE_FAILED));
+  EXPECT_EQ(host.Calls(), WorkerCalls(state, failAt - 2 < 0 ? 0 : failAt - 2, ops::STATE_FAILED));
   EXPECT_EQ(host.image, before);  // a failed read leaves the image alone
   EXPECT_EQ(host.replaced, 0);
   EXPECT_EQ(sim->FeatureTransferCount(), std::uint64_t(failAt));  // nothing retried
@@ -209,7 +213,7 @@ TEST_P(OpsFailAt, EndsAtTheFailedTransferWithOneFailurePost) {
 
 std::vector<FailCase> FailCases() {
   std::vector<FailCase> v;
-  for (OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase})
+  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase})
     for (int t : {0, 6})
       for (const char* w : {"first", "middle", "last"}) v.push_back({k, t, w});
   return v;
@@ -225,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(Workers, OpsFailAt, ::testing::ValuesIn(FailCases()), F
 TEST_F(Ops, EveryWorkerWithNoProgrammerOnlyPostsAbsenceAndBeeps) {
   SimInstall sim("absent");
   Select(3);
-  for (OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase}) {
+  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase}) {
     host.Clear();
-    EXPECT_EQ(RunJob(host, MakeJob(host, k)).outcome, WorkerOutcome::Absent);
+    EXPECT_EQ(ops::RunJob(host, ops::MakeJob(host, k)).outcome, WorkerOutcome::Absent);
     auto want = AbsentCalls();
     want.push_back({Call::Enable, 1});
     EXPECT_EQ(host.Calls(), want);
@@ -237,29 +241,29 @@ TEST_F(Ops, EveryWorkerWithNoProgrammerOnlyPostsAbsenceAndBeeps) {
 TEST_F(Ops, CheckAndAutoSelectWithNoProgrammer) {
   SimInstall sim("absent");
   Select(1);
-  EXPECT_EQ(CheckChipDetailed(host).verdict, CheckVerdict::Absent);
+  EXPECT_EQ(ops::CheckChipDetailed(host).verdict, CheckVerdict::Absent);
   EXPECT_EQ(host.Calls(), AbsentCalls());
   host.Clear();
   host.image = Pattern(512);
-  EXPECT_EQ(AutoSelect(host), AutoSelectResult::Absent);
+  EXPECT_EQ(ops::AutoSelect(host), AutoSelectResult::Absent);
   auto want = AbsentCalls();
   want.insert(want.begin(), {Call::Enable, 0});
   want.push_back({Call::Enable, 1});
   EXPECT_EQ(host.Calls(), want);
   EXPECT_EQ(host.image, Pattern(512));
-  EXPECT_EQ(g_chipType, 1);
+  EXPECT_EQ(ops::g_chipType, 1);
 }
 
 TEST_F(Ops, ReadAfterUnplugMidwayFailsAndTheProgrammerIsGone) {
   SimInstall sim("24C08,unplug-at=20");
   Select(2);
   host.image = Pattern(1024);
-  EXPECT_EQ(RunJob(host, MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::TransferFailed);
-  EXPECT_EQ(host.Calls(), WorkerCalls(STATE_READING, 18, STATE_FAILED));
+  EXPECT_EQ(ops::RunJob(host, ops::MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::TransferFailed);
+  EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_READING, 18, ops::STATE_FAILED));
   EXPECT_EQ(host.image, Pattern(1024));
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
   host.Clear();
-  EXPECT_EQ(RunJob(host, MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::Absent);
+  EXPECT_EQ(ops::RunJob(host, ops::MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::Absent);
 }
 
 // Identification classes, for the check (boxes) and auto-select (posts).
@@ -281,7 +285,7 @@ TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
   Select(1);
   host.image = Pattern(512);
 
-  const auto r = CheckChipDetailed(host);
+  const auto r = ops::CheckChipDetailed(host);
   EXPECT_EQ(r.verdict, c.check);
   {
     ASSERT_EQ(host.boxes.size(), 1u);
@@ -293,14 +297,14 @@ TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 
   host.Clear();
-  EXPECT_EQ(AutoSelect(host), c.autoResult);
+  EXPECT_EQ(ops::AutoSelect(host), c.autoResult);
   EXPECT_TRUE(host.boxes.empty());
   const std::vector<Rec> calls = host.Calls();
   ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[calls.size() - 2], (Rec{Call::Posted, OPSTATUS_STATE, c.autoPost}));
+  EXPECT_EQ(calls[calls.size() - 2], (Rec{Call::Posted, ops::OPSTATUS_STATE, c.autoPost}));
   if (c.autoResult != AutoSelectResult::Selected) {
     EXPECT_EQ(host.image, Pattern(512));
-    EXPECT_EQ(g_chipType, 1);
+    EXPECT_EQ(ops::g_chipType, 1);
     EXPECT_EQ(host.selection, 1);
   }
 }
@@ -308,23 +312,23 @@ TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, OpsIdent,
     ::testing::Values(
-        IdentCase{"none", CheckVerdict::HardwareError, "硬件错误!!", AutoSelectResult::HardwareError, 7},
-        IdentCase{"24C04,ident=0", CheckVerdict::HardwareError, "硬件错误!!",
+        IdentCase{"none", ops::CheckVerdict::HardwareError, "硬件错误!!", AutoSelectResult::HardwareError, 7},
+        IdentCase{"24C04,ident=0", ops::CheckVerdict::HardwareError, "硬件错误!!",
                   AutoSelectResult::HardwareError, 7},
-        IdentCase{"24C04,ident=0x80", CheckVerdict::NotRecognised, "存储器类型无法识别!!",
+        IdentCase{"24C04,ident=0x80", ops::CheckVerdict::NotRecognised, "存储器类型无法识别!!",
                   AutoSelectResult::NotRecognised, 6},
-        IdentCase{"24C04,ident=8", CheckVerdict::NotRecognised, "存储器类型无法识别!!",
+        IdentCase{"24C04,ident=8", ops::CheckVerdict::NotRecognised, "存储器类型无法识别!!",
                   AutoSelectResult::NotRecognised, 6},
-        IdentCase{"24C04,ident=0xFF", CheckVerdict::NotRecognised, "存储器类型无法识别!!",
+        IdentCase{"24C04,ident=0xFF", ops::CheckVerdict::NotRecognised, "存储器类型无法识别!!",
                   AutoSelectResult::NotRecognised, 6},
-        IdentCase{"24C16", CheckVerdict::WrongChip, "存储器类型选择错误!请重新选择,建议<自动选择>!!",
+        IdentCase{"24C16", ops::CheckVerdict::WrongChip, "存储器类型选择错误!请重新选择,建议<自动选择>!!",
                   AutoSelectResult::Selected, 4}));
 
 TEST_F(Ops, CheckTransferFailurePostsFailure) {
   for (const char* s : {"24C04,fail-at=1", "24C04,fail-at=2"}) {
     SimInstall sim(s);
     Select(1);
-    EXPECT_EQ(CheckChipDetailed(host).verdict, CheckVerdict::TransferFailed);
+    EXPECT_EQ(ops::CheckChipDetailed(host).verdict, CheckVerdict::TransferFailed);
     EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Posted, 1, 5}}));
     host.Clear();
   }
@@ -335,27 +339,27 @@ TEST_F(Ops, AutoSelectTransferFailurePostsFailureAndKeepsEverything) {
     SimInstall sim(s);
     Select(1);
     host.image = Pattern(512);
-    EXPECT_EQ(AutoSelect(host), AutoSelectResult::TransferFailed);
+    EXPECT_EQ(ops::AutoSelect(host), AutoSelectResult::TransferFailed);
     EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Enable, 0}, {Call::Sent, 0, 1},
                                               {Call::Posted, 1, 5}, {Call::Enable, 1}}));
     EXPECT_EQ(host.image, Pattern(512));
-    EXPECT_EQ(g_chipType, 1);
+    EXPECT_EQ(ops::g_chipType, 1);
   }
 }
 
 TEST_F(Ops, IdentificationCarriesTheSelectedTypeAndTheAnswerWins) {
   SimInstall sim("24C64");
   Select(2);
-  EXPECT_EQ(AutoSelect(host), AutoSelectResult::Selected);
+  EXPECT_EQ(ops::AutoSelect(host), AutoSelectResult::Selected);
   EXPECT_EQ(sim->Transfers().at(0).bytes.at(1), 2);
-  EXPECT_EQ(g_chipType, 5);
+  EXPECT_EQ(ops::g_chipType, 5);
 }
 
 TEST_F(Ops, AutoSelectOnTheSelectedTypeStillDropsTheImage) {
   SimInstall sim("24C04");
   Select(1);
   host.image = Pattern(512);
-  EXPECT_EQ(AutoSelect(host), AutoSelectResult::Selected);
+  EXPECT_EQ(ops::AutoSelect(host), AutoSelectResult::Selected);
   EXPECT_EQ(host.image, std::vector<std::uint8_t>(512, 0xFF));
 }
 
@@ -366,16 +370,16 @@ TEST_F(Ops, VerifyStopsAtTheFirstDifferingBlock) {
     int steps;
   };
   for (Case c : {Case{0, 5 * 16 + 3, 5}, Case{0, 255, 15}, Case{6, 16383, 1023}, Case{6, 5 * 16, 5}}) {
-    const std::uint32_t cap = ChipTable[c.type].capacity;
+    const std::uint32_t cap = ChipTable[c.type].capacity();
     const auto file = TempFile("diff");
     WriteBytes(file, Pattern(cap));
     SimInstall sim(Name(c.type) + ":" + file.string());
     Select(c.type);
     host.image = Pattern(cap);
     host.image[c.offset] ^= 0x5A;
-    const auto rep = RunJob(host, MakeJob(host, OpKind::Verify));
+    const auto rep = ops::RunJob(host, ops::MakeJob(host, OpKind::Verify));
     EXPECT_EQ(rep.outcome, WorkerOutcome::Difference);
-    EXPECT_EQ(host.Calls(), WorkerCalls(STATE_VERIFYING, c.steps, STATE_FAILED));
+    EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_VERIFYING, c.steps, ops::STATE_FAILED));
     ASSERT_TRUE(rep.difference.has_value());
     EXPECT_EQ(rep.difference->address, c.offset);
     EXPECT_EQ(rep.difference->expected, host.image[c.offset]);
@@ -390,13 +394,13 @@ TEST_F(Ops, EraseOfA24C04ThenReadGives512FF) {
   SimInstall sim("24C04:" + file.string());
   Select(1);
   host.image = Pattern(512);
-  ASSERT_EQ(RunJob(host, MakeJob(host, OpKind::Erase)).outcome, WorkerOutcome::Success);
+  ASSERT_EQ(ops::RunJob(host, ops::MakeJob(host, OpKind::Erase)).outcome, WorkerOutcome::Success);
   const auto log = sim->Transfers();
   ASSERT_EQ(log.size(), 9u);
   for (std::size_t i = 1; i < log.size(); ++i)
     EXPECT_EQ(std::vector<std::uint8_t>(log[i].bytes.begin() + 4, log[i].bytes.end()),
               std::vector<std::uint8_t>(64, 0xFF));
-  ASSERT_EQ(RunJob(host, MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::Success);
+  ASSERT_EQ(ops::RunJob(host, ops::MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::Success);
   EXPECT_EQ(host.image, std::vector<std::uint8_t>(512, 0xFF));
   // The chip file persisted the erase.
   std::ifstream in(file, std::ios::binary);
@@ -410,23 +414,23 @@ TEST_F(Ops, WriteCopyIsTakenAtStartAndShortImageIsPaddedWithFF) {
   host.image = Pattern(100);
   const WorkerJob job = MakeJob(host, OpKind::Write);
   host.image.assign(256, 0x00);  // edits after the start do not reach the chip
-  ASSERT_EQ(RunJob(host, job).outcome, WorkerOutcome::Success);
+  ASSERT_EQ(ops::RunJob(host, job).outcome, WorkerOutcome::Success);
   auto want = Pattern(100);
   want.resize(256, 0xFF);
   EXPECT_EQ(sim->Memory(), want);
 }
 
 TEST_F(Ops, StopTokenEndsTheWorkerAtABlockBoundary) {
-  for (OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase}) {
+  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase}) {
     SimInstall sim("24C128");
     Select(6);
     host.image = std::vector<std::uint8_t>(16384, 0xFF);
     const auto before = host.image;
     std::stop_source stop;
     host.onHandled = [&](int kind, int value) {
-      if (kind == OPSTATUS_STEP && value == 3) stop.request_stop();
+      if (kind == ops::OPSTATUS_STEP && value == 3) stop.request_stop();
     };
-    const auto rep = RunJob(host, MakeJob(host, k), stop.get_token());
+    const auto rep = ops::RunJob(host, ops::MakeJob(host, k), stop.get_token());
     host.onHandled = nullptr;
     EXPECT_EQ(rep.outcome, WorkerOutcome::Stopped);
     const int state = k == OpKind::Read ? 1 : k == OpKind::Verify ? 3 : 2;
@@ -442,36 +446,41 @@ TEST_F(Ops, StopTokenEndsTheWorkerAtABlockBoundary) {
 
 TEST_F(Ops, ConnectProgrammerSendsPresenceAndHandsOutTheHandle) {
   SimInstall sim("24C02");
-  DeviceHandle h = INVALID_DEVICE_HANDLE;
-  ASSERT_TRUE(ConnectProgrammer(host, h));
-  EXPECT_NE(h, INVALID_DEVICE_HANDLE);
+  device::DeviceHandle h = device::INVALID_DEVICE_HANDLE;
+  ASSERT_TRUE(ops::ConnectProgrammer(host, h));
+  EXPECT_NE(h, device::INVALID_DEVICE_HANDLE);
   EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}}));
   EXPECT_EQ(host.Handled(), (std::vector<Rec>{{Call::Sent, 0, 1}}));  // handled before return
   HidDevice::Close(h);
 }
 
 TEST_F(Ops, ClassifyIdentReadsTheCodeAsSigned) {
-  EXPECT_EQ(ClassifyIdent(0), IdentClass::HardwareError);
-  for (int c = 1; c <= 7; ++c) EXPECT_EQ(ClassifyIdent(std::int8_t(c)), IdentClass::Chip);
-  for (int c : {8, 127, -128, -1}) EXPECT_EQ(ClassifyIdent(std::int8_t(c)), IdentClass::NotRecognised);
+  EXPECT_EQ(ops::ClassifyIdent(0), IdentClass::HardwareError);
+  for (int c = 1; c <= 7; ++c) EXPECT_EQ(ops::ClassifyIdent(std::int8_t(c)), IdentClass::Chip);
+  for (int c : {8, 127, -128, -1}) EXPECT_EQ(ops::ClassifyIdent(std::int8_t(c)), IdentClass::NotRecognised);
 }
 
 TEST(ChipTableTest, NamesCapacitiesAndTheCapacityRule) {
   for (int t = 0; t < CHIP_TYPE_COUNT; ++t) {
-    EXPECT_EQ(ChipTable[t].capacity, 256u << t);
-    EXPECT_EQ(ChipTable[t].readProgressMax, int(ChipTable[t].capacity / 16 - 1));
-    EXPECT_EQ(ChipTable[t].writeProgressMax, int(ChipTable[t].capacity / 64 - 1));
-    EXPECT_EQ(ChipTypeFromName(ChipTable[t].name), t);
+    EXPECT_EQ(ChipTable[t].capacity(), 256u << t);
+    EXPECT_EQ(ChipTable[t].readProgressMax(), int(ChipTable[t].capacity() / 16 - 1));
+    EXPECT_EQ(ChipTable[t].writeProgressMax(), int(ChipTable[t].capacity() / 64 - 1));
+    EXPECT_EQ(device::ChipTypeFromName(ChipTable[t].name), t);
+    EXPECT_EQ(device::ChipTypeFromIdent(std::uint8_t(t + 1)), t);
   }
-  EXPECT_EQ(ChipTypeFromName("24c128"), 6);
-  EXPECT_FALSE(ChipTypeFromName("24C256").has_value());
-  EXPECT_FALSE(ChipTypeFromName("").has_value());
-  g_chipCapacity = 0;
-  ApplyChipCapacity(0x103);  // low byte 3
-  EXPECT_EQ(g_chipCapacity, 2048u);
-  ApplyChipCapacity(7);
-  EXPECT_EQ(g_chipCapacity, 2048u);
-  EXPECT_EQ(FreshImage(), std::vector<std::uint8_t>(2048, 0xFF));
+  EXPECT_EQ(device::ChipTypeFromName("24c128"), 6);
+  EXPECT_FALSE(device::ChipTypeFromName("24C256").has_value());
+  EXPECT_FALSE(device::ChipTypeFromName("").has_value());
+  ops::g_chipCapacity = 0;
+  EXPECT_FALSE(device::ChipTypeFromIdent(0).has_value());
+  EXPECT_FALSE(device::ChipTypeFromIdent(8).has_value());
+  ops::SelectChipType(0x103);  // low byte 3
+  EXPECT_EQ(ops::g_chipType, 3);
+  EXPECT_EQ(ops::g_chipCapacity, 2048u);
+  ops::SelectChipType(7);  // no such row: the capacity stays
+  EXPECT_EQ(ops::g_chipType, 7);
+  EXPECT_EQ(ops::g_chipCapacity, 2048u);
+  EXPECT_EQ(ops::FreshImage(), std::vector<std::uint8_t>(2048, 0xFF));
 }
 
 }  // namespace

@@ -15,13 +15,17 @@
 #include <string>
 #include <vector>
 
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "ops/OpsHost.h"
 #include "ops/StatusDispatcher.h"
 #include "platform/Desktop.h"
-#include "platform/hid/HidBackend.h"
-#include "platform/hid/sim/SimProgrammer.h"
+#include "device/HidBackend.h"
+#include "device/sim/SimProgrammer.h"
+
+using namespace tavro::device;
+using namespace tavro::device::sim;
+using namespace tavro::ops;
 
 namespace tavro::test {
 
@@ -71,8 +75,8 @@ class TestHost : public OpsHost {
   }
   void SetChipType(ChipType type) override {
     Record({Call::SetType, type});
-    ApplyChipCapacity(type);
-    image = FreshImage();
+    ops::SelectChipType(type);
+    image = ops::FreshImage();
   }
   int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
     Record({Call::Box});
@@ -138,36 +142,36 @@ class TestHost : public OpsHost {
 class SimInstall {
  public:
   explicit SimInstall(const std::string& text) {
-    hid::SimSpec spec;
+    device::sim::SimSetup spec;
     std::string error;
-    if (!hid::ParseSimSpec(text, spec, error)) throw std::runtime_error(error);
-    auto sim = hid::SimProgrammer::Create(spec, error);
+    if (!device::sim::ParseSimSetup(text, spec, error)) throw std::runtime_error(error);
+    auto sim = device::sim::SimProgrammer::Create(spec, error);
     if (!sim) throw std::runtime_error(error);
     m_sim = sim.get();
-    m_previous = hid::InstallHidPlatform(std::move(sim));
+    m_previous = device::InstallHidPlatform(std::move(sim));
   }
-  ~SimInstall() { hid::InstallHidPlatform(std::move(m_previous)); }
-  hid::SimProgrammer& operator*() const { return *m_sim; }
-  hid::SimProgrammer* operator->() const { return m_sim; }
+  ~SimInstall() { device::InstallHidPlatform(std::move(m_previous)); }
+  device::sim::SimProgrammer& operator*() const { return *m_sim; }
+  device::sim::SimProgrammer* operator->() const { return m_sim; }
 
  private:
-  hid::SimProgrammer* m_sim = nullptr;
-  std::unique_ptr<hid::HidPlatform> m_previous;
+  device::sim::SimProgrammer* m_sim = nullptr;
+  std::unique_ptr<platform::hid::HidPlatform> m_previous;
 };
 
 // Expected calls of a worker that ends normally: (0,1) sent, state sent,
 // steps 0..steps-1 sent, then extra (e.g. Replace), final post, re-enable.
 inline std::vector<Rec> WorkerCalls(int state, int steps, int final, std::vector<Rec> beforeFinal = {}) {
-  std::vector<Rec> v{{Call::Sent, OPSTATUS_LINK, LINK_PRESENT}, {Call::Sent, OPSTATUS_STATE, state}};
-  for (int k = 0; k < steps; ++k) v.push_back({Call::Sent, OPSTATUS_STEP, k});
+  std::vector<Rec> v{{Call::Sent, ops::OPSTATUS_LINK, ops::LINK_PRESENT}, {Call::Sent, ops::OPSTATUS_STATE, state}};
+  for (int k = 0; k < steps; ++k) v.push_back({Call::Sent, ops::OPSTATUS_STEP, k});
   v.insert(v.end(), beforeFinal.begin(), beforeFinal.end());
-  v.push_back({Call::Posted, OPSTATUS_STATE, final});
+  v.push_back({Call::Posted, ops::OPSTATUS_STATE, final});
   v.push_back({Call::Enable, 1});
   return v;
 }
 
 inline std::vector<Rec> AbsentCalls() {
-  return {{Call::Posted, OPSTATUS_LINK, LINK_ABSENT}, {Call::Tone, 1200, 70}, {Call::Tone, 1400, 70}};
+  return {{Call::Posted, ops::OPSTATUS_LINK, ops::LINK_ABSENT}, {Call::Tone, 1200, 70}, {Call::Tone, 1400, 70}};
 }
 
 // Fresh process-wide chip values for each test, and a chip type chosen the
@@ -175,13 +179,13 @@ inline std::vector<Rec> AbsentCalls() {
 class OpsFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_chipType = 1;
-    g_chipCapacity = 0;
+    ops::g_chipType = 1;
+    ops::g_chipCapacity = 0;
   }
   void Select(int type) {
-    g_chipType = static_cast<std::uint8_t>(type);
+    ops::g_chipType = static_cast<std::uint8_t>(type);
     host.selection = type;
-    host.SetChipType(g_chipType);
+    host.SetChipType(ops::g_chipType);
     host.Clear();
   }
   TestHost host;

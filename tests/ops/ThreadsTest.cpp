@@ -10,6 +10,10 @@
 #include "ops/WorkerRunner.h"
 #include "TestHost.h"
 
+using namespace tavro::device;
+using namespace tavro::device::sim;
+using namespace tavro::ops;
+
 namespace tavro::test {
 namespace {
 
@@ -18,7 +22,7 @@ using namespace std::chrono_literals;
 // Pumps on this (the UI) thread until pred holds; false after a generous
 // deadline, so a broken hand-off fails instead of hanging.
 template <class Pred>
-bool PumpUntil(StatusDispatcher& d, Pred pred) {
+bool PumpUntil(ops::StatusDispatcher& d, Pred pred) {
   const auto deadline = std::chrono::steady_clock::now() + 30s;
   while (!pred()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
@@ -28,7 +32,7 @@ bool PumpUntil(StatusDispatcher& d, Pred pred) {
 }
 
 TEST(StatusDispatcherTest, SendOnTheUiThreadRunsAtOnce) {
-  StatusDispatcher d;
+  ops::StatusDispatcher d;
   int ran = 0;
   d.Post([&] { ran = 10; });
   EXPECT_TRUE(d.Send([&] { ++ran; }));
@@ -38,7 +42,7 @@ TEST(StatusDispatcherTest, SendOnTheUiThreadRunsAtOnce) {
 }
 
 TEST(StatusDispatcherTest, SendFromAnotherThreadWaitsUntilHandledAndKeepsOrder) {
-  StatusDispatcher d;
+  ops::StatusDispatcher d;
   std::vector<int> seen;  // UI thread only
   std::atomic<bool> sendReturned{false};
   std::atomic<int> seenWhenReturned{-1};
@@ -55,7 +59,7 @@ TEST(StatusDispatcherTest, SendFromAnotherThreadWaitsUntilHandledAndKeepsOrder) 
 
 TEST(StatusDispatcherTest, ShutdownReleasesAWaitingSenderAndRefusesLaterTasks) {
   std::atomic<bool> queued{false};
-  StatusDispatcher d([&] { queued = true; });
+  ops::StatusDispatcher d([&] { queued = true; });
   std::atomic<int> result{-1};
   bool ran = false;
   std::jthread worker([&] { result = d.Send([&] { ran = true; }) ? 1 : 0; });
@@ -73,7 +77,7 @@ TEST(StatusDispatcherTest, ShutdownReleasesAWaitingSenderAndRefusesLaterTasks) {
 
 TEST(StatusDispatcherTest, WakeHookIsCalledForEveryQueuedTask) {
   std::atomic<int> wakes{0};
-  StatusDispatcher d([&] { ++wakes; });
+  ops::StatusDispatcher d([&] { ++wakes; });
   std::jthread worker([&] {
     d.Post([] {});
     d.Post([] {});
@@ -93,9 +97,9 @@ class ThreadedOps : public OpsFixture {};
 TEST_F(ThreadedOps, WorkerOnItsThreadWhileTheUiThreadPumps) {
   SimInstall sim("24C128");
   Select(6);
-  WorkerRunner runner;
+  ops::WorkerRunner runner;
   std::atomic<bool> ended{false};
-  WorkerReport report;
+  ops::WorkerReport report;
   const auto start = StartWorker(host, runner, OpKind::Read, [&](const WorkerReport& r) {
     report = r;
     ended = true;
@@ -103,7 +107,7 @@ TEST_F(ThreadedOps, WorkerOnItsThreadWhileTheUiThreadPumps) {
   ASSERT_EQ(start.result, StartResult::Started);
   // The worker waits on its first send until this thread pumps.
   EXPECT_TRUE(runner.Running());
-  EXPECT_EQ(StartWorker(host, runner, OpKind::Read).result, StartResult::Busy);
+  EXPECT_EQ(ops::StartWorker(host, runner, OpKind::Read).result, StartResult::Busy);
   ASSERT_TRUE(PumpUntil(host.dispatcher, [&] { return ended.load() && !runner.Running(); }));
   runner.RequestStopAndJoin();
   host.dispatcher.Pump();
@@ -123,12 +127,12 @@ TEST_F(ThreadedOps, WorkerOnItsThreadWhileTheUiThreadPumps) {
 TEST_F(ThreadedOps, ClosingStopsARunningWorkerAtTheNextBlockAndJoinsIt) {
   SimInstall sim("24C128,latency-us=200");
   Select(6);
-  WorkerRunner runner;
+  ops::WorkerRunner runner;
   std::atomic<int> steps{0};
   host.onHandled = [&](int kind, int) {
-    if (kind == OPSTATUS_STEP) ++steps;
+    if (kind == ops::OPSTATUS_STEP) ++steps;
   };
-  ASSERT_EQ(StartWorker(host, runner, OpKind::Write).result, StartResult::Started);
+  ASSERT_EQ(ops::StartWorker(host, runner, OpKind::Write).result, StartResult::Started);
   ASSERT_TRUE(PumpUntil(host.dispatcher, [&] { return steps.load() >= 3; }));
   // Closing: release every sender first, then stop and join.
   host.dispatcher.Shutdown();
@@ -142,8 +146,8 @@ TEST_F(ThreadedOps, ClosingStopsARunningWorkerAtTheNextBlockAndJoinsIt) {
 TEST_F(ThreadedOps, StartWorkerRefusesWhenTheCheckFailsOrTheThreadCannotStart) {
   SimInstall sim("24C16");
   Select(1);
-  WorkerRunner runner;
-  const auto refused = StartWorker(host, runner, OpKind::Read);
+  ops::WorkerRunner runner;
+  const auto refused = ops::StartWorker(host, runner, OpKind::Read);
   EXPECT_EQ(refused.result, StartResult::CheckRefused);
   EXPECT_EQ(refused.check.verdict, CheckVerdict::WrongChip);
   EXPECT_EQ(refused.check.chipFound, 3);
@@ -152,7 +156,7 @@ TEST_F(ThreadedOps, StartWorkerRefusesWhenTheCheckFailsOrTheThreadCannotStart) {
 
   Select(3);
   FailingRunner failing;
-  EXPECT_EQ(StartWorker(host, failing, OpKind::Erase).result, StartResult::ThreadFailed);
+  EXPECT_EQ(ops::StartWorker(host, failing, OpKind::Erase).result, StartResult::ThreadFailed);
   EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Enable, 0},
                                             {Call::Posted, 1, 5}, {Call::Enable, 1}}));
   EXPECT_EQ(sim->Memory(), std::vector<std::uint8_t>(2048, 0xFF));

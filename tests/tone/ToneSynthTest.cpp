@@ -7,7 +7,9 @@
 #include "platform/Tone.h"
 #include "platform/tone/ToneSynth.h"
 
-using tavro::tone::SynthesizeTone;
+using namespace tavro::platform::tone;
+
+using tavro::platform::tone::SynthesizeTone;
 
 namespace {
 
@@ -31,7 +33,7 @@ TEST(ToneSynth, FrequencyAndLengthOfTheProgramsTones) {
   struct Case { unsigned hz, ms; };
   for (Case c : {Case{800, 50}, Case{1200, 70}, Case{1400, 70}}) {
     SCOPED_TRACE(c.hz);
-    auto s = SynthesizeTone(c.hz, c.ms);
+    auto s = tavro::platform::tone::SynthesizeTone(c.hz, c.ms);
     ASSERT_EQ(s.size(), c.ms * 48u);  // 48 samples per millisecond
     // Count whole periods over the full tone; the fade keeps the sign
     // changes, it only lowers the level.
@@ -41,7 +43,7 @@ TEST(ToneSynth, FrequencyAndLengthOfTheProgramsTones) {
 }
 
 TEST(ToneSynth, FadesInAndOutAndNeverClips) {
-  auto s = SynthesizeTone(1000, 100);
+  auto s = tavro::platform::tone::SynthesizeTone(1000, 100);
   const std::size_t fade = 5 * 48;
   EXPECT_EQ(s.front(), 0);
   EXPECT_LE(std::abs(int{s.back()}), 2);
@@ -54,22 +56,22 @@ TEST(ToneSynth, FadesInAndOutAndNeverClips) {
   for (std::size_t i = 1; i < s.size(); ++i)
     ASSERT_LE(std::abs(s[i] - s[i - 1]), 2200) << i;
   // Full scale asked for: still inside the 16-bit range.
-  auto loud = SynthesizeTone(1000, 20, 48000, 1.0);
+  auto loud = tavro::platform::tone::SynthesizeTone(1000, 20, 48000, 1.0);
   EXPECT_LE(PeakOf(loud, 0, loud.size()), 32767);
   EXPECT_GE(PeakOf(loud, 0, loud.size()), 32700);
 }
 
 TEST(ToneSynth, UnplayableFrequenciesGiveSilenceOfTheSameLength) {
   for (unsigned hz : {0u, 24000u, 30000u}) {
-    auto s = SynthesizeTone(hz, 10);
+    auto s = tavro::platform::tone::SynthesizeTone(hz, 10);
     ASSERT_EQ(s.size(), 480u);
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](auto v) { return v == 0; }));
   }
-  EXPECT_TRUE(SynthesizeTone(800, 0).empty());
+  EXPECT_TRUE(tavro::platform::tone::SynthesizeTone(800, 0).empty());
 }
 
 TEST(ToneSynth, ShortToneFadeTakesAtMostHalfEachSide) {
-  auto s = SynthesizeTone(2000, 4);  // shorter than two fades
+  auto s = tavro::platform::tone::SynthesizeTone(2000, 4);  // shorter than two fades
   ASSERT_EQ(s.size(), 192u);
   EXPECT_GT(PeakOf(s, 80, 112), 0.4 * 32767);
 }

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "FakeShell.h"
-#include "ops/ChipTable.h"
+#include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "ops/TestHost.h"
 #include "res/Resources.h"
@@ -62,8 +62,8 @@ Bytes Pattern(std::size_t n, int seed = 0) {
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_chipType = 1;
-    g_chipCapacity = 0;
+    ops::g_chipType = 1;
+    ops::g_chipCapacity = 0;
     dir = TempDir();
   }
   void Start(const std::string& sim) {
@@ -94,7 +94,7 @@ TEST_F(ViewTest, StartWithoutProgrammerShows512BlankBytesAndNoBox) {
   EXPECT_EQ(shell.image, Bytes(512, 0xFF));
   EXPECT_EQ(shell.selection, 1);
   EXPECT_TRUE(shell.boxes.empty());
-  EXPECT_EQ(shell.statuses, (std::vector<std::pair<int, int>>{{OPSTATUS_LINK, LINK_ABSENT}}));
+  EXPECT_EQ(shell.statuses, (std::vector<std::pair<int, int>>{{ops::OPSTATUS_LINK, ops::LINK_ABSENT}}));
   EXPECT_EQ(shell.tones, (std::vector<std::pair<int, int>>{{1200, 70}, {1400, 70}}));
   EXPECT_TRUE(shell.deviceEnabled);
 }
@@ -104,9 +104,9 @@ TEST_F(ViewTest, StartWithA24C16SelectsItAndShows2048BlankBytes) {
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
   EXPECT_EQ(shell.selection, 3);
-  EXPECT_EQ(g_chipType, 3);
+  EXPECT_EQ(ops::g_chipType, 3);
   EXPECT_EQ(shell.image, Bytes(2048, 0xFF));
-  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_SUCCESS}));
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
   EXPECT_TRUE(shell.boxes.empty());
 }
 
@@ -141,8 +141,8 @@ TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
   EXPECT_EQ(shell.image, chip);
   EXPECT_FALSE(shell.busy);
   EXPECT_TRUE(shell.deviceEnabled);
-  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_SUCCESS}));
-  EXPECT_EQ(std::count(shell.statuses.begin(), shell.statuses.end(), std::pair<int, int>{OPSTATUS_STEP, 31}), 1);
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
+  EXPECT_EQ(std::count(shell.statuses.begin(), shell.statuses.end(), std::pair<int, int>{ops::OPSTATUS_STEP, 31}), 1);
 }
 
 TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
@@ -157,24 +157,24 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   view->OnWriteEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
-  EXPECT_EQ(shell.boxes.at(0).text, TEXT_CONFIRM_WRITE);
-  EXPECT_EQ(shell.boxes.at(0).caption, OPS_BOX_CAPTION);
+  EXPECT_EQ(shell.boxes.at(0).text, ops::TEXT_CONFIRM_WRITE);
+  EXPECT_EQ(shell.boxes.at(0).caption, ops::OPS_BOX_CAPTION);
   EXPECT_EQ(shell.boxes.at(0).style, platform::MB_YESNO | platform::MB_ICONINFORMATION);
 
   view->OnVerifyEeprom();
   ASSERT_TRUE(PumpUntilIdle());
-  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_SUCCESS}));
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
 
   shell.answers = {platform::IDYES};
   view->OnEraseEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(256, 0xFF));
-  EXPECT_EQ(shell.boxes.at(1).text, TEXT_CONFIRM_ERASE);
+  EXPECT_EQ(shell.boxes.at(1).text, ops::TEXT_CONFIRM_ERASE);
   EXPECT_EQ(shell.image, data);  // erasing leaves the image alone
 
   view->OnVerifyEeprom();  // the image now differs from the chip
   ASSERT_TRUE(PumpUntilIdle());
-  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_FAILED}));
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED}));
 }
 
 TEST_F(ViewTest, AnsweringNoTouchesNothing) {
@@ -194,12 +194,12 @@ TEST_F(ViewTest, AnsweringNoTouchesNothing) {
 
 TEST_F(ViewTest, MismatchingChipIsRefusedWithItsBox) {
   Start(Chip("24C16"));
-  g_chipType = 1;
+  ops::g_chipType = 1;
   view->SetChipType(1);  // "24C04" selected, no auto-select
   view->OnReadEeprom();
   view->Dispatcher().Pump();
   ASSERT_EQ(shell.boxes.size(), 1u);
-  EXPECT_EQ(shell.boxes[0].text, TEXT_WRONG_CHIP_BOX);
+  EXPECT_EQ(shell.boxes[0].text, ops::TEXT_WRONG_CHIP_BOX);
   EXPECT_FALSE(view->IsBusy());
   EXPECT_TRUE(shell.deviceEnabled);
   EXPECT_EQ(shell.image, Bytes(512, 0xFF));
@@ -214,7 +214,7 @@ TEST_F(ViewTest, TransferFailureDuringReadKeepsTheImage) {
   const Bytes before = shell.image;
   view->OnReadEeprom();
   ASSERT_TRUE(PumpUntilIdle());
-  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_FAILED}));
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED}));
   EXPECT_EQ(shell.image, before);
   EXPECT_TRUE(shell.deviceEnabled);
   EXPECT_FALSE(shell.busy);
@@ -226,7 +226,7 @@ class FailingRunner : public WorkerRunner {
 };
 class ControllerWithRunner : public view::ViewController {
  public:
-  ControllerWithRunner(view::ViewShell& s, std::unique_ptr<WorkerRunner> r)
+  ControllerWithRunner(view::ViewShell& s, std::unique_ptr<ops::WorkerRunner> r)
       : ViewController(s, {}, std::move(r)) {}
 };
 
@@ -237,7 +237,7 @@ TEST_F(ViewTest, AThreadThatCannotStartFailsAndReenables) {
   view->Dispatcher().Pump();
   view->OnReadEeprom();
   view->Dispatcher().Pump();
-  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{OPSTATUS_STATE, STATE_FAILED}));
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED}));
   EXPECT_TRUE(shell.deviceEnabled);
   EXPECT_FALSE(view->IsBusy());
   EXPECT_FALSE(shell.busy);
@@ -454,6 +454,10 @@ TEST(Resources, DialogUnitsAndStrings) {
 }  // namespace tavro::test
 
 #include "view/FormLayout.h"
+
+using namespace tavro::device;
+using namespace tavro::device::sim;
+using namespace tavro::ops;
 
 namespace tavro::test {
 namespace {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "device/HidDevice.h"
-#include "platform/hid/HidBackend.h"
+#include "device/HidBackend.h"
 
-namespace tavro::hid {
+namespace tavro::test {
 namespace {
 
 struct ErrorCase {
@@ -243,4 +243,4 @@ TEST_F(WinHidFind, WinesOwnDevicesAreListedAndSkippedByTheirIds) {
 }
 
 }  // namespace
-}  // namespace tavro::hid
+}  // namespace tavro::test

@@ -12,7 +12,7 @@
 #include <wx/dataobj.h>
 
 #include "platform/wx/WxClipboard.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 #include "wx/WxTestUtil.h"
 
 using namespace tavro::platform;

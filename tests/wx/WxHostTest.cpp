@@ -12,7 +12,7 @@
 #include "platform/Keys.h"
 #include "platform/wx/WxControlHost.h"
 #include "platform/wx/WxProgressControl.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 using namespace tavro::platform;
 using namespace tavro::platform::wx;

@@ -18,7 +18,7 @@
 #include "platform/Desktop.h"
 #include "platform/wx/WxControlHost.h"
 #include "platform/wx/WxDesktop.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 using namespace tavro::platform;
 using namespace tavro::platform::wx;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 int main(int argc, char** argv) {
   bool listing = false;

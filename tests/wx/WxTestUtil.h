@@ -13,7 +13,7 @@
 
 #include "platform/Control.h"
 #include "platform/Geometry.h"
-#include "platform/wx/WxTestSupport.h"
+#include "support/WxTestSupport.h"
 
 namespace wxtest {
 

@@ -7,9 +7,9 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "controls/LinkOpener.h"
+#include "platform/LinkOpener.h"
 #include "frame/StatusPane.h"
-#include "ops/ChipTable.h"
+#include "device/ChipTable.h"
 #include "frame/wx/CommandMap.h"
 #include "frame/wx/StatusBarHost.h"
 #include "platform/Geometry.h"
@@ -134,7 +134,7 @@ bool CMainFrame::CreateToolBar128() {
       m_wndToolBar->AddSeparator();
     } else if (item.id == res::ID_CHIPLIST_SLOT) {
       wxArrayString names;
-      for (const auto& chip : ChipTable) names.Add(ToWx(chip.name));
+      for (const auto& chip : device::ChipTable) names.Add(ToWx(chip.name));
       m_wndChipList = new wxChoice(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxDefaultPosition,
                                    wxSize(res::CHIPLIST_WIDTH, -1), names);
       m_wndChipList->SetSelection(1);  // "24C04"
@@ -294,7 +294,7 @@ void CMainFrame::ExecuteCommand(int command) {
 
 void CMainFrame::OnOnlineSupport() {
   if (m_supportPage.empty()) return;
-  link::OpenAddress(m_supportPage, link::SW_SHOW);  // the outcome is not examined
+  platform::OpenAddress(m_supportPage, platform::SW_SHOW);  // the outcome is not examined
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& e) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace tavro::hid {
+namespace tavro::platform::hid {
 
 // An open interface. Backends hand out small positive numbers; kInvalidHandle
 // is the platform's invalid-handle value.
@@ -55,4 +55,4 @@ class HidPlatform {
   virtual bool Write(HidHandle h, const std::uint8_t* data, std::size_t len) = 0;
 };
 
-}  // namespace tavro::hid
+}  // namespace tavro::platform::hid

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <thread>
 
-namespace tavro::tone {
+namespace tavro::platform::tone {
 
 std::vector<std::int16_t> SynthesizeTone(unsigned frequencyHz, unsigned durationMs,
                                          unsigned sampleRate, double amplitude,
@@ -44,4 +44,4 @@ void WaitUntilElapsed(ToneClock::time_point start, unsigned durationMs) {
     std::this_thread::sleep_for(until - now);
 }
 
-}  // namespace tavro::tone
+}  // namespace tavro::platform::tone

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavro::tone {
+namespace tavro::platform::tone {
 
 inline constexpr unsigned kSampleRate = 48000;
 inline constexpr unsigned kFadeMs = 5;
@@ -26,4 +26,4 @@ std::vector<std::int16_t> SynthesizeTone(unsigned frequencyHz, unsigned duration
 using ToneClock = std::chrono::steady_clock;
 void WaitUntilElapsed(ToneClock::time_point start, unsigned durationMs);
 
-}  // namespace tavro::tone
+}  // namespace tavro::platform::tone

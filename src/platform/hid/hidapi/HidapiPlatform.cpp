@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace tavro::hid {
+namespace tavro::platform::hid {
 namespace {
 
 #if defined(HID_API_VERSION) && HID_API_VERSION >= HID_API_MAKE_VERSION(0, 13, 0)
@@ -254,4 +254,4 @@ bool WideToUtf16(const wchar_t* text, char16_t* buf, std::size_t bytes) {
 
 std::unique_ptr<HidPlatform> MakeHidapiHidPlatform() { return std::make_unique<HidapiPlatform>(); }
 
-}  // namespace tavro::hid
+}  // namespace tavro::platform::hid

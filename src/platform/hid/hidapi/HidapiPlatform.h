@@ -7,7 +7,7 @@
 
 #include "platform/hid/HidPlatform.h"
 
-namespace tavro::hid {
+namespace tavro::platform::hid {
 
 std::unique_ptr<HidPlatform> MakeHidapiHidPlatform();
 
@@ -17,4 +17,4 @@ std::unique_ptr<HidPlatform> MakeHidapiHidPlatform();
 // buf cannot even hold the terminator.
 bool WideToUtf16(const wchar_t* text, char16_t* buf, std::size_t bytes);
 
-}  // namespace tavro::hid
+}  // namespace tavro::platform::hid

@@ -22,7 +22,7 @@ extern "C" {
 #include <string>
 #include <vector>
 
-namespace tavro::hid {
+namespace tavro::platform::hid {
 namespace {
 
 // The detail record's fixed part: a DWORD and the first WCHAR, padded to the
@@ -234,4 +234,4 @@ OpenFailure OpenFailureFromWinError(std::uint32_t error) {
 
 std::unique_ptr<HidPlatform> MakeWindowsHidPlatform() { return std::make_unique<WinHidPlatform>(); }
 
-}  // namespace tavro::hid
+}  // namespace tavro::platform::hid

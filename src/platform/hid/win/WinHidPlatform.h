@@ -7,11 +7,11 @@
 
 #include "platform/hid/HidPlatform.h"
 
-namespace tavro::hid {
+namespace tavro::platform::hid {
 
 std::unique_ptr<HidPlatform> MakeWindowsHidPlatform();
 
 // Why CreateFile refused an interface, from its GetLastError code.
 OpenFailure OpenFailureFromWinError(std::uint32_t error);
 
-}  // namespace tavro::hid
+}  // namespace tavro::platform::hid

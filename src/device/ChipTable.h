@@ -1,0 +1,47 @@
+#pragma once
+// The seven 24Cxx chip types, as plain data. A row gives the name and the
+// programmer's identification code; capacity and the progress ranges follow
+// from the type and the two transfer sizes, so nothing here can disagree.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavro::device {
+
+using ChipType = std::uint8_t;  // 0 = 24C02 ... 6 = 24C128
+
+inline constexpr std::uint32_t READ_BLOCK_BYTES = 16;   // one data report fetched
+inline constexpr std::uint32_t WRITE_BLOCK_BYTES = 64;  // one data report sent
+
+struct ChipInfo {
+  std::string_view name;
+  std::uint8_t identCode;  // what identification answers for this chip
+
+  constexpr std::uint32_t capacity() const { return 256u << (identCode - 1); }
+  // Highest progress step: blocks - 1 (read and verify; write and erase).
+  constexpr int readProgressMax() const { return int(capacity() / READ_BLOCK_BYTES) - 1; }
+  constexpr int writeProgressMax() const { return int(capacity() / WRITE_BLOCK_BYTES) - 1; }
+};
+
+inline constexpr int CHIP_TYPE_COUNT = 7;
+
+// The row of a type is its position in the chip list.
+inline constexpr std::array<ChipInfo, CHIP_TYPE_COUNT> ChipTable{{
+    {"24C02", 1},
+    {"24C04", 2},
+    {"24C08", 3},
+    {"24C16", 4},
+    {"24C32", 5},
+    {"24C64", 6},
+    {"24C128", 7},
+}};
+
+// Chip type by name ("24C16", case-insensitive); nullopt when unknown.
+std::optional<ChipType> ChipTypeFromName(std::string_view name);
+
+// Chip type whose identification code is code; nullopt for any other answer.
+std::optional<ChipType> ChipTypeFromIdent(std::uint8_t code);
+
+}  // namespace tavro::device

@@ -1,0 +1,106 @@
+#include "device/HidBackend.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "device/sim/SimProgrammer.h"
+#include "device/sim/SimSetup.h"
+
+#if defined(TAVRO_HID_HIDAPI)
+#include "platform/hid/hidapi/HidapiPlatform.h"
+#endif
+#if defined(TAVRO_HID_WIN)
+#include "platform/hid/win/WinHidPlatform.h"
+#endif
+
+namespace tavro::device {
+
+namespace {
+
+// A build without a native backend sees no HID interfaces at all.
+class NoHidPlatform final : public HidPlatform {
+ public:
+  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override {
+    out.clear();
+    return true;
+  }
+  HidHandle Open(const std::string&, OpenFailure* why) override {
+    if (why) *why = OpenFailure::Gone;
+    return kInvalidHandle;
+  }
+  void Close(HidHandle) override {}
+  bool GetAttributes(HidHandle, std::uint16_t&, std::uint16_t&) override { return false; }
+  bool GetManufacturerString(HidHandle, char16_t*, std::size_t) override { return false; }
+  bool GetProductString(HidHandle, char16_t*, std::size_t) override { return false; }
+  bool SetFeature(HidHandle, const std::uint8_t*, std::size_t) override { return false; }
+  bool GetFeature(HidHandle, std::uint8_t*, std::size_t) override { return false; }
+  bool Read(HidHandle, std::uint8_t*, std::size_t, std::size_t& got) override {
+    got = 0;
+    return false;
+  }
+  bool Write(HidHandle, const std::uint8_t*, std::size_t) override { return false; }
+};
+
+// The user-interface thread and a worker both reach the backend: creating
+// and replacing it happens under this lock.
+std::mutex& BackendMutex() {
+  static std::mutex m;
+  return m;
+}
+
+std::unique_ptr<platform::hid::HidPlatform>& BackendSlot() {
+  static std::unique_ptr<platform::hid::HidPlatform> slot;
+  return slot;
+}
+
+}  // namespace
+
+HidPlatform& CurrentHidPlatform() {
+  std::lock_guard<std::mutex> lock(BackendMutex());
+  std::unique_ptr<HidPlatform>& slot = BackendSlot();
+  if (!slot) slot = MakeNativeHidPlatform();
+  return *slot;
+}
+
+std::unique_ptr<platform::hid::HidPlatform> InstallHidPlatform(std::unique_ptr<platform::hid::HidPlatform> platform) {
+  std::lock_guard<std::mutex> lock(BackendMutex());
+  std::unique_ptr<platform::hid::HidPlatform> previous = std::move(BackendSlot());
+  BackendSlot() = std::move(platform);
+  return previous;
+}
+
+std::unique_ptr<platform::hid::HidPlatform> MakeNativeHidPlatform() {
+#if defined(TAVRO_HID_WIN)
+  return platform::hid::MakeWindowsHidPlatform();
+#elif defined(TAVRO_HID_HIDAPI)
+  return platform::hid::MakeHidapiHidPlatform();
+#else
+  return std::make_unique<NoHidPlatform>();
+#endif
+}
+
+bool SelectHidBackend(const std::string& simulate, std::string& error) {
+  error.clear();
+  std::string text = simulate;
+  std::string origin = "--simulate";
+  if (text.empty()) {
+    const char* env = std::getenv("TAVRO_SIMULATE");
+    if (env != nullptr && *env != '\0') {
+      text = env;
+      origin = "TAVRO_SIMULATE";
+    }
+  }
+  if (text.empty()) {
+    // No simulation asked for: the native backend, created on first use
+    // (a backend a test installed beforehand stays).
+    return true;
+  }
+  sim::SimSetup setup;
+  if (!sim::ParseSimSetup(text, setup, error, origin)) return false;
+  std::unique_ptr<sim::SimProgrammer> sim = sim::SimProgrammer::Create(setup, error);
+  if (!sim) return false;
+  InstallHidPlatform(std::move(sim));
+  return true;
+}
+
+}  // namespace tavro::device

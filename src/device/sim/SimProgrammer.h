@@ -1,0 +1,106 @@
+#pragma once
+// The simulated programmer: one virtual programmer (vendor 0x6677, product
+// 0x0002) holding one virtual 24Cxx chip, speaking the device's side of the
+// protocol over feature reports 1 (chip) and 2 (data).
+//
+// Firmware: a chip report sent selects the chip type and restarts reading at
+// address 0; a chip report fetched answers the identification code (the
+// chip's type + 1, 0 without a chip, or the ident= value); each data report
+// fetched returns the next 16 bytes; each data report sent stores its 64
+// bytes at block x 64. Addresses wrap at the capacity of the chip in the
+// socket, as a real 24Cxx does. With a file, every data report received is
+// written back to it at once.
+//
+// Thread-safe: any thread may call any member.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/hid/HidPlatform.h"
+#include "device/sim/SimSetup.h"
+
+namespace tavro::device::sim {
+
+// The programmer's side of the HID services, in their own terms.
+using platform::hid::HidHandle;
+using platform::hid::HidInterfaceInfo;
+using platform::hid::HidPlatform;
+using platform::hid::kInvalidHandle;
+using platform::hid::OpenFailure;
+
+// One call that reached the simulated device.
+struct SimTransfer {
+  enum class Kind { SetFeature, GetFeature, Read, Write };
+  Kind kind;
+  std::uint8_t reportId;             // byte 0 as the caller passed it
+  std::vector<std::uint8_t> bytes;   // sent: the report; fetched: the answer
+  bool ok;
+};
+
+class SimProgrammer final : public HidPlatform {
+ public:
+  static constexpr const char* kPath = "sim:programmer";
+  static constexpr const char* kManufacturer = "Tavro Simulation";
+  static constexpr const char* kProduct = "24Cxx USB Programmer (simulated)";
+  // The transfer log keeps the most recent entries only, so a long demo or
+  // benchmark does not grow without bound.
+  static constexpr std::size_t kMaxLoggedTransfers = 1u << 16;
+
+  // Reads the chip file, if any. Null with a message when it exists but
+  // cannot be read.
+  static std::unique_ptr<SimProgrammer> Create(const SimSetup& setup, std::string& error);
+
+  const SimSetup& Setup() const { return setup_; }
+
+  // Observation for tests.
+  std::vector<SimTransfer> Transfers() const;
+  void ClearTransfers();
+  std::uint64_t FeatureTransferCount() const;
+  std::size_t OpenHandleCount() const;
+  std::vector<std::uint8_t> Memory() const;  // the chip's bytes (empty without a chip)
+  std::uint8_t SelectedChipType() const;
+
+  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override;
+  HidHandle Open(const std::string& path, OpenFailure* why = nullptr) override;
+  void Close(HidHandle h) override;
+  bool GetAttributes(HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) override;
+  bool GetManufacturerString(HidHandle h, char16_t* buf, std::size_t bytes) override;
+  bool GetProductString(HidHandle h, char16_t* buf, std::size_t bytes) override;
+  bool SetFeature(HidHandle h, const std::uint8_t* data, std::size_t len) override;
+  bool GetFeature(HidHandle h, std::uint8_t* data, std::size_t len) override;
+  bool Read(HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override;
+  bool Write(HidHandle h, const std::uint8_t* data, std::size_t len) override;
+
+ private:
+  explicit SimProgrammer(const SimSetup& setup);
+
+  bool PresentLocked() const;
+  bool HandleOpenLocked(HidHandle h) const;
+  // Counts one feature transfer; false when it is to fail (fail-at, unplug-at).
+  bool CountFeatureTransferLocked();
+  bool StoreBlockLocked(std::uint8_t block, const std::uint8_t* bytes);
+  bool WriteBackLocked(std::uint32_t offset);
+  void LogLocked(SimTransfer::Kind kind, const std::uint8_t* data, std::size_t len, bool ok);
+  bool CopyString(HidHandle h, const char* text, char16_t* buf, std::size_t bytes);
+  void WaitUntil(std::chrono::steady_clock::time_point deadline) const;
+
+  const SimSetup setup_;
+  mutable std::mutex mutex_;
+  std::vector<std::uint8_t> memory_;
+  std::uint8_t selectedType_ = 0;
+  std::uint32_t readAddress_ = 0;
+  std::uint64_t featureTransfers_ = 0;
+  bool failAtUsed_ = false;
+  bool unplugged_ = false;
+  HidHandle nextHandle_ = 1;
+  std::set<platform::hid::HidHandle> handles_;
+  std::deque<SimTransfer> log_;
+};
+
+}  // namespace tavro::device::sim

@@ -1,0 +1,159 @@
+#include "device/sim/SimSetup.h"
+
+#include <cctype>
+#include <limits>
+#include <vector>
+
+namespace tavro::device::sim {
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// A whole-text unsigned number, decimal or (when allowHex) 0x hex.
+bool ParseNumber(const std::string& s, bool allowHex, std::uint64_t max, std::uint64_t& value) {
+  std::size_t i = 0;
+  unsigned base = 10;
+  if (allowHex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    base = 16;
+    i = 2;
+  }
+  if (i >= s.size()) return false;
+  std::uint64_t v = 0;
+  for (; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    unsigned digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && std::isxdigit(c)) {
+      digit = static_cast<unsigned>(std::tolower(c) - 'a' + 10);
+    } else {
+      return false;
+    }
+    if (v > (max - digit) / base) return false;
+    v = v * base + digit;
+  }
+  value = v;
+  return true;
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t at = s.find(sep, start);
+    parts.push_back(s.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + 1;
+  }
+}
+
+}  // namespace
+
+bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
+                  const std::string& origin) {
+  const std::string where = " in " + origin;
+  SimSetup out;
+  if (text.empty()) {
+    error = "empty chip description" + where;
+    return false;
+  }
+  const std::vector<std::string> parts = Split(text, ',');
+
+  // CHIP[:FILE]; the file runs to the first comma, so it may hold colons
+  // (a drive letter) but no commas.
+  const std::string& head = parts[0];
+  const std::size_t colon = head.find(':');
+  const std::string chip = head.substr(0, colon);
+  const std::string chipLower = Lower(chip);
+  if (chip.empty()) {
+    error = "missing chip" + where + " (expected 24C02 ... 24C128, none or absent)";
+    return false;
+  }
+  if (chipLower == "none") {
+    out.socket = SimSocket::Empty;
+  } else if (chipLower == "absent") {
+    out.socket = SimSocket::Absent;
+  } else {
+    static const char* const kNames[] = {"24c02", "24c04", "24c08", "24c16",
+                                         "24c32", "24c64", "24c128"};
+    bool found = false;
+    for (std::uint8_t t = 0; t < 7; ++t) {
+      if (chipLower == kNames[t]) {
+        out.chipType = t;
+        found = true;
+      }
+    }
+    if (!found) {
+      error = "unknown chip '" + chip + "'" + where + " (expected 24C02 ... 24C128, none or absent)";
+      return false;
+    }
+  }
+  if (colon != std::string::npos) {
+    out.file = head.substr(colon + 1);
+    if (out.file.empty()) {
+      error = "empty file name after '" + chip + ":'" + where;
+      return false;
+    }
+    if (out.socket != SimSocket::Chip) {
+      error = "chip '" + chip + "' takes no file ('" + out.file + "')" + where;
+      return false;
+    }
+  }
+
+  bool seenFail = false, seenUnplug = false, seenIdent = false, seenLatency = false;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::string& option = parts[i];
+    const std::size_t eq = option.find('=');
+    const std::string name = option.substr(0, eq);
+    const std::string value = eq == std::string::npos ? std::string() : option.substr(eq + 1);
+    if (option.empty()) {
+      error = "empty option" + where;
+      return false;
+    }
+    bool* seen = nullptr;
+    if (name == "fail-at") seen = &seenFail;
+    else if (name == "unplug-at") seen = &seenUnplug;
+    else if (name == "ident") seen = &seenIdent;
+    else if (name == "latency-us") seen = &seenLatency;
+    if (seen == nullptr) {
+      error = "unknown option '" + name + "'" + where +
+              " (expected fail-at, unplug-at, ident or latency-us)";
+      return false;
+    }
+    if (eq == std::string::npos) {
+      error = "missing value for " + name + where;
+      return false;
+    }
+    if (*seen) {
+      error = "option " + name + " given twice" + where;
+      return false;
+    }
+    *seen = true;
+    std::uint64_t v = 0;
+    bool ok = false;
+    if (name == "fail-at" || name == "unplug-at") {
+      ok = ParseNumber(value, false, std::numeric_limits<std::uint64_t>::max(), v) && v >= 1;
+      if (ok) (name == "fail-at" ? out.failAt : out.unplugAt) = v;
+    } else if (name == "ident") {
+      ok = ParseNumber(value, true, 255, v);
+      if (ok) out.ident = static_cast<std::uint8_t>(v);
+    } else {
+      // Capped at ten seconds a transfer: anything longer is a typo, not a
+      // slow bus.
+      ok = ParseNumber(value, false, 10'000'000, v);
+      if (ok) out.latencyUs = v;
+    }
+    if (!ok) {
+      error = "bad value for " + name + ": '" + value + "'" + where;
+      return false;
+    }
+  }
+  setup = out;
+  error.clear();
+  return true;
+}
+
+}  // namespace tavro::device::sim

@@ -1,0 +1,42 @@
+#pragma once
+// The description of a simulated programmer: CHIP[:FILE][,OPTION]...
+//   CHIP      24C02 ... 24C128 (any case), "none" (programmer without a chip)
+//             or "absent" (no programmer at all)
+//   FILE      the chip's contents, read at start and written back on writes
+//   fail-at=N      the N-th feature transfer (from 1) fails, once
+//   unplug-at=N    from the N-th feature transfer on the programmer is gone
+//   ident=CODE     identification answers CODE (decimal or 0x hex, 0..255)
+//   latency-us=N   every feature transfer takes N microseconds
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "device/ChipTable.h"
+
+namespace tavro::device::sim {
+
+enum class SimSocket { Chip, Empty, Absent };
+
+struct SimSetup {
+  SimSocket socket = SimSocket::Chip;
+  std::uint8_t chipType = 0;       // 0 = 24C02 ... 6 = 24C128, when socket is Chip
+  std::string file;                // empty: contents not kept in a file
+  std::uint64_t failAt = 0;        // 0: no such transfer
+  std::uint64_t unplugAt = 0;      // 0: never unplugged
+  std::optional<std::uint8_t> ident;
+  std::uint64_t latencyUs = 0;
+
+  // Bytes of the chip in the socket (0 without one).
+  std::uint32_t Capacity() const {
+    return socket == SimSocket::Chip ? ChipTable[chipType].capacity() : 0u;
+  }
+};
+
+// Parses text into setup. On a malformed text returns false and puts into
+// error a message that quotes the bad part and names origin (where the text
+// came from, for example "--simulate" or "TAVRO_SIMULATE").
+bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
+                  const std::string& origin = "--simulate");
+
+}  // namespace tavro::device::sim

@@ -1,0 +1,92 @@
+#include "platform/wx/WxMessageBox.h"
+
+#include <wx/artprov.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "platform/Desktop.h"
+#include "platform/wx/WxText.h"
+
+namespace tavro::platform::wx {
+namespace {
+using platform::wx::ToWx;
+
+std::function<void(const std::string&, const std::string&)> g_observer;
+wxDialog* g_shown = nullptr;
+
+wxArtID IconFor(unsigned style) {
+  switch (style & 0xF0) {
+    case platform::MB_ICONERROR: return wxString::FromAscii(wxART_ERROR);
+    case platform::MB_ICONQUESTION: return wxString::FromAscii(wxART_QUESTION);
+    case platform::MB_ICONWARNING: return wxString::FromAscii(wxART_WARNING);
+    case platform::MB_ICONINFORMATION: return wxString::FromAscii(wxART_INFORMATION);
+    default: return {};
+  }
+}
+
+}  // namespace
+
+void SetBoxObserver(std::function<void(const std::string&, const std::string&)> observer) {
+  g_observer = std::move(observer);
+}
+
+bool AnswerShownBox(int answer) {
+  if (!g_shown) return false;
+  g_shown->EndModal(answer);
+  return true;
+}
+
+int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
+                   unsigned style) {
+  if (g_observer) g_observer(text, caption);
+  wxDialog dlg(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
+               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
+  auto* top = new wxBoxSizer(wxHORIZONTAL);
+  const wxArtID art = IconFor(style);
+  if (!art.empty())
+    top->Add(new wxStaticBitmap(&dlg, wxID_ANY, wxArtProvider::GetBitmap(art, wxString::FromAscii(wxART_MESSAGE_BOX))), 0,
+             wxALL | wxALIGN_TOP, 12);
+  auto* label = new wxStaticText(&dlg, wxID_ANY, ToWx(text));
+  label->Wrap(360);
+  top->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
+  auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+  const bool yesNo = (style & 0x0F) == platform::MB_YESNO;
+  const bool okCancel = (style & 0x0F) == platform::MB_OKCANCEL;
+  auto add = [&](int id, const char* caption) {
+    auto* b = new wxButton(&dlg, id, wxString::FromUTF8(caption));
+    b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
+    buttons->Add(b, 0, wxALL, 4);
+    return b;
+  };
+  wxButton* first = nullptr;
+  if (yesNo) {
+    first = add(platform::IDYES, "是(&Y)");
+    add(platform::IDNO, "否(&N)");
+    dlg.SetEscapeId(wxID_NONE);  // a Yes/No box has no Cancel: Escape does nothing
+  } else {
+    first = add(platform::IDOK, "确定");
+    if (okCancel) add(platform::IDCANCEL, "取消");
+    dlg.SetEscapeId(okCancel ? platform::IDCANCEL : platform::IDOK);
+  }
+  first->SetDefault();
+  first->SetFocus();
+  dlg.SetAffirmativeId(first->GetId());
+  auto* all = new wxBoxSizer(wxVERTICAL);
+  all->Add(top, 1, wxEXPAND);
+  all->Add(buttons, 0, wxALIGN_CENTER | wxBOTTOM, 8);
+  dlg.SetSizerAndFit(all);
+  dlg.CentreOnParent();
+  wxDialog* previous = g_shown;
+  g_shown = &dlg;
+  int answer = dlg.ShowModal();
+  g_shown = previous;
+  if (yesNo && answer != platform::IDYES) answer = platform::IDNO;
+  if (!yesNo && !okCancel) answer = platform::IDOK;
+  if (okCancel && answer != platform::IDOK) answer = platform::IDCANCEL;
+  return answer;
+}
+
+}  // namespace tavro::platform::wx

@@ -1,0 +1,234 @@
+#include "view/wx/TavroView.h"
+
+#include <wx/dcclient.h>
+#include <wx/filedlg.h>
+#include <wx/settings.h>
+
+#include "platform/wx/WxMessageBox.h"
+#include "frame/wx/MainFrame.h"
+#include "ops/ChipSelection.h"
+#include "platform/Tone.h"
+#include "platform/wx/WxText.h"
+#include "res/Resources.h"
+#include "view/Commands.h"
+#include "view/FormLayout.h"
+
+namespace tavro::view::wx {
+namespace {
+using platform::wx::FromWx;
+using platform::wx::FromWxColour;
+using platform::wx::ToWx;
+
+const res::DialogControlRes* FormControl(res::CtlKind kind) {
+  for (const auto& c : res::FormTemplate().controls)
+    if (c.kind == kind) return &c;
+  return nullptr;
+}
+
+platform::Rect TemplateRect(const res::DialogControlRes& c, int bx, int by) {
+  const int l = res::DluToPixelsX(c.x, bx), t = res::DluToPixelsY(c.y, by);
+  return {l, t, l + res::DluToPixelsX(c.cx, bx), t + res::DluToPixelsY(c.cy, by)};
+}
+
+// The dialog filter with the patterns this system matches by.
+wxString DumpWildcard() {
+  return ToWx(std::string(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
+              "|" + std::string(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
+}
+
+}  // namespace
+
+CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, ViewHooks hooks)
+    : wxPanel(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxFULL_REPAINT_ON_RESIZE),
+      m_frame(frame),
+      m_settings(settings),
+      m_hooks(std::move(hooks)) {
+  ops::g_chipType = 1;  // 24C04, the chip list's first selection
+  SetBackgroundStyle(wxBG_STYLE_PAINT);
+  const wxRect none(0, 0, 10, 10);
+  m_hexHost = new platform::wx::WxControlHost(
+      this, res::IDC_HEXEDIT, &m_wndHexEditor, none.GetPosition(), none.GetSize(),
+      platform::wx::WxControlHost::kVScroll | platform::wx::WxControlHost::kHScroll |
+          platform::wx::WxControlHost::kScrollAlwaysShown,
+      wxBORDER_SUNKEN);
+  m_line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, 2), wxLI_HORIZONTAL);
+  m_linkHost = new platform::wx::WxControlHost(this, res::IDC_WELCOME_LINK, &m_wndLink, wxDefaultPosition,
+                                               wxSize(10, 10), 0, wxTRANSPARENT_WINDOW);
+  m_wake = std::make_unique<platform::wx::UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
+  // Any thread: have the queue handled on the user-interface thread.
+  m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
+  m_wndHexEditor.SetUiDispatcher([this](std::function<void()> task) {
+    m_controller->Dispatcher().Post(std::move(task));
+  });
+  Bind(wxEVT_PAINT, &CTavroView::OnPaint, this);
+  Bind(wxEVT_SIZE, &CTavroView::OnSize, this);
+}
+
+CTavroView::~CTavroView() {
+  Shutdown();
+  m_wndLink.Detach();
+  DestroyChildren();  // the host windows go before the controls they forward to
+}
+
+void CTavroView::Shutdown() {
+  if (m_controller) m_controller->Shutdown();
+}
+
+void CTavroView::DoDataExchange() {
+  if (m_bound) return;  // a control already bound is not bound again
+  m_bound = true;
+  LayoutChildren();
+  const platform::FontDesc dialogFont{std::string(res::DIALOG_FONT_FACE), -12};
+  const res::DialogControlRes* link = FormControl(res::CtlKind::Link);
+  const std::string caption =
+      std::string(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
+  m_wndLink.SetBackgroundColor(FromWxColour(GetBackgroundColour()));
+  m_wndLink.Attach(&m_linkHost->Services(), caption, controls::SS_RIGHT | controls::SS_CENTERIMAGE | controls::SS_NOTIFY, dialogFont);
+  (void)link;
+  m_wndHexEditor.Attach(m_hexHost->Services());
+}
+
+void CTavroView::OnInitialUpdate() {
+  // 1. Bind the controls: the link (fitted to its caption), the editor.
+  DoDataExchange();
+  // 2. The frame's layout; the frame is fixed, so the view takes what is left.
+  m_frame->SendSizeEvent();
+  // 3. The link: fixed size from now on, the home page, no underline, grey.
+  m_wndLink.SetFitToText(false);
+  m_wndLink.SetTarget(m_settings.Setting(res::SETTING_HOME_PAGE));
+  m_wndLink.SetUnderlined(false);
+  m_wndLink.SetLinkColors(platform::Rgb(100, 100, 100), platform::Rgb(100, 100, 100), platform::kNoColor);
+  // 4. The font of the embossed word.
+  CreateViewFont("Verdana", -14, 700, true, false);
+  // 5 and 6: a fresh image for the chip type, then identification.
+  m_controller->OnInitialUpdate();
+}
+
+bool CTavroView::OnCommand(int command) {
+  if (command == res::ID_FILE_NEW) {
+    // Ctrl+N: the untitled title, then the whole initial update again (the
+    // link's settings applied anew, a fresh image, identification).
+    if (m_controller->IsBusy()) return true;
+    SetTitle(view::MainTitle());
+    OnInitialUpdate();
+    return true;
+  }
+  return m_controller->OnCommand(command);
+}
+
+void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
+                                bool underline) {
+  // A negative height is the character height in pixels.
+  wxFontInfo info(wxSize(0, height < 0 ? -height : height));
+  info.FaceName(ToWx(face)).Italic(italic).Underlined(underline);
+  m_fontView = wxFont(info);
+  m_fontView.SetNumericWeight(weight);
+  Refresh(false);
+}
+
+void CTavroView::OnSize(wxSizeEvent& e) {
+  LayoutChildren();
+  Refresh(false);
+  e.Skip();
+}
+
+void CTavroView::LayoutChildren() {
+  const wxSize client = GetClientSize();
+  const res::DialogControlRes* link = FormControl(res::CtlKind::Link);
+  const platform::Rect linkTemplate = TemplateRect(*link, m_baseX, m_baseY);
+  const view::FormLayout lay =
+      view::LayoutForm(client.GetWidth(), client.GetHeight(), m_baseX, m_baseY,
+                       {linkTemplate.Width(), linkTemplate.Height()});
+  auto place = [](wxWindow* w, const platform::Rect& r) {
+    if (w) w->SetSize(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
+  };
+  place(m_hexHost, lay.editor);
+  place(m_line, lay.line);
+  if (!m_bound) {
+    place(m_linkHost, lay.link);
+  } else if (m_linkHost) {
+    // The link keeps the size its caption gave it; only its place follows
+    // the fitting (right edge and vertical centre).
+    const wxSize s = m_linkHost->GetSize();
+    const int centre = (lay.link.top + lay.link.bottom) / 2;
+    m_linkHost->SetSize(lay.link.right - s.GetWidth(), centre - s.GetHeight() / 2, s.GetWidth(), s.GetHeight());
+  }
+}
+
+void CTavroView::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  if (m_hooks.firstPaint) m_hooks.firstPaint();
+  dc.SetBackground(wxBrush(GetBackgroundColour()));
+  dc.Clear();
+  if (!m_fontView.IsOk()) return;
+  const wxSize client = GetClientSize();
+  const view::FormLayout lay = view::LayoutForm(client.GetWidth(), client.GetHeight(), m_baseX, m_baseY, {0, 0});
+  dc.SetFont(m_fontView);
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  // The disabled (embossed) look: highlight one pixel down and right, then
+  // the shadow colour in place.
+  const wxString word = ToWx(res::TEXT_EMBOSSED);
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
+  dc.DrawText(word, lay.embossed.x + 1, lay.embossed.y + 1);
+  dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+  dc.DrawText(word, lay.embossed.x, lay.embossed.y);
+}
+
+// ---- view::ViewShell -----------------------------------------------------------
+
+void CTavroView::OnOpStatus(int kind, int value) { m_frame->OnOpStatus(kind, value); }
+
+void CTavroView::Tone(unsigned hz, unsigned ms) { platform::PlayTone(hz, ms); }
+
+int CTavroView::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  return platform::wx::ShowMessageBox(m_frame, text, caption, style);
+}
+
+int CTavroView::GetChipSelection() { return m_frame->GetChipSelection(); }
+void CTavroView::SetChipSelection(int index) { m_frame->SetChipSelection(index); }
+
+void CTavroView::SetImage(const std::vector<std::uint8_t>& bytes) {
+  m_wndHexEditor.SetData(bytes.data(), bytes.size());
+  m_wndHexEditor.ResetView();
+}
+
+std::vector<std::uint8_t> CTavroView::GetImage(std::size_t count) {
+  std::vector<std::uint8_t> out(count);
+  const int length = m_wndHexEditor.GetData(out.data(), static_cast<int>(count));
+  out.resize(std::min<std::size_t>(count, static_cast<std::size_t>(std::max(0, length))));
+  return out;
+}
+
+void CTavroView::EnableDeviceCommands(bool enable) { m_frame->EnableDeviceCommands(enable); }
+
+void CTavroView::SetBusy(bool busy) {
+  m_wndHexEditor.SetReadOnly(busy);
+  m_frame->SetBusyCommands(busy);
+}
+
+std::optional<std::string> CTavroView::AskOpenPath() {
+  if (m_hooks.scriptedDialogAnswer)
+    if (auto scripted = m_hooks.scriptedDialogAnswer()) return *scripted;
+  wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(), DumpWildcard(),
+                   wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dlg.ShowModal() != wxID_OK) return std::nullopt;
+  return FromWx(dlg.GetPath());
+}
+
+std::optional<std::string> CTavroView::AskSavePath() {
+  if (m_hooks.scriptedDialogAnswer)
+    if (auto scripted = m_hooks.scriptedDialogAnswer()) return *scripted;
+  wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(), DumpWildcard(),
+                   wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  if (dlg.ShowModal() != wxID_OK) return std::nullopt;
+  return FromWx(dlg.GetPath());
+}
+
+void CTavroView::SetTitle(const std::string& title) { m_frame->SetTitle(ToWx(title)); }
+
+void CTavroView::RecentFilesChanged(const std::vector<std::string>& paths) {
+  m_frame->SetRecentFiles(paths);
+  m_settings.SetRecentFiles(paths);
+}
+
+}  // namespace tavro::view::wx

@@ -1,0 +1,92 @@
+#pragma once
+// CTavroView: the main view, template 101 — the hex editor, the etched line,
+// the welcome link, and the embossed "Tavro". It is the command target of
+// the program; the rules live in view::ViewController, this class is the
+// glue that gives them the windows (view::ViewShell).
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/font.h>
+#include <wx/panel.h>
+#include <wx/statline.h>
+
+#include "controls/LinkLabel.h"
+#include "hexedit/HexEditor.h"
+#include "platform/wx/WxControlHost.h"
+#include "platform/wx/UiWake.h"
+#include "view/ViewController.h"
+#include "view/ViewSettings.h"
+
+namespace tavro::frame::wx {
+class CMainFrame;
+}
+
+namespace tavro::view::wx {
+
+// What the application lends the view beyond its settings: a note of the
+// first paint (start-up timing) and, for the test channel, answers to file
+// dialogs given in place of the user. Either may be empty.
+struct ViewHooks {
+  std::function<void()> firstPaint;
+  // A value: the dialog is not shown and this is its answer (nullopt: cancel).
+  std::function<std::optional<std::optional<std::string>>()> scriptedDialogAnswer;
+};
+
+class CTavroView : public wxPanel, public view::ViewShell {
+ public:
+  CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, ViewHooks hooks = {});
+  ~CTavroView() override;
+
+  // The initial update's six steps (again on Ctrl+N through the controller).
+  void OnInitialUpdate();
+  // The view's commands by program number; false when not one of them.
+  bool OnCommand(int command);
+  // Closing: stop and join a running worker.
+  void Shutdown();
+
+  view::ViewController& Controller() { return *m_controller; }
+  hexedit::CHexEditor& HexEditor() { return m_wndHexEditor; }
+  controls::CLinkLabel& Link() { return m_wndLink; }
+  platform::wx::WxControlHost* HexHost() const { return m_hexHost; }
+
+  // ---- view::ViewShell -------------------------------------------------------
+  void OnOpStatus(int kind, int value) override;
+  void Tone(unsigned hz, unsigned ms) override;
+  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int GetChipSelection() override;
+  void SetChipSelection(int index) override;
+  void SetImage(const std::vector<std::uint8_t>& bytes) override;
+  std::vector<std::uint8_t> GetImage(std::size_t count) override;
+  void EnableDeviceCommands(bool enable) override;
+  void SetBusy(bool busy) override;
+  std::optional<std::string> AskOpenPath() override;
+  std::optional<std::string> AskSavePath() override;
+  void SetTitle(const std::string& title) override;
+  void RecentFilesChanged(const std::vector<std::string>& paths) override;
+
+ private:
+  void DoDataExchange();
+  void CreateViewFont(const std::string& face, int height, int weight, bool italic, bool underline);
+  void OnPaint(wxPaintEvent& e);
+  void OnSize(wxSizeEvent& e);
+  void LayoutChildren();
+
+  frame::wx::CMainFrame* m_frame;
+  ViewSettings& m_settings;
+  ViewHooks m_hooks;
+  controls::CLinkLabel m_wndLink;
+  hexedit::CHexEditor m_wndHexEditor;
+  wxFont m_fontView;
+  platform::wx::WxControlHost* m_linkHost = nullptr;
+  platform::wx::WxControlHost* m_hexHost = nullptr;
+  wxStaticLine* m_line = nullptr;
+  bool m_bound = false;
+  int m_baseX = 6, m_baseY = 12;
+  std::unique_ptr<platform::wx::UiWake> m_wake;
+  std::unique_ptr<view::ViewController> m_controller;
+};
+
+}  // namespace tavro::view::wx
