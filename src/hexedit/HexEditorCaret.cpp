@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorScope.h"
 #include "platform/Keys.h"
 
 namespace tavro {
@@ -14,6 +13,12 @@ namespace {
 
 int Clamp(long long v, int lo, int hi) {
   return static_cast<int>(std::min<long long>(std::max<long long>(v, lo), hi));
+}
+
+// Floor division (b > 0): rows above the top are negative.
+int FloorDiv(int a, int b) {
+  int q = a / b;
+  return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 }  // namespace
@@ -43,7 +48,7 @@ void CHexEditor::ShowStoredCaret() {
 }
 
 void CHexEditor::PlaceCaret(int offset) {
-  Scope s(*this);
+  Entry e(*this);
   PlaceCaretImpl(offset);
 }
 
@@ -85,14 +90,14 @@ void CHexEditor::PlaceCaretImpl(int offset) {
 }
 
 void CHexEditor::SetCaret(int offset, CaretArea area) {
-  Scope s(*this);
+  Entry e(*this);
   m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
   m_nCaretArea = area;
   PlaceCaretImpl(m_nCaretOffset);
 }
 
 void CHexEditor::SetSelection(int start, int end) {
-  Scope s(*this);
+  Entry e(*this);
   // An owner's ends are kept to what a selection can be: -1, or 0..length.
   auto end_ = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
   start = end_(start);
@@ -101,14 +106,6 @@ void CHexEditor::SetSelection(int start, int end) {
 }
 
 void CHexEditor::SetSelectionImpl(int start, int end) {
-  if (!OnUiThread()) {
-    // The caret is the window's: the user-interface thread remakes it.
-    m_nSelStart = start;
-    m_nSelEnd = end;
-    m_bCaretSyncPending = true;
-    RequestRepaint();
-    return;
-  }
   Wnd().DestroyCaret();
   m_nSelStart = start;
   m_nSelEnd = end;
@@ -117,7 +114,7 @@ void CHexEditor::SetSelectionImpl(int start, int end) {
 }
 
 void CHexEditor::MoveCaret(int dx, int dy) {
-  Scope s(*this);
+  Entry e(*this);
   MoveCaretImpl(dx, dy);
 }
 
@@ -157,7 +154,7 @@ void CHexEditor::MoveCaretImpl(int dx, int dy) {
 // ---- scrolling -----------------------------------------------------------------
 
 void CHexEditor::UpdateScrollBars() {
-  Scope s(*this);
+  Entry e(*this);
   UpdateScrollBarsImpl();
 }
 
@@ -183,7 +180,7 @@ void CHexEditor::UpdateScrollBarsImpl() {
 }
 
 void CHexEditor::OnVScroll(int code, int thumbPos) {
-  Scope s(*this);
+  Entry e(*this);
   VScrollImpl(code, thumbPos);
 }
 
@@ -242,7 +239,7 @@ void CHexEditor::FinishScroll(int oldTop) {
 }
 
 bool CHexEditor::OnMouseWheel(unsigned keyFlags, short delta, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength <= 0) return true;
   EnsureMetrics(nullptr);
   const int old = m_nTopOffset;
@@ -265,7 +262,7 @@ void CHexEditor::OnHScroll(int code, int thumbPos) {
 // ---- hit testing and the mouse -----------------------------------------------------
 
 bool CHexEditor::HitTest(Point p, int* row) {
-  Scope s(*this);
+  Entry e(*this);
   return HitTestImpl(p, row);
 }
 
@@ -303,7 +300,7 @@ bool CHexEditor::HitTestImpl(Point p, int* row) {
 }
 
 void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   Wnd().SetFocus();
   if (m_nLength <= 0) return;
   EnsureMetrics(nullptr);
@@ -346,7 +343,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
 }
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength <= 0 || !(keyFlags & MK_LBUTTON) || m_nSelStart == -1) return;
   EnsureMetrics(nullptr);
   const Rect client = Wnd().GetClientRect();
@@ -368,7 +365,7 @@ void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
 }
 
 void CHexEditor::OnLButtonUp(unsigned keyFlags, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nSelStart != -1) Wnd().ReleaseCapture();
 }
 
@@ -377,18 +374,18 @@ void CHexEditor::OnLButtonDblClk(unsigned keyFlags, Point p) {
 }
 
 bool CHexEditor::OnSetCursor() {
-  Scope s(*this);
+  Entry e(*this);
   Wnd().SetCursor(Cursor::IBeam);
   return true;
 }
 
 void CHexEditor::OnSetFocus() {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength > 0 && m_nSelStart == -1) ShowStoredCaret();
 }
 
 void CHexEditor::OnKillFocus() {
-  Scope s(*this);
+  Entry e(*this);
   Wnd().DestroyCaret();
 }
 

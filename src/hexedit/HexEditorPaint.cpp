@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorScope.h"
 #include "platform/Desktop.h"
 
 namespace tavro {
@@ -26,7 +25,7 @@ inline char Shown(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) ? static_cas
 }  // namespace
 
 void CHexEditor::OnPaint(DrawContext& dc) {
-  Scope s(*this);
+  Entry e(*this);
   Rect client = Wnd().GetClientRect();
   client.left = client.top = 0;
 
