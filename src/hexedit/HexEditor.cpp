@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
 
 namespace tavro {
@@ -257,6 +258,20 @@ void CHexEditor::ComputeMetrics(DrawContext& dc) {
   }
   m_bMetricsDirty = false;
   UpdateScrollBarsImpl();
+}
+
+CHexEditor::RowLayout CHexEditor::Layout() const {
+  RowLayout l;
+  l.cellW = CellW();
+  l.cellH = CellH();
+  l.bytesPerRow = m_nBytesPerRow;
+  l.topOffset = m_nTopOffset;
+  l.addressCells = m_bShowAddress ? AddressDigits() : 0;
+  l.hexX = m_nHexX;
+  l.charsX = m_nCharsX;
+  l.showHex = m_bShowHex;
+  l.showChars = m_bShowChars;
+  return l;
 }
 
 // ---- state -------------------------------------------------------------------

@@ -170,6 +170,7 @@ class CHexEditor : public platform::ControlHandler {
   };
 
   using Buffer = std::vector<std::uint8_t>;
+  struct RowLayout;  // HexEditorLayout.h
 
   bool OnUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   // Debug builds stop a call from any thread but the creator's.
@@ -179,6 +180,8 @@ class CHexEditor : public platform::ControlHandler {
   void FlushRepaint();
   bool EnsureMetrics(platform::DrawContext* dc);
   void ComputeMetrics(platform::DrawContext& dc);
+  // The row geometry from the current metrics and view top.
+  RowLayout Layout() const;
   // A window less than a row high still pages by one row, so no step passes the end.
   int Page() const { return (m_nRowsPerPage > 0 ? m_nRowsPerPage : 1) * m_nBytesPerRow; }
   int LastTopOffset() const { return m_nLength - Page(); }
@@ -205,8 +208,8 @@ class CHexEditor : public platform::ControlHandler {
   void PaintAddresses(platform::DrawContext& dc, const platform::Rect& client, int limitY);
   void PaintHexPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
   void PaintCharsPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
-  // The highlighted hex (cellsPerByte 3) or character (1) column.
-  void PaintHighlighted(platform::DrawContext& dc, int x0, int cellsPerByte, int limitY);
+  // The highlighted hex (area AREA_HEX_HIGH) or character (AREA_CHARS) column.
+  void PaintHighlighted(platform::DrawContext& dc, int area, int limitY);
 
   void EditCopyImpl();
   void EditCutImpl();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "hexedit/HexEditor.h"
+#include "hexedit/HexEditorLayout.h"
 #include "platform/Keys.h"
 
 namespace tavro {
@@ -13,12 +14,6 @@ namespace {
 
 int Clamp(long long v, int lo, int hi) {
   return static_cast<int>(std::min<long long>(std::max<long long>(v, lo), hi));
-}
-
-// Floor division (b > 0): rows above the top are negative.
-int FloorDiv(int a, int b) {
-  int q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
 }
 
 }  // namespace
@@ -54,35 +49,14 @@ void CHexEditor::PlaceCaret(int offset) {
 
 void CHexEditor::PlaceCaretImpl(int offset) {
   EnsureMetrics(nullptr);
-  // Floor division: an offset above the top row gets a negative row, so its
-  // caret lies outside the client area and stays hidden.
-  // Wide, so any owner's offset far beyond either edge is only far outside.
-  const long long d = static_cast<long long>(offset) - m_nTopOffset;
-  const long long q = d / m_nBytesPerRow;
-  const long long row = (d % m_nBytesPerRow != 0 && d < 0) ? q - 1 : q;
-  const int col = static_cast<int>(d - row * m_nBytesPerRow);
-  int x = 0;
-  switch (m_nCaretArea) {
-    case AREA_ADDRESS:
-      CreateAddressCaret();
-      x = 0;
-      break;
-    case AREA_CHARS:
-      CreateCellCaret();
-      x = m_nCharsX + col * CellW();
-      break;
-    case AREA_HEX_HIGH:
-      CreateCellCaret();
-      x = m_nHexX + 3 * col * CellW();
-      break;
-    default:
-      CreateCellCaret();
-      x = m_nHexX + (3 * col + 1) * CellW();
-      break;
-  }
-  const long long y = row * CellH();
-  m_nCaretX = x;
-  m_nCaretY = Clamp(y, -0x40000000, 0x3FFFFFFF);
+  if (m_nCaretArea == AREA_ADDRESS)
+    CreateAddressCaret();
+  else
+    CreateCellCaret();
+  // An offset above the top row lies outside the client area: its caret stays hidden.
+  const Point at = Layout().CellPos(offset, m_nCaretArea);
+  m_nCaretX = at.x;
+  m_nCaretY = at.y;
   if (Wnd().GetClientRect().Contains({m_nCaretX, m_nCaretY})) {
     Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
     Wnd().ShowCaret();
@@ -269,29 +243,13 @@ bool CHexEditor::HitTest(Point p, int* row) {
 bool CHexEditor::HitTestImpl(Point p, int* row) {
   if (m_nLength <= 0) return false;
   EnsureMetrics(nullptr);
-  const int cw = CellW(), ch = CellH();
-  const int r = FloorDiv(p.y, ch);
+  const RowLayout layout = Layout();
+  const int r = layout.RowAt(p.y);
   if (r < 0 || r > m_nRowsPerPage || static_cast<long long>(r) * m_nBytesPerRow > m_nLength)
     return false;
-  const int c = p.x / cw;
-  const int hexCell = m_nHexX / cw;
-  const int charCell = m_nCharsX / cw;
-  const long long rowStart = static_cast<long long>(m_nTopOffset) + static_cast<long long>(r) * m_nBytesPerRow;
-  long long offset = 0;
-  int area = AREA_ADDRESS;
-  if (m_bShowAddress && c < AddressDigits()) {
-    offset = rowStart;
-    area = AREA_ADDRESS;
-  } else if (m_bShowHex && c < hexCell + 3 * m_nBytesPerRow - 1) {
-    const int q = std::max(c - hexCell, 0);  // the blank before the hex column counts as its start
-    offset = rowStart + q / 3;
-    area = (q % 3 == 0) ? AREA_HEX_HIGH : AREA_HEX_LOW;  // a byte's trailing blank: its low digit
-  } else if (m_bShowChars && c < charCell + m_nBytesPerRow) {
-    offset = rowStart + std::max(c - charCell, 0);
-    area = AREA_CHARS;
-  } else {
-    return false;
-  }
+  int col = 0, area = AREA_ADDRESS;
+  if (!layout.ColumnAt(p.x, &col, &area)) return false;
+  const long long offset = layout.RowStart(r) + col;
   if (offset >= m_nLength) return false;
   m_nCaretOffset = static_cast<int>(offset);
   m_nCaretArea = area;
@@ -308,20 +266,13 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   if (shift) m_nSelStart = m_nCaretOffset;  // the caret before the click is the anchor
 
   if (HitTestImpl(p, nullptr)) {
-    const int d = m_nCaretOffset - m_nTopOffset;
-    const int row = FloorDiv(d, m_nBytesPerRow);
-    const int col = d - row * m_nBytesPerRow;
-    int x = 0;
-    if (m_nCaretArea == AREA_ADDRESS) {
+    if (m_nCaretArea == AREA_ADDRESS)
       CreateAddressCaret();
-    } else {
+    else
       CreateCellCaret();
-      x = m_nCaretArea == AREA_CHARS      ? m_nCharsX + col * CellW()
-          : m_nCaretArea == AREA_HEX_HIGH ? m_nHexX + 3 * col * CellW()
-                                          : m_nHexX + (3 * col + 1) * CellW();
-    }
-    m_nCaretX = x;
-    m_nCaretY = row * CellH();
+    const Point at = Layout().CellPos(m_nCaretOffset, m_nCaretArea);
+    m_nCaretX = at.x;
+    m_nCaretY = at.y;
     Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
     if (shift) {
       m_nSelEnd = m_nCaretOffset + (HexArea() ? 1 : 0);
