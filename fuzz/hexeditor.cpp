@@ -2,8 +2,8 @@
 // with modifiers, characters, clicks and drags, the wheel, scroll requests,
 // edit commands (direct and from the context menu), clipboard contents,
 // focus, resizes, read-only, paints, the owner's caret and selection calls
-// with any numbers, and a worker's calls from another thread. After every
-// event the control's invariants hold: the caret on a byte (0 when empty),
+// with any numbers, and the image calls the view controller makes for a
+// device operation. After every event the control's invariants hold: the caret on a byte (0 when empty),
 // the view top on a byte, selection ends -1 or within 0..length, the length
 // never shrinking, no byte changed by navigation or while read-only, a
 // snapshot never changed behind its holder, a shown caret inside the window,
@@ -14,9 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <functional>
-#include <thread>
 #include <vector>
 
 #include "hexedit/HexEditor.h"
@@ -53,59 +50,44 @@ struct Harness {
   CHexEditor ed;
   fake::FakeWindow wnd;
   FuzzedDataProvider& in;
-  std::deque<std::function<void()>>& tasks;
   bool edits = false;
   struct {
     int x, y, creates;
     bool valid;
   } sizedCaret{0, 0, 0, false};
 
-  Harness(FuzzedDataProvider& input, int w, int h, std::deque<std::function<void()>>& uiTasks)
-      : wnd(w, h), in(input), tasks(uiTasks) {
+  Harness(FuzzedDataProvider& input, int w, int h) : wnd(w, h), in(input) {
     wnd.Attach(&ed);
     ed.Attach(wnd);
     ed.SetClipboard(&desk->Clip());
-    if (in.ConsumeIntegralInRange<int>(0, 3) != 0)
-      ed.SetUiDispatcher([this](std::function<void()> task) { tasks.push_back(std::move(task)); });
   }
 
-  // The calls a worker makes, on a thread of its own (joined at once, so the
-  // run stays deterministic); the window side reaches the user-interface
-  // thread through the dispatcher, whose tasks run at a later event here.
-  bool OffThread() {
+  // The calls the view controller makes around a device operation (a new
+  // image, the busy state, reading the image back), between any two events.
+  bool OwnerImageCall() {
     const int what = in.ConsumeIntegralInRange<int>(0, 5);
     const int n = in.ConsumeIntegralInRange<int>(0, 700);
     const int offset = in.ConsumeIntegralInRange<int>(-2, ed.GetLength() + 2);
     const bool flag = in.ConsumeBool();
     edits = what == 1 || what == 2;
-    std::thread worker([&] {
-      switch (what) {
-        case 0: {
-          std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n),
-                                          static_cast<std::uint8_t>(n));
-          ed.SetData(bytes.data(), bytes.size());
-          if (flag) ed.ResetView();
-          break;
-        }
-        case 1: ed.InsertBytes(offset, n % 65); break;
-        case 2: ed.SetReadOnly(flag); break;
-        case 3: ed.ResetView(); break;
-        case 4: {
-          CHexEditor::Image image = ed.GetBuffer();
-          std::vector<std::uint8_t> copy(static_cast<std::size_t>(n));
-          ed.GetData(copy.data(), n);
-          (void)image;
-          break;
-        }
-        default: ed.Repaint(); break;
+    switch (what) {
+      case 0: {
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(n), static_cast<std::uint8_t>(n));
+        ed.SetData(bytes.data(), bytes.size());
+        if (flag) ed.ResetView();
+        break;
       }
-    });
-    worker.join();
-    const int run = in.ConsumeIntegralInRange<int>(0, 2);
-    for (int k = 0; k < run && !tasks.empty(); ++k) {
-      std::function<void()> task = std::move(tasks.front());
-      tasks.pop_front();
-      task();
+      case 1: ed.InsertBytes(offset, n % 65); break;
+      case 2: ed.SetReadOnly(flag); break;
+      case 3: ed.ResetView(); break;
+      case 4: {
+        CHexEditor::Image image = ed.GetBuffer();
+        std::vector<std::uint8_t> copy(static_cast<std::size_t>(n));
+        ed.GetData(copy.data(), n);
+        (void)image;
+        break;
+      }
+      default: ed.Repaint(); break;
     }
     return what == 0;
   }
@@ -272,7 +254,7 @@ struct Harness {
         else
           wnd.TakeFocus();
         return false;
-      case 16: return OffThread();
+      case 16: return OwnerImageCall();
       case 14: {
         const int w = in.ConsumeIntegralInRange<int>(0, 400),
                   h = in.ConsumeIntegralInRange<int>(0, 500);
@@ -363,58 +345,38 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  // Outlives the editor: tasks still queued when it is gone must do nothing.
-  std::deque<std::function<void()>> tasks;
-  const bool drainAfter = in.ConsumeBool();
-  {
-    Harness h(in, in.ConsumeIntegralInRange<int>(0, 400), in.ConsumeIntegralInRange<int>(0, 500),
-              tasks);
-    h.ed.SetMaxLength(in.ConsumeIntegralInRange<int>(0, 7) == 0
-                          ? in.ConsumeIntegralInRange<int>(0, 600)
-                          : kCeiling);
-    h.LoadImage();
-    if (in.ConsumeBool()) h.wnd.GiveFocus();
-    if (g_trace) {
-      std::fprintf(stderr, "start: client %dx%d%s\n", h.wnd.GetClientRect().right,
-                   h.wnd.GetClientRect().bottom, h.wnd.HasFocus() ? " focused" : "");
-      h.CheckInvariants();
-    }
-
-    // A snapshot taken now keeps its bytes whatever the editor does later.
-    const CHexEditor::Image snapshot = h.ed.GetBuffer();
-    const std::vector<std::uint8_t> snapshotCopy = *snapshot;
-
-    for (int step = 0; step < 400 && in.remaining_bytes() > 0; ++step) {
-      const int before = h.ed.GetLength();
-      const bool readOnly = h.ed.IsReadOnly();
-      const std::vector<std::uint8_t> bytesBefore = h.Bytes();
-      const bool replaced = h.Step();
-      h.CheckInvariants();
-      if (!replaced) {
-        CHECK(h.ed.GetLength() >= before, h.ed.GetLength(), before);
-        // Moving, selecting, scrolling, copying and painting change no byte;
-        // nothing does while the image is read-only.
-        if (readOnly || !h.edits) CHECK(h.Bytes() == bytesBefore, h.ed.GetLength(), before);
-      }
-    }
-    h.CheckPaint();
+  Harness h(in, in.ConsumeIntegralInRange<int>(0, 400), in.ConsumeIntegralInRange<int>(0, 500));
+  h.ed.SetMaxLength(in.ConsumeIntegralInRange<int>(0, 7) == 0
+                        ? in.ConsumeIntegralInRange<int>(0, 600)
+                        : kCeiling);
+  h.LoadImage();
+  if (in.ConsumeBool()) h.wnd.GiveFocus();
+  if (g_trace) {
+    std::fprintf(stderr, "start: client %dx%d%s\n", h.wnd.GetClientRect().right,
+                 h.wnd.GetClientRect().bottom, h.wnd.HasFocus() ? " focused" : "");
     h.CheckInvariants();
-    CHECK(*snapshot == snapshotCopy, static_cast<int>(snapshot->size()),
-          static_cast<int>(snapshotCopy.size()));
-    if (!drainAfter) {
-      while (!tasks.empty()) {
-        std::function<void()> task = std::move(tasks.front());
-        tasks.pop_front();
-        task();
-      }
-      h.CheckInvariants();
-      h.CheckPaint();
+  }
+
+  // A snapshot taken now keeps its bytes whatever the editor does later.
+  const CHexEditor::Image snapshot = h.ed.GetBuffer();
+  const std::vector<std::uint8_t> snapshotCopy = *snapshot;
+
+  for (int step = 0; step < 400 && in.remaining_bytes() > 0; ++step) {
+    const int before = h.ed.GetLength();
+    const bool readOnly = h.ed.IsReadOnly();
+    const std::vector<std::uint8_t> bytesBefore = h.Bytes();
+    const bool replaced = h.Step();
+    h.CheckInvariants();
+    if (!replaced) {
+      CHECK(h.ed.GetLength() >= before, h.ed.GetLength(), before);
+      // Moving, selecting, scrolling, copying and painting change no byte;
+      // nothing does while the image is read-only.
+      if (readOnly || !h.edits) CHECK(h.Bytes() == bytesBefore, h.ed.GetLength(), before);
     }
   }
-  while (!tasks.empty()) {
-    std::function<void()> task = std::move(tasks.front());
-    tasks.pop_front();
-    task();
-  }
+  h.CheckPaint();
+  h.CheckInvariants();
+  CHECK(*snapshot == snapshotCopy, static_cast<int>(snapshot->size()),
+        static_cast<int>(snapshotCopy.size()));
   return 0;
 }

@@ -46,7 +46,6 @@ class DemoFrame : public wxFrame {
                                    wxBORDER_SUNKEN);
     m_status = new wxStaticText(panel, wxID_ANY, wxS(""), wxPoint(10, 356), wxSize(330, 20));
     m_editor.Attach(m_host->Services());
-    m_editor.SetUiDispatcher([this](std::function<void()> task) { CallAfter(std::move(task)); });
     m_editor.SetData(image.data(), image.size());
     m_editor.ResetView();
     if (caret >= 0) m_editor.SetCaret(caret, chars ? tavro::hexedit::AREA_CHARS : tavro::hexedit::AREA_HEX_HIGH);

@@ -1,12 +1,13 @@
-// CHexEditor: construction, the image and its thread rules, metrics.
+// CHexEditor: construction, the image, metrics.
 #include "hexedit/HexEditor.h"
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cstring>
 #include <new>
 
-#include "hexedit/HexEditorScope.h"
+#include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
 
 namespace tavro::hexedit {
@@ -77,32 +78,6 @@ std::vector<MenuItem> HexEditorMenu() {
   };
 }
 
-CHexEditor::Scope::~Scope() {
-  CHexEditor& ed = m_ed;
-  if (--ed.m_nLockDepth > 0) return;
-  if (ed.OnUiThread()) {
-    if (!ed.m_bRepaintPending) return;
-    ed.m_bRepaintPending = false;
-    Window& wnd = ed.Wnd();
-    m_lock.unlock();
-    wnd.RepaintNow();
-    return;
-  }
-  // Another thread: the caret and the paint belong to the user-interface thread.
-  if (!(ed.m_bRepaintPending || ed.m_bCaretSyncPending) || ed.m_bSyncPosted || !ed.m_dispatcher)
-    return;
-  ed.m_bSyncPosted = true;
-  UiDispatcher post = ed.m_dispatcher;
-  std::weak_ptr<int> alive = ed.m_alive;
-  CHexEditor* self = &ed;
-  m_lock.unlock();
-  post([alive, self] {
-    if (alive.expired()) return;
-    Scope s(*self);  // performs the caret work; its end repaints
-    self->m_bSyncPosted = false;
-  });
-}
-
 CHexEditor::CHexEditor() : m_pData(NewBlock(512)) {
   m_fontHex.face = "Courier New";
   m_fontHex.height = -12;
@@ -110,13 +85,16 @@ CHexEditor::CHexEditor() : m_pData(NewBlock(512)) {
   m_nLength = static_cast<int>(m_pData->size());
 }
 
-CHexEditor::~CHexEditor() {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
-  m_alive.reset();
+CHexEditor::~CHexEditor() { AssertUiThread(); }
+
+void CHexEditor::AssertUiThread() const {
+  assert(OnUiThread() && "CHexEditor: user-interface thread only");
 }
 
-bool CHexEditor::OnUiThread() const {
-  return m_pWnd == nullptr || std::this_thread::get_id() == m_uiThread;
+void CHexEditor::FlushRepaint() {
+  if (!m_bRepaintPending) return;
+  m_bRepaintPending = false;  // before the paint, which may call back into the control
+  Wnd().RepaintNow();
 }
 
 Window& CHexEditor::Wnd() const { return m_pWnd ? *m_pWnd : g_nullWindow; }
@@ -126,44 +104,24 @@ Clipboard& CHexEditor::Clip() {
 }
 
 void CHexEditor::Attach(Window& window) {
-  Scope s(*this);
+  Entry e(*this);
   m_pWnd = &window;
-  m_uiThread = std::this_thread::get_id();
 }
 
 void CHexEditor::SetClipboard(Clipboard* clipboard) {
-  Scope s(*this);
+  Entry e(*this);
   m_pClipboard = clipboard;
-}
-
-void CHexEditor::SetUiDispatcher(UiDispatcher dispatcher) {
-  Scope s(*this);
-  m_dispatcher = std::move(dispatcher);
-}
-
-void CHexEditor::FlushWindowWork() {
-  if (!m_bCaretSyncPending) return;
-  m_bCaretSyncPending = false;
-  Wnd().DestroyCaret();
-  ShowStoredCaret();
-  RequestRepaint();
 }
 
 // ---- the image -----------------------------------------------------------------
 
 bool CHexEditor::SetData(const std::uint8_t* src, std::size_t size) {
+  Entry e(*this);
   if (size > static_cast<std::size_t>(INT_MAX) || (size > 0 && src == nullptr)) return false;
-  {
-    std::lock_guard<std::recursive_mutex> lk(m_mutex);
-    if (size > static_cast<std::size_t>(m_nMaxLength)) return false;
-  }
-  // Copy before taking the lock, so a large image does not stall the window.
+  if (size > static_cast<std::size_t>(m_nMaxLength)) return false;
   std::shared_ptr<Buffer> block = NewBlock(size);
   if (!block) return false;
   if (size > 0) std::memcpy(block->data(), src, size);
-
-  Scope s(*this);
-  if (size > static_cast<std::size_t>(m_nMaxLength)) return false;
   m_pData = std::move(block);
   m_bShared = false;
   m_nLength = static_cast<int>(size);
@@ -177,14 +135,14 @@ bool CHexEditor::SetData(const std::uint8_t* src, std::size_t size) {
 }
 
 int CHexEditor::GetData(std::uint8_t* dest, int capacity) const {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
+  AssertUiThread();
   int n = std::min(std::max(capacity, 0), m_nLength);
   if (n > 0 && dest) std::memcpy(dest, m_pData->data(), static_cast<std::size_t>(n));
   return m_nLength;
 }
 
 void CHexEditor::ResetView() {
-  Scope s(*this);
+  Entry e(*this);
   ResetViewImpl();
 }
 
@@ -198,13 +156,13 @@ void CHexEditor::ResetViewImpl() {
 }
 
 CHexEditor::Image CHexEditor::GetBuffer() const {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
+  AssertUiThread();
   m_bShared = true;
   return m_pData;
 }
 
 int CHexEditor::GetLength() const {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
+  AssertUiThread();
   return m_nLength;
 }
 
@@ -224,7 +182,7 @@ std::uint8_t* CHexEditor::WritableBytes() {
 }
 
 bool CHexEditor::InsertBytes(int offset, int count) {
-  Scope s(*this);
+  Entry e(*this);
   return InsertBytesImpl(offset, count);
 }
 
@@ -251,22 +209,22 @@ void CHexEditor::DeleteRange(int start, int end) {
 }
 
 void CHexEditor::Repaint() {
-  Scope s(*this);
+  Entry e(*this);
   RequestRepaint();
 }
 
 void CHexEditor::SetReadOnly(bool readOnly) {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
+  AssertUiThread();
   m_bReadOnly = readOnly;
 }
 
 bool CHexEditor::IsReadOnly() const {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
+  AssertUiThread();
   return m_bReadOnly;
 }
 
 void CHexEditor::SetMaxLength(int maxLength) {
-  std::lock_guard<std::recursive_mutex> lk(m_mutex);
+  AssertUiThread();
   m_nMaxLength = std::max(maxLength, 0);
 }
 
@@ -302,11 +260,25 @@ void CHexEditor::ComputeMetrics(DrawContext& dc) {
   UpdateScrollBarsImpl();
 }
 
+CHexEditor::RowLayout CHexEditor::Layout() const {
+  RowLayout l;
+  l.cellW = CellW();
+  l.cellH = CellH();
+  l.bytesPerRow = m_nBytesPerRow;
+  l.topOffset = m_nTopOffset;
+  l.addressCells = m_bShowAddress ? AddressDigits() : 0;
+  l.hexX = m_nHexX;
+  l.charsX = m_nCharsX;
+  l.showHex = m_bShowHex;
+  l.showChars = m_bShowChars;
+  return l;
+}
+
 // ---- state -------------------------------------------------------------------
 
 #define HEX_GETTER(type, name, expr)                        \
   type CHexEditor::name() const {                           \
-    std::lock_guard<std::recursive_mutex> lk(m_mutex);      \
+    AssertUiThread();                                       \
     return expr;                                            \
   }
 HEX_GETTER(int, GetCaretOffset, m_nCaretOffset)

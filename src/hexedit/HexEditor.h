@@ -6,19 +6,14 @@
 // platform::Window (caret, scroll bars, capture, menus) and a
 // platform::Clipboard, and a host forwards the window's events to it.
 //
-// Threads: the host's events and every handler run on the thread that called
-// Attach (the user-interface thread). SetData, ResetView, InsertBytes,
-// GetData, GetBuffer, GetLength and SetReadOnly may also be called from other
-// threads: one lock guards the image and the view state, and the window side
-// of a change made off the user-interface thread (caret, repaint) is handed
-// to the user-interface thread through the dispatcher given with
-// SetUiDispatcher (or done at the next event when there is none). The lock is
-// never held while the window repaints.
+// Threads: user-interface thread only. Every member, the image calls
+// included, is called on the thread that created the control; the host's
+// events arrive there and a worker's results are marshalled there by the
+// view controller. Nothing is locked: a Debug build asserts the thread at
+// every public entry.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -60,23 +55,19 @@ class CHexEditor : public platform::ControlHandler {
   // A read-only snapshot of the image; it stays valid and unchanged however
   // the control's image changes afterwards.
   using Image = std::shared_ptr<const std::vector<std::uint8_t>>;
-  // Runs a task on the user-interface thread, later (never inline).
-  using UiDispatcher = std::function<void(std::function<void()>)>;
 
   CHexEditor();
   ~CHexEditor() override;
   CHexEditor(const CHexEditor&) = delete;
   CHexEditor& operator=(const CHexEditor&) = delete;
 
-  // ---- binding (user-interface thread) -------------------------------------
-  // The window the control paints into; the calling thread becomes the
-  // control's user-interface thread. The window is not owned.
+  // ---- binding ----------------------------------------------------------------
+  // The window the control paints into; not owned.
   void Attach(platform::Window& window);
   // The clipboard for the edit commands; default (nullptr): the desktop's.
   void SetClipboard(platform::Clipboard* clipboard);
-  void SetUiDispatcher(UiDispatcher dispatcher);
 
-  // ---- the image (any thread) -----------------------------------------------
+  // ---- the image --------------------------------------------------------------
   // Replaces the image by a copy of size bytes from src; caret to offset 0 on
   // the high digit at the position (0, 0), view at the top, selection cleared.
   // Returns false, with the control unchanged, when the block cannot be had
@@ -94,7 +85,7 @@ class CHexEditor : public platform::ControlHandler {
   bool InsertBytes(int offset, int count);
   // The removal step of Delete, Cut and Backspace: removes nothing.
   void DeleteRange(int start, int end);
-  // Paints the whole control now (user-interface thread).
+  // Paints the whole control now.
   void Repaint();
 
   // While set, typing, Backspace, Insert, Paste, Cut and Delete change
@@ -106,7 +97,7 @@ class CHexEditor : public platform::ControlHandler {
   // SetData and growing edits past it are refused.
   void SetMaxLength(int maxLength);
 
-  // ---- caret, selection, scrolling (user-interface thread) ------------------
+  // ---- caret, selection, scrolling ------------------------------------------
   void PlaceCaret(int offset);
   void SetSelection(int start, int end);
   void MoveCaret(int dx, int dy);
@@ -163,18 +154,34 @@ class CHexEditor : public platform::ControlHandler {
   const platform::FontDesc& GetFont() const { return m_fontHex; }
 
  private:
-  class Scope;
-  friend class Scope;
+  // Opens every public entry that may change the view: checks the thread and,
+  // at the entry's end, paints once however many changes asked for a repaint.
+  // Public entries do not call one another (the *Impl members hold the shared
+  // work), so the paint comes after the whole handler.
+  class Entry {
+   public:
+    explicit Entry(CHexEditor& editor) : m_ed(editor) { editor.AssertUiThread(); }
+    ~Entry() { m_ed.FlushRepaint(); }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+
+   private:
+    CHexEditor& m_ed;
+  };
 
   using Buffer = std::vector<std::uint8_t>;
+  struct RowLayout;  // HexEditorLayout.h
 
-  // All private members below run with m_mutex held.
-  bool OnUiThread() const;
+  bool OnUiThread() const { return std::this_thread::get_id() == m_uiThread; }
+  // Debug builds stop a call from any thread but the creator's.
+  void AssertUiThread() const;
   platform::Window& Wnd() const;
   void RequestRepaint() { m_bRepaintPending = true; }
-  void FlushWindowWork();  // caret sync after an off-thread change
+  void FlushRepaint();
   bool EnsureMetrics(platform::DrawContext* dc);
   void ComputeMetrics(platform::DrawContext& dc);
+  // The row geometry from the current metrics and view top.
+  RowLayout Layout() const;
   // A window less than a row high still pages by one row, so no step passes the end.
   int Page() const { return (m_nRowsPerPage > 0 ? m_nRowsPerPage : 1) * m_nBytesPerRow; }
   int LastTopOffset() const { return m_nLength - Page(); }
@@ -201,8 +208,8 @@ class CHexEditor : public platform::ControlHandler {
   void PaintAddresses(platform::DrawContext& dc, const platform::Rect& client, int limitY);
   void PaintHexPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
   void PaintCharsPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
-  // The highlighted hex (cellsPerByte 3) or character (1) column.
-  void PaintHighlighted(platform::DrawContext& dc, int x0, int cellsPerByte, int limitY);
+  // The highlighted hex (area AREA_HEX_HIGH) or character (AREA_CHARS) column.
+  void PaintHighlighted(platform::DrawContext& dc, int area, int limitY);
 
   void EditCopyImpl();
   void EditCutImpl();
@@ -211,16 +218,10 @@ class CHexEditor : public platform::ControlHandler {
   void EditSelectAllImpl();
   platform::Clipboard& Clip();
 
-  mutable std::recursive_mutex m_mutex;
-  int m_nLockDepth = 0;  // nesting of public entries on this control
-  std::thread::id m_uiThread;
+  const std::thread::id m_uiThread = std::this_thread::get_id();
   platform::Window* m_pWnd = nullptr;
   platform::Clipboard* m_pClipboard = nullptr;
-  UiDispatcher m_dispatcher;
-  std::shared_ptr<int> m_alive = std::make_shared<int>(0);  // posted tasks check it
   bool m_bRepaintPending = false;
-  bool m_bCaretSyncPending = false;
-  bool m_bSyncPosted = false;
   bool m_bReadOnly = false;
   mutable bool m_bShared = false;  // m_pData was handed out by GetBuffer: copy before writing
   int m_nMaxLength = 0x7FFFFFFF;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorScope.h"
+#include "hexedit/HexEditorLayout.h"
 #include "platform/Keys.h"
 
 namespace tavro::hexedit {
@@ -43,41 +43,20 @@ void CHexEditor::ShowStoredCaret() {
 }
 
 void CHexEditor::PlaceCaret(int offset) {
-  Scope s(*this);
+  Entry e(*this);
   PlaceCaretImpl(offset);
 }
 
 void CHexEditor::PlaceCaretImpl(int offset) {
   EnsureMetrics(nullptr);
-  // Floor division: an offset above the top row gets a negative row, so its
-  // caret lies outside the client area and stays hidden.
-  // Wide, so any owner's offset far beyond either edge is only far outside.
-  const long long d = static_cast<long long>(offset) - m_nTopOffset;
-  const long long q = d / m_nBytesPerRow;
-  const long long row = (d % m_nBytesPerRow != 0 && d < 0) ? q - 1 : q;
-  const int col = static_cast<int>(d - row * m_nBytesPerRow);
-  int x = 0;
-  switch (m_nCaretArea) {
-    case AREA_ADDRESS:
-      CreateAddressCaret();
-      x = 0;
-      break;
-    case AREA_CHARS:
-      CreateCellCaret();
-      x = m_nCharsX + col * CellW();
-      break;
-    case AREA_HEX_HIGH:
-      CreateCellCaret();
-      x = m_nHexX + 3 * col * CellW();
-      break;
-    default:
-      CreateCellCaret();
-      x = m_nHexX + (3 * col + 1) * CellW();
-      break;
-  }
-  const long long y = row * CellH();
-  m_nCaretX = x;
-  m_nCaretY = Clamp(y, -0x40000000, 0x3FFFFFFF);
+  if (m_nCaretArea == AREA_ADDRESS)
+    CreateAddressCaret();
+  else
+    CreateCellCaret();
+  // An offset above the top row lies outside the client area: its caret stays hidden.
+  const Point at = Layout().CellPos(offset, m_nCaretArea);
+  m_nCaretX = at.x;
+  m_nCaretY = at.y;
   if (Wnd().GetClientRect().Contains({m_nCaretX, m_nCaretY})) {
     Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
     Wnd().ShowCaret();
@@ -85,14 +64,14 @@ void CHexEditor::PlaceCaretImpl(int offset) {
 }
 
 void CHexEditor::SetCaret(int offset, CaretArea area) {
-  Scope s(*this);
+  Entry e(*this);
   m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
   m_nCaretArea = area;
   PlaceCaretImpl(m_nCaretOffset);
 }
 
 void CHexEditor::SetSelection(int start, int end) {
-  Scope s(*this);
+  Entry e(*this);
   // An owner's ends are kept to what a selection can be: -1, or 0..length.
   auto end_ = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
   start = end_(start);
@@ -101,14 +80,6 @@ void CHexEditor::SetSelection(int start, int end) {
 }
 
 void CHexEditor::SetSelectionImpl(int start, int end) {
-  if (!OnUiThread()) {
-    // The caret is the window's: the user-interface thread remakes it.
-    m_nSelStart = start;
-    m_nSelEnd = end;
-    m_bCaretSyncPending = true;
-    RequestRepaint();
-    return;
-  }
   Wnd().DestroyCaret();
   m_nSelStart = start;
   m_nSelEnd = end;
@@ -117,7 +88,7 @@ void CHexEditor::SetSelectionImpl(int start, int end) {
 }
 
 void CHexEditor::MoveCaret(int dx, int dy) {
-  Scope s(*this);
+  Entry e(*this);
   MoveCaretImpl(dx, dy);
 }
 
@@ -157,7 +128,7 @@ void CHexEditor::MoveCaretImpl(int dx, int dy) {
 // ---- scrolling -----------------------------------------------------------------
 
 void CHexEditor::UpdateScrollBars() {
-  Scope s(*this);
+  Entry e(*this);
   UpdateScrollBarsImpl();
 }
 
@@ -183,7 +154,7 @@ void CHexEditor::UpdateScrollBarsImpl() {
 }
 
 void CHexEditor::OnVScroll(int code, int thumbPos) {
-  Scope s(*this);
+  Entry e(*this);
   VScrollImpl(code, thumbPos);
 }
 
@@ -242,7 +213,7 @@ void CHexEditor::FinishScroll(int oldTop) {
 }
 
 bool CHexEditor::OnMouseWheel(unsigned keyFlags, short delta, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength <= 0) return true;
   EnsureMetrics(nullptr);
   const int old = m_nTopOffset;
@@ -265,36 +236,20 @@ void CHexEditor::OnHScroll(int code, int thumbPos) {
 // ---- hit testing and the mouse -----------------------------------------------------
 
 bool CHexEditor::HitTest(Point p, int* row) {
-  Scope s(*this);
+  Entry e(*this);
   return HitTestImpl(p, row);
 }
 
 bool CHexEditor::HitTestImpl(Point p, int* row) {
   if (m_nLength <= 0) return false;
   EnsureMetrics(nullptr);
-  const int cw = CellW(), ch = CellH();
-  const int r = FloorDiv(p.y, ch);
+  const RowLayout layout = Layout();
+  const int r = layout.RowAt(p.y);
   if (r < 0 || r > m_nRowsPerPage || static_cast<long long>(r) * m_nBytesPerRow > m_nLength)
     return false;
-  const int c = p.x / cw;
-  const int hexCell = m_nHexX / cw;
-  const int charCell = m_nCharsX / cw;
-  const long long rowStart = static_cast<long long>(m_nTopOffset) + static_cast<long long>(r) * m_nBytesPerRow;
-  long long offset = 0;
-  int area = AREA_ADDRESS;
-  if (m_bShowAddress && c < AddressDigits()) {
-    offset = rowStart;
-    area = AREA_ADDRESS;
-  } else if (m_bShowHex && c < hexCell + 3 * m_nBytesPerRow - 1) {
-    const int q = std::max(c - hexCell, 0);  // the blank before the hex column counts as its start
-    offset = rowStart + q / 3;
-    area = (q % 3 == 0) ? AREA_HEX_HIGH : AREA_HEX_LOW;  // a byte's trailing blank: its low digit
-  } else if (m_bShowChars && c < charCell + m_nBytesPerRow) {
-    offset = rowStart + std::max(c - charCell, 0);
-    area = AREA_CHARS;
-  } else {
-    return false;
-  }
+  int col = 0, area = AREA_ADDRESS;
+  if (!layout.ColumnAt(p.x, &col, &area)) return false;
+  const long long offset = layout.RowStart(r) + col;
   if (offset >= m_nLength) return false;
   m_nCaretOffset = static_cast<int>(offset);
   m_nCaretArea = area;
@@ -303,7 +258,7 @@ bool CHexEditor::HitTestImpl(Point p, int* row) {
 }
 
 void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   Wnd().SetFocus();
   if (m_nLength <= 0) return;
   EnsureMetrics(nullptr);
@@ -311,20 +266,13 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   if (shift) m_nSelStart = m_nCaretOffset;  // the caret before the click is the anchor
 
   if (HitTestImpl(p, nullptr)) {
-    const int d = m_nCaretOffset - m_nTopOffset;
-    const int row = FloorDiv(d, m_nBytesPerRow);
-    const int col = d - row * m_nBytesPerRow;
-    int x = 0;
-    if (m_nCaretArea == AREA_ADDRESS) {
+    if (m_nCaretArea == AREA_ADDRESS)
       CreateAddressCaret();
-    } else {
+    else
       CreateCellCaret();
-      x = m_nCaretArea == AREA_CHARS      ? m_nCharsX + col * CellW()
-          : m_nCaretArea == AREA_HEX_HIGH ? m_nHexX + 3 * col * CellW()
-                                          : m_nHexX + (3 * col + 1) * CellW();
-    }
-    m_nCaretX = x;
-    m_nCaretY = row * CellH();
+    const Point at = Layout().CellPos(m_nCaretOffset, m_nCaretArea);
+    m_nCaretX = at.x;
+    m_nCaretY = at.y;
     Wnd().SetCaretPos(m_nCaretX, m_nCaretY);
     if (shift) {
       m_nSelEnd = m_nCaretOffset + (HexArea() ? 1 : 0);
@@ -346,7 +294,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
 }
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength <= 0 || !(keyFlags & MK_LBUTTON) || m_nSelStart == -1) return;
   EnsureMetrics(nullptr);
   const Rect client = Wnd().GetClientRect();
@@ -368,7 +316,7 @@ void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
 }
 
 void CHexEditor::OnLButtonUp(unsigned keyFlags, Point p) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nSelStart != -1) Wnd().ReleaseCapture();
 }
 
@@ -377,18 +325,18 @@ void CHexEditor::OnLButtonDblClk(unsigned keyFlags, Point p) {
 }
 
 bool CHexEditor::OnSetCursor() {
-  Scope s(*this);
+  Entry e(*this);
   Wnd().SetCursor(Cursor::IBeam);
   return true;
 }
 
 void CHexEditor::OnSetFocus() {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength > 0 && m_nSelStart == -1) ShowStoredCaret();
 }
 
 void CHexEditor::OnKillFocus() {
-  Scope s(*this);
+  Entry e(*this);
   Wnd().DestroyCaret();
 }
 

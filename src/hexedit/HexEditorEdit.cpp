@@ -5,7 +5,6 @@
 #include <new>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorScope.h"
 
 namespace tavro::hexedit {
 
@@ -23,7 +22,7 @@ void SetEnabled(std::vector<MenuItem>& items, int id, bool enabled) {
 }  // namespace
 
 void CHexEditor::OnEditCopy() {
-  Scope s(*this);
+  Entry e(*this);
   EditCopyImpl();
 }
 
@@ -58,7 +57,7 @@ void CHexEditor::EditCopyImpl() {
 }
 
 void CHexEditor::OnEditCut() {
-  Scope s(*this);
+  Entry e(*this);
   EditCutImpl();
 }
 
@@ -70,7 +69,7 @@ void CHexEditor::EditCutImpl() {
 }
 
 void CHexEditor::OnEditClear() {
-  Scope s(*this);
+  Entry e(*this);
   EditClearImpl();
 }
 
@@ -83,7 +82,7 @@ void CHexEditor::EditClearImpl() {
 }
 
 void CHexEditor::OnEditPaste() {
-  Scope s(*this);
+  Entry e(*this);
   EditPasteImpl();
 }
 
@@ -127,7 +126,7 @@ void CHexEditor::EditPasteImpl() {
 }
 
 void CHexEditor::OnEditSelectAll() {
-  Scope s(*this);
+  Entry e(*this);
   EditSelectAllImpl();
 }
 
@@ -159,7 +158,7 @@ void CHexEditor::OnContextMenu(Point screenPoint) {
   Point at = screenPoint;
   Window* wnd = nullptr;
   {
-    Scope s(*this);
+    Entry e(*this);
     wnd = &Wnd();
     if (at.x == -1 && at.y == -1) {  // asked for from the keyboard
       at = wnd->ClientToScreen({0, 0});
@@ -181,7 +180,7 @@ void CHexEditor::OnContextMenu(Point screenPoint) {
       SetEnabled(items, ID_EDIT_CLEAR, false);
     }
   }
-  // The menu runs its own loop: the image is not locked meanwhile.
+  // The chosen command is an entry of its own.
   const int id = wnd->TrackPopupMenu(items, at);
   if (id != 0) OnCommand(id);
 }

@@ -4,7 +4,6 @@
 #include <climits>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorScope.h"
 #include "platform/Keys.h"
 
 namespace tavro::hexedit {
@@ -31,7 +30,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
     default:
       return false;  // not ours: the host lets it become a character
   }
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength <= 0) return true;  // nothing to move over or select in an empty image
   EnsureMetrics(nullptr);
   const bool shift = Wnd().IsKeyDown(VK_SHIFT);
@@ -132,7 +131,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
 }
 
 void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
-  Scope s(*this);
+  Entry e(*this);
   if (m_nLength <= 0 || code == '\t') return;
   if (Wnd().IsKeyDown(VK_CONTROL)) {
     switch (code) {

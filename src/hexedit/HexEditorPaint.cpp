@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorScope.h"
+#include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
 
 namespace tavro::hexedit {
@@ -26,7 +26,7 @@ inline char Shown(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) ? static_cas
 }  // namespace
 
 void CHexEditor::OnPaint(DrawContext& dc) {
-  Scope s(*this);
+  Entry e(*this);
   Rect client = Wnd().GetClientRect();
   client.left = client.top = 0;
 
@@ -44,13 +44,13 @@ void CHexEditor::OnPaint(DrawContext& dc) {
     const bool highlight = m_nSelStart != -1;
     if (m_bShowHex) {
       if (highlight && HexArea())
-        PaintHighlighted(dc, m_nHexX, 3, limitY);
+        PaintHighlighted(dc, AREA_HEX_HIGH, limitY);
       else
         PaintHexPlain(dc, client, limitY);
     }
     if (m_bShowChars) {
       if (highlight && m_nCaretArea == AREA_CHARS)
-        PaintHighlighted(dc, m_nCharsX, 1, limitY);
+        PaintHighlighted(dc, AREA_CHARS, limitY);
       else
         PaintCharsPlain(dc, client, limitY);
     }
@@ -113,27 +113,26 @@ void CHexEditor::PaintCharsPlain(DrawContext& dc, const Rect& client, int limitY
   }
 }
 
-void CHexEditor::PaintHighlighted(DrawContext& dc, int x0, int cellsPerByte, int limitY) {
+void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
   const std::uint8_t* data = m_pData->data();
   const int s = std::min(m_nSelStart, m_nSelEnd);
   const int e = std::max(m_nSelStart, m_nSelEnd);
-  const int cw = CellW(), ch = CellH();
-  int i = m_nTopOffset, x = x0, y = 0, c = 0;
+  const RowLayout layout = Layout();
+  const bool hex = area != AREA_CHARS;
+  int i = m_nTopOffset, y = 0, c = 0;
   auto draw = [&] {
     char t[3];
-    if (cellsPerByte == 3) {
+    if (hex) {
       t[0] = kDigits[data[i] >> 4];
       t[1] = kDigits[data[i] & 0xF];
       t[2] = ' ';
     } else {
       t[0] = Shown(data[i]);
     }
-    dc.TextOut(x, y, std::string_view(t, static_cast<std::size_t>(cellsPerByte)));
-    x += cellsPerByte * cw;
+    dc.TextOut(layout.CellX(c, area), y, std::string_view(t, hex ? 3u : 1u));
     if (++c == m_nBytesPerRow) {
       c = 0;
-      x = x0;
-      y += ch;
+      y += layout.cellH;
     }
     ++i;
   };

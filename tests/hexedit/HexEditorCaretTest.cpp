@@ -281,6 +281,26 @@ TEST_F(HexEditorTest, ClickLandsWhereTheCaretWouldBeDrawn) {
   EXPECT_EQ(ed.GetCaretOffset(), 16 + 32);
 }
 
+// The caret's pixel and the hit test are one geometry read both ways: the
+// caret's top-left pixel hits its own byte and digit (the address caret its
+// row's first byte), on every row of a scrolled view and its short last row.
+TEST_F(HexEditorTest, EveryCaretPixelHitsItsOwnCell) {
+  Load(60);
+  ed.OnVScroll(platform::SB_THUMBTRACK, 2);
+  for (int offset = 16; offset < 60; ++offset) {
+    for (CaretArea area : {AREA_ADDRESS, AREA_CHARS, AREA_HEX_HIGH, AREA_HEX_LOW}) {
+      ed.SetCaret(offset, area);
+      const Point at = ed.GetCaretPos();
+      ed.SetCaret(0, AREA_CHARS);
+      int row = -1;
+      ASSERT_TRUE(ed.HitTest(at, &row)) << offset << " " << area;
+      EXPECT_EQ(ed.GetCaretArea(), area) << offset;
+      EXPECT_EQ(ed.GetCaretOffset(), area == AREA_ADDRESS ? offset - offset % 8 : offset) << area;
+      EXPECT_EQ(row, (offset - 16) / 8);
+    }
+  }
+}
+
 TEST_F(HexEditorTest, ClickThatMissesChangesNothing) {
   Load(12);
   ed.SetCaret(5, hexedit::AREA_HEX_LOW);

@@ -57,9 +57,6 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
   m_wake = std::make_unique<platform::wx::UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
   // Any thread: have the queue handled on the user-interface thread.
   m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
-  m_wndHexEditor.SetUiDispatcher([this](std::function<void()> task) {
-    m_controller->Dispatcher().Post(std::move(task));
-  });
   Bind(wxEVT_PAINT, &CTavroView::OnPaint, this);
   Bind(wxEVT_SIZE, &CTavroView::OnSize, this);
 }
