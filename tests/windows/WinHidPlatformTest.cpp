@@ -18,6 +18,9 @@
 #include "device/HidDevice.h"
 #include "device/HidBackend.h"
 
+using namespace tavro::device;
+using namespace tavro::platform::hid;
+
 namespace tavro::test {
 namespace {
 
