@@ -28,14 +28,6 @@
 namespace {
 const auto g_processStart = std::chrono::steady_clock::now();
 long long g_firstPaintMillis = -1;
-// Before GTK starts: overlay scroll bars would hide and cover the editor's,
-// and the OpenGL probe costs tens of megabytes. A user's own setting wins.
-struct EarlyEnvironment {
-  EarlyEnvironment() {
-    ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
-    ::setenv("GDK_GL", "disable", 0);
-  }
-} g_earlyEnvironment;
 }  // namespace
 
 wxIMPLEMENT_APP(tavro::app::CTavroApp);

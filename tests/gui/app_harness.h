@@ -4,11 +4,6 @@
 // state files out. Every wait has a timeout.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace tavro::guitest {
 namespace fs = std::filesystem;
@@ -30,9 +25,10 @@ using State = std::map<std::string, std::string>;
 
 inline fs::path FreshDir(const std::string& name) {
   static int n = 0;
-  fs::path d = fs::path(TAVRO_TEST_TMP) / ("app-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(n++));
+  fs::path d = fs::path(TAVRO_TEST_TMP) / ("app-" + std::to_string(ProcessNumber()) + "-" + name + "-" + std::to_string(n++));
   fs::remove_all(d);
   fs::create_directories(d);
+  ResetProfile();
   return d;
 }
 
@@ -66,34 +62,15 @@ class App {
     fs::permissions(home / "run", fs::perms::owner_all);
     std::vector<std::string> argv{TAVRO_APP_PATH, "--simulate=" + sim};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-          v.rfind("TAVRO_", 0) == 0)
-        continue;
-      env.push_back(v);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-    env.push_back("TAVRO_AUTOMATION=" + m_auto.string());
-    env.push_back("GSETTINGS_BACKEND=memory");
-    env.push_back("NO_AT_BRIDGE=1");
-    std::vector<char*> a, e;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    for (auto& s : env) e.push_back(s.data());
-    e.push_back(nullptr);
-    if (::posix_spawn(&m_pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0) m_pid = -1;
+    m_process = std::make_unique<ChildProcess>(
+        argv, std::map<std::string, std::string>{{"XDG_CONFIG_HOME", (home / "config").string()},
+                                                 {"XDG_RUNTIME_DIR", (home / "run").string()},
+                                                 {"TAVRO_AUTOMATION", m_auto.string()},
+                                                 {"GSETTINGS_BACKEND", "memory"},
+                                                 {"NO_AT_BRIDGE", "1"}},
+        "TAVRO_");
   }
-  ~App() {
-    if (m_pid > 0 && !m_exited) {
-      ::kill(m_pid, SIGKILL);
-      int st = 0;
-      ::waitpid(m_pid, &st, 0);
-    }
-  }
-  bool Started() const { return m_pid > 0; }
+  bool Started() const { return m_process->Started(); }
 
   // Hands lines to the program and waits until it has taken them.
   bool Send(const std::vector<std::string>& lines) {
@@ -154,15 +131,7 @@ class App {
   }
 
  private:
-  bool Exited() {
-    if (m_exited) return true;
-    int st = 0;
-    if (::waitpid(m_pid, &st, WNOHANG) == m_pid) {
-      m_exited = true;
-      m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    return m_exited;
-  }
+  bool Exited() { return m_process->Exited(m_status); }
   bool WaitGone(const fs::path& p, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (fs::exists(p)) {
@@ -183,8 +152,7 @@ class App {
 
   static inline int s_count = 0;
   fs::path m_auto;
-  pid_t m_pid = -1;
-  bool m_exited = false;
+  std::unique_ptr<ChildProcess> m_process;
   int m_status = -1;
   int m_seq = 0;
 };

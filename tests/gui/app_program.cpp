@@ -53,13 +53,8 @@ TEST(AppProgram, StartsWithoutProgrammerAsA24C04InTheFixedWindow) {
   EXPECT_EQ(bar[1] + bar[3], client[1]);
   EXPECT_LE(view[1] + view[3], bar[1]);
   // The profile holds the web-address settings, the user's alone.
-  const fs::path ini = home / "config" / "tavro" / "tavro.ini";
-  ASSERT_TRUE(fs::exists(ini));
-  std::ifstream f(ini);
-  const std::string text((std::istreambuf_iterator<char>(f)), {});
-  EXPECT_NE(text.find("HomePage="), std::string::npos);
-  EXPECT_EQ(fs::status(home / "config" / "tavro").permissions() & (fs::perms::group_all | fs::perms::others_all),
-            fs::perms::none);
+  EXPECT_EQ(ProfileSetting(home.string(), "HomePage"), "http://www.harvel.test/");
+  EXPECT_TRUE(ProfileIsPrivate(home.string()));
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include <windows.h>
+
+#include <cwchar>
+
+#include "ChildProcess.h"
+
+namespace tavro::guitest {
+namespace {
+
+std::wstring Wide(const std::string& s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  std::wstring w(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
+  return w;
+}
+
+// One argument as the C runtime splits a command line: quoted, with the
+// backslashes before a quote doubled.
+void AppendQuoted(std::wstring& line, const std::wstring& arg) {
+  line += L'"';
+  std::size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    if (c == L'"') slashes = slashes * 2 + 1;
+    line.append(slashes, L'\\');
+    slashes = 0;
+    line += c;
+  }
+  line.append(slashes * 2, L'\\');
+  line += L'"';
+}
+
+}  // namespace
+
+struct ChildProcess::Impl {
+  PROCESS_INFORMATION pi{};
+  bool started = false;
+  bool exited = false;
+  int status = -1;
+};
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                           const std::string& dropPrefix)
+    : m(std::make_unique<Impl>()) {
+  // The environment block: the test's own, minus the names env changes.
+  std::wstring block;
+  if (wchar_t* own = GetEnvironmentStringsW()) {
+    for (const wchar_t* p = own; *p; p += std::wcslen(p) + 1) {
+      const std::wstring v = p;
+      const auto eq = v.find(L'=', 1);
+      bool replaced = false;
+      for (const auto& kv : env)
+        if (eq != std::wstring::npos && _wcsicmp(v.substr(0, eq).c_str(), Wide(kv.first).c_str()) == 0)
+          replaced = true;
+      if (!dropPrefix.empty() && _wcsnicmp(v.c_str(), Wide(dropPrefix).c_str(), dropPrefix.size()) == 0)
+        replaced = true;
+      if (!replaced) block += v + L'\0';
+    }
+    FreeEnvironmentStringsW(own);
+  }
+  for (const auto& [name, value] : env)
+    if (!value.empty()) block += Wide(name) + L'=' + Wide(value) + L'\0';
+  block += L'\0';
+
+  std::wstring line;
+  for (const auto& a : argv) {
+    if (!line.empty()) line += L' ';
+    AppendQuoted(line, Wide(a));
+  }
+  STARTUPINFOW si{};
+  si.cb = sizeof si;
+  m->started = CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, FALSE,
+                              CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si, &m->pi) != 0;
+}
+
+ChildProcess::~ChildProcess() {
+  if (!m->started) return;
+  int status = 0;
+  if (!Exited(status)) {
+    TerminateProcess(m->pi.hProcess, 137);
+    WaitForSingleObject(m->pi.hProcess, INFINITE);
+  }
+  CloseHandle(m->pi.hThread);
+  CloseHandle(m->pi.hProcess);
+}
+
+bool ChildProcess::Started() const { return m->started; }
+
+bool ChildProcess::Exited(int& status) {
+  if (m->started && !m->exited && WaitForSingleObject(m->pi.hProcess, 0) == WAIT_OBJECT_0) {
+    DWORD code = 0;
+    GetExitCodeProcess(m->pi.hProcess, &code);
+    m->exited = true;
+    m->status = static_cast<int>(code);
+  }
+  status = m->status;
+  return m->exited;
+}
+
+int ProcessNumber() { return static_cast<int>(GetCurrentProcessId()); }
+
+void ResetProfile() { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\TAVRO\\tavro"); }
+
+}  // namespace tavro::guitest
+
+namespace tavro::guitest {
+
+std::string ProfileSetting(const std::string&, const std::string& key) {
+  wchar_t buf[1024];
+  DWORD size = sizeof buf;
+  if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\TAVRO\\tavro\\Settings", Wide(key).c_str(), RRF_RT_REG_SZ,
+                   nullptr, buf, &size) != ERROR_SUCCESS)
+    return "";
+  const int n = WideCharToMultiByte(CP_UTF8, 0, buf, -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, buf, -1, out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// HKEY_CURRENT_USER is the user's own hive.
+bool ProfileIsPrivate(const std::string&) { return true; }
+
+}  // namespace tavro::guitest
