@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The profile in the registry: HKEY_CURRENT_USER\Software\TAVRO\tavro, one
 // sub-key per group, as a Windows program of this kind keeps its settings.
+#include <wx/string.h>
+#include <wx/buffer.h>
 #include <wx/msw/regconf.h>
 
 #include "app/Profile.h"
