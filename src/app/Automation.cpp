@@ -52,7 +52,7 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
   m_about = std::move(about);
 }
 
-Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
+Automation::Automation(std::string folder) : m_folder(std::move(folder)), m_runner(this) {
   platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption) {
     m_boxes.push_back(caption + "|" + text);
   });
@@ -61,6 +61,7 @@ Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
 
 Automation::~Automation() {
   wxTimer::Stop();
+  m_runner.Stop();
   platform::wx::SetBoxObserver({});
 }
 
@@ -75,14 +76,20 @@ void Automation::Notify() {
     if (!line.empty()) lines.push_back(line);
   f.close();
   fs::remove(in, ec);
-  // Run after this notification returns: a line may open a modal loop, in
-  // which the timer must go on firing.
-  wxTheApp->CallAfter([this, lines] {
-    for (const auto& l : lines) {
-      if (m_stopped) return;
-      Run(l);
-    }
-  });
+  m_pending.insert(m_pending.end(), lines.begin(), lines.end());
+  // The lines run from a timer of their own, after this notification has
+  // returned: a line may open a modal loop, in which this timer must go on
+  // firing and later lines must run. (wxMSW runs no further CallAfter inside
+  // a modal loop that a CallAfter opened; a timer fires in any loop.)
+  if (!m_runner.IsRunning()) m_runner.StartOnce(1);
+}
+
+void Automation::RunPending() {
+  while (!m_pending.empty() && !m_stopped) {
+    const std::string line = m_pending.front();
+    m_pending.pop_front();
+    Run(line);
+  }
 }
 
 void Automation::Run(const std::string& line) {

@@ -81,6 +81,8 @@ std::string ProfileSetting(const std::string& home, const std::string& key) {
   return "";
 }
 
+std::string ShownPath(const std::string& path) { return path; }
+
 bool ProfileIsPrivate(const std::string& home) {
   namespace fs = std::filesystem;
   return (fs::status(fs::path(home) / "config" / "tavro").permissions() &

@@ -122,6 +122,17 @@ std::string ProfileSetting(const std::string&, const std::string& key) {
   return out;
 }
 
+std::string ShownPath(const std::string& path) {
+  const std::wstring w = Wide(path);
+  wchar_t full[MAX_PATH * 4];
+  const DWORD n = GetFullPathNameW(w.c_str(), MAX_PATH * 4, full, nullptr);
+  if (n == 0 || n >= MAX_PATH * 4) return path;
+  const int len = WideCharToMultiByte(CP_UTF8, 0, full, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(len), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, full, static_cast<int>(n), out.data(), len, nullptr, nullptr);
+  return out;
+}
+
 // HKEY_CURRENT_USER is the user's own hive.
 bool ProfileIsPrivate(const std::string&) { return true; }
 

@@ -40,6 +40,20 @@ int RunOnce(void* data) {
 void Release(void* data) { delete static_cast<std::shared_ptr<UiWake::Shared>*>(data); }
 #endif
 
+#if defined(__WXMSW__)
+// Windows makes WM_TIMER and WM_PAINT only when no posted message waits. A
+// worker that posts its next step as soon as this one is taken keeps the
+// queue full for a whole operation: no repaint, no timer until it ends. The
+// ones due are served after each step.
+void ServeStarvedMessages() {
+  MSG msg;
+  for (int i = 0; i < 16 && ::PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE); ++i)
+    ::DispatchMessageW(&msg);
+  for (int i = 0; i < 16 && ::PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i)
+    ::DispatchMessageW(&msg);
+}
+#endif
+
 }  // namespace
 
 UiWake::UiWake(wxEvtHandler& owner, std::function<void()> task)
@@ -59,6 +73,9 @@ void UiWake::Wake() {
   std::weak_ptr<Shared> weak = m_shared;
   m_owner.CallAfter([weak] {
     if (auto s = weak.lock(); s && s->alive.load(std::memory_order_acquire)) s->task();
+#if defined(__WXMSW__)
+    ServeStarvedMessages();
+#endif
   });
 }
 
