@@ -273,6 +273,13 @@ for pair in "宋体=WenQuanYi Micro Hei" "SimSun=WenQuanYi Micro Hei" "Courier N
             "Arial=Liberation Sans" "Verdana=Liberation Sans"; do
   reg add "$SUBST" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f || fail "font substitute ${pair%%=*}"
 done
+# Chinese text in a Latin face comes from the CJK face by font linking, as
+# on a Chinese Windows (where 宋体 is linked to Arial and its kin).
+LINK='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+for face in "Liberation Sans" "Liberation Mono" Arial "Courier New" Verdana; do
+  reg add "$LINK" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f ||
+    fail "font link $face"
+done
 wait_settled
 gui_booted=$(date +%s)
 

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <chrono>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -191,8 +193,15 @@ void Automation::WriteState() {
     std::ofstream f(tmp, std::ios::trunc);
     f << s.str();
   }
+  // On Windows a file another program has open cannot be replaced: while
+  // the test reads the last state, try again shortly (bounded).
   std::error_code ec;
-  fs::rename(tmp, out, ec);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    fs::rename(tmp, out, ec);
+    if (!ec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::fprintf(stderr, "tavro: automation: cannot write %s: %s\n", out.string().c_str(), ec.message().c_str());
 }
 
 }  // namespace tavro::app
