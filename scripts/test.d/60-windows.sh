@@ -7,8 +7,8 @@
 # Every Wine start goes through scripts/wine-run (ctest's too, by the
 # toolchain's emulator setting), which runs a program again only when Wine
 # failed to start it; each such retry is listed at the end.
-# Leaves nothing behind: the prefix, its wineserver and the server's folder
-# under /tmp go when it ends, however it ends.
+# Leaves nothing behind: its temporary files, the prefix, its wineserver and
+# the server's folder go when it ends, however it ends.
 #   TAVRO_TEST_TALLY  file that gets this step's count: "PASSED FAILED windows"
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -27,8 +27,13 @@ tally() {
   [ "$rc" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
   [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failed windows" >>"$TAVRO_TEST_TALLY"
 }
-selftest="" WORK="" WINEPREFIX=""
-trap 'rc=$?; [ -z "$selftest" ] || rm -rf "$selftest"; tally "$rc"' EXIT
+# A temporary folder of this step's own, for everything including Wine's:
+# Debian's wineserver keeps its socket and lock in a folder it makes under
+# TMPDIR (wine-XXXXXX/server-...), which outlives the server.
+STEP_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavro-windows.XXXXXX")
+export TMPDIR=$STEP_TMP
+WORK="" WINEPREFIX=""
+trap 'rc=$?; rm -rf "$STEP_TMP"; tally "$rc"' EXIT
 
 for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot; do
   command -v "$tool" >/dev/null || fail "$tool missing (scripts/install-deps installs it)"
@@ -69,7 +74,6 @@ check_wine_run real-failure 1 1 "[  FAILED  ] Something"
 check_wine_run always-silent 1 3 ""
 check_wine_run exit-zero-silent 0 1 ""
 rm -rf "$selftest"
-selftest=""
 say "wine-run retries only a failed start"
 
 say "configure and build ($BUILD)"
@@ -97,31 +101,16 @@ unset DISPLAY WAYLAND_DISPLAY TAVRO_SIMULATE
 WORK=$(mktemp -d "$ROOT/$BUILD/e2e.XXXXXX")
 export TAVRO_WINE_RETRY_LOG="$WORK/wine-retries.log"
 : >"$TAVRO_WINE_RETRY_LOG"
-# The wineserver keeps its socket and lock in a folder of its own under
-# /tmp (not TMPDIR), named after the prefix's device and inode numbers; it
-# outlives the server, so it is removed with the prefix.
-server_dir() {
-  local ids
-  ids=$(stat -c '%d %i' "$WINEPREFIX" 2>/dev/null) || return 0
-  printf '/tmp/.wine-%s/server-%x-%x' "$(id -u)" ${ids}
-}
 drop_prefix() {
   [ -n "$WINEPREFIX" ] || return 0
-  local server
-  server=$(server_dir)
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
-  if [ -n "$server" ]; then
-    rm -rf "$server"
-    rmdir "${server%/*}" 2>/dev/null || true   # only if no other server uses it
-  fi
-  WINEPREFIX=""
 }
 cleanup() {
   local rc=$?
   drop_prefix
-  rm -rf "$WORK"
+  rm -rf "$WORK" "$STEP_TMP"   # the server's folder too, now that it has ended
   tally "$rc"
 }
 trap cleanup EXIT
