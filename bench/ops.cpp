@@ -48,7 +48,7 @@ class BenchHost : public OpsHost {
   int GetChipSelection() override { return ops::g_chipType; }
   void SetChipSelection(int) override {}
   void SetChipType(ChipType type) override { SelectChipType(type); }
-  int MessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
+  int ShowMessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
   std::vector<std::uint8_t> CopyImage(std::size_t n) override {
     auto v = image;
     v.resize(n, 0xFF);

@@ -40,9 +40,9 @@ void CliHost::SetChipType(ChipType type) {
   m_image = FreshImage();
 }
 
-int CliHost::MessageBox(const std::string& text, const std::string&, unsigned) {
+int CliHost::ShowMessageBox(const std::string& text, const std::string&, unsigned) {
   m_lastBox = text;  // the caller words the message with its gloss
-  return platform::IDOK;
+  return platform::box::OkChosen;
 }
 
 std::vector<std::uint8_t> CliHost::CopyImage(std::size_t count) {

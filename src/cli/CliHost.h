@@ -23,7 +23,7 @@ class CliHost : public ops::OpsHost {
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetChipType(ops::ChipType type) override;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::vector<std::uint8_t> CopyImage(std::size_t count) override;
   void ReplaceImage(std::vector<std::uint8_t> bytes) override;
 

@@ -14,7 +14,7 @@ namespace HidDevice = device::HidDevice;
 namespace Programmer = device::Programmer;
 namespace {
 
-constexpr unsigned kBoxStyle = platform::MB_OK | platform::MB_ICONWARNING;
+constexpr unsigned kBoxStyle = platform::box::Ok | platform::box::IconWarning;
 
 bool Ok(device::DeviceResult r) { return r == DeviceResult::Ok; }
 
@@ -105,11 +105,11 @@ CheckResult CheckChipDetailed(OpsHost& host) {
     switch (ClassifyIdent(code)) {
       case IdentClass::HardwareError:
         result.verdict = CheckVerdict::HardwareError;
-        host.MessageBox(TEXT_HARDWARE_ERROR_BOX, OPS_BOX_CAPTION, kBoxStyle);
+        host.ShowMessageBox(TEXT_HARDWARE_ERROR_BOX, OPS_BOX_CAPTION, kBoxStyle);
         break;
       case IdentClass::NotRecognised:
         result.verdict = CheckVerdict::NotRecognised;
-        host.MessageBox(TEXT_NOT_RECOGNISED_BOX, OPS_BOX_CAPTION, kBoxStyle);
+        host.ShowMessageBox(TEXT_NOT_RECOGNISED_BOX, OPS_BOX_CAPTION, kBoxStyle);
         break;
       case IdentClass::Chip:
         result.chipFound = code - 1;
@@ -117,7 +117,7 @@ CheckResult CheckChipDetailed(OpsHost& host) {
           result.verdict = CheckVerdict::Passed;
         } else {
           result.verdict = CheckVerdict::WrongChip;
-          host.MessageBox(TEXT_WRONG_CHIP_BOX, OPS_BOX_CAPTION, kBoxStyle);
+          host.ShowMessageBox(TEXT_WRONG_CHIP_BOX, OPS_BOX_CAPTION, kBoxStyle);
         }
         break;
     }

@@ -45,7 +45,7 @@ struct CheckResult {
   int chipFound = -1;  // type found by identification, when it answered 1 to 7
 };
 // UI thread. Refusals by answer are shown in a box (OPS_BOX_CAPTION,
-// MB_OK | MB_ICONWARNING); a failed transfer posts (1,5).
+// box::Ok | box::IconWarning); a failed transfer posts (1,5).
 CheckResult CheckChipDetailed(OpsHost& host);
 inline bool CheckChip(OpsHost& host) { return CheckChipDetailed(host).verdict == CheckVerdict::Passed; }
 

@@ -45,7 +45,7 @@ class OpsHost {
   virtual void SetChipType(ChipType type) = 0;
 
   // Modal box; style and answers as in platform/Desktop.h. UI thread.
-  virtual int MessageBox(const std::string& text, const std::string& caption,
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption,
                          unsigned style) = 0;
 
   // The first count bytes of the image, 0xFF where it is shorter. UI thread

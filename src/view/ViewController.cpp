@@ -73,16 +73,16 @@ void ViewController::OnVerifyEeprom() { StartOperation(ops::OpKind::Verify); }
 
 void ViewController::OnWriteEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.MessageBox(std::string(ops::TEXT_CONFIRM_WRITE), ops::OPS_BOX_CAPTION,
-                         platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
+  if (m_shell.ShowMessageBox(std::string(ops::TEXT_CONFIRM_WRITE), ops::OPS_BOX_CAPTION,
+                         platform::box::YesNo | platform::box::IconInformation) != platform::box::YesChosen)
     return;
   StartOperation(ops::OpKind::Write);
 }
 
 void ViewController::OnEraseEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.MessageBox(std::string(ops::TEXT_CONFIRM_ERASE), ops::OPS_BOX_CAPTION,
-                         platform::MB_YESNO | platform::MB_ICONINFORMATION) != platform::IDYES)
+  if (m_shell.ShowMessageBox(std::string(ops::TEXT_CONFIRM_ERASE), ops::OPS_BOX_CAPTION,
+                         platform::box::YesNo | platform::box::IconInformation) != platform::box::YesChosen)
     return;
   StartOperation(ops::OpKind::Erase);
 }
@@ -129,17 +129,17 @@ void ViewController::LoadDumpFile(std::string path) {
   if (!ec) p = abs.lexically_normal();
   const std::string full = FromPath(p);
   if (!CanOpenForReading(p)) {
-    AppBox(std::string(res::TEXT_FILE_MISSING), platform::MB_OK);
+    AppBox(std::string(res::TEXT_FILE_MISSING), platform::box::Ok);
     return;
   }
   AddRecent(full);
   const std::uint32_t capacity = ops::g_chipCapacity;
   dumpfile::LoadedDump dump = dumpfile::LoadDump(p, capacity);
   if (!dump.error.empty()) {
-    AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::MB_OK);
+    AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
     return;
   }
-  if (dump.longer) AppBox(std::string(res::TEXT_FILE_TOO_LONG), platform::MB_OK);
+  if (dump.longer) AppBox(std::string(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
   m_shell.SetImage(dump.bytes);
   m_shell.SetTitle(MainTitle(full));
 }
@@ -158,7 +158,7 @@ void ViewController::OnSaveDump() {
   // The dialog asked about the name typed; the name with ".bin" is asked here.
   if (appended && fs::exists(p, ec)) {
     if (AppBox(target + "\n" + std::string(res::TEXT_OVERWRITE),
-               platform::MB_YESNO | platform::MB_ICONQUESTION) != platform::IDYES)
+               platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
       return;
   }
   const std::uint32_t capacity = ops::g_chipCapacity;
@@ -166,7 +166,7 @@ void ViewController::OnSaveDump() {
   bytes.resize(capacity, 0xFF);
   const std::string err = dumpfile::WriteFileAtomic(p, bytes);
   if (!err.empty()) {
-    AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::MB_OK);
+    AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
     return;
   }
   AddRecent(target);
@@ -202,8 +202,8 @@ void ViewController::AddRecent(const std::string& path) {
 int ViewController::AppBox(const std::string& text, unsigned style) {
   // Boxes of the application carry its name; a plain OK box gets the
   // exclamation icon.
-  if ((style & 0xF0) == 0 && (style & 0x0F) == platform::MB_OK) style |= platform::MB_ICONEXCLAMATION;
-  return m_shell.MessageBox(text, std::string(res::TEXT_APP_NAME), style);
+  if ((style & 0xF0) == 0 && (style & 0x0F) == platform::box::Ok) style |= platform::box::IconWarning;
+  return m_shell.ShowMessageBox(text, std::string(res::TEXT_APP_NAME), style);
 }
 
 // ---- the command state ------------------------------------------------------
@@ -259,8 +259,8 @@ void ViewController::SetChipType(device::ChipType type) {
   m_shell.SetImage(ops::FreshImage());
 }
 
-int ViewController::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  return m_shell.MessageBox(text, caption, style);
+int ViewController::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  return m_shell.ShowMessageBox(text, caption, style);
 }
 
 std::vector<std::uint8_t> ViewController::CopyImage(std::size_t count) {

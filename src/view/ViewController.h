@@ -36,7 +36,7 @@ class ViewShell {
   virtual void OnOpStatus(int kind, int value) = 0;
   // Blocks for ms; any thread.
   virtual void Tone(unsigned hz, unsigned ms) = 0;
-  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
   virtual int GetChipSelection() = 0;
   virtual void SetChipSelection(int index) = 0;
   // The hex editor: SetData + ResetView; GetData of count bytes.
@@ -102,7 +102,7 @@ class ViewController : public ops::OpsHost {
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetChipType(ops::ChipType type) override;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::vector<std::uint8_t> CopyImage(std::size_t count) override;
   void ReplaceImage(std::vector<std::uint8_t> bytes) override;
 

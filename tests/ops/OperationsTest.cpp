@@ -291,7 +291,7 @@ TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
     ASSERT_EQ(host.boxes.size(), 1u);
     EXPECT_EQ(host.boxes[0].text, c.box);
     EXPECT_EQ(host.boxes[0].caption, "Harvel_存储器读写器");
-    EXPECT_EQ(host.boxes[0].style, platform::MB_OK | platform::MB_ICONWARNING);
+    EXPECT_EQ(host.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
     EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Box}}));
   }
   EXPECT_EQ(sim->OpenHandleCount(), 0u);

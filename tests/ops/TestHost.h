@@ -78,10 +78,10 @@ class TestHost : public OpsHost {
     ops::SelectChipType(type);
     image = ops::FreshImage();
   }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override {
     Record({Call::Box});
     boxes.push_back({text, caption, style});
-    return platform::IDOK;
+    return platform::box::OkChosen;
   }
   std::vector<std::uint8_t> CopyImage(std::size_t count) override {
     std::vector<std::uint8_t> out(count, 0xFF);

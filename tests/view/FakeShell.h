@@ -24,9 +24,9 @@ class FakeShell : public view::ViewShell {
     std::lock_guard lock(toneMutex);
     tones.push_back({int(hz), int(ms)});
   }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override {
     boxes.push_back({text, caption, style});
-    if (answers.empty()) return (style & 0x0F) == platform::MB_YESNO ? platform::IDNO : platform::IDOK;
+    if (answers.empty()) return (style & 0x0F) == platform::box::YesNo ? platform::box::NoChosen : platform::box::OkChosen;
     const int a = answers.front();
     answers.pop_front();
     return a;

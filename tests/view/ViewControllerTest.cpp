@@ -127,7 +127,7 @@ TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
   EXPECT_FALSE(shell.deviceEnabled);
   // None of these may touch the programmer or the image now.
   const int setsBefore = shell.imageSets;
-  shell.answers = {platform::IDYES, platform::IDYES};
+  shell.answers = {platform::box::YesChosen, platform::box::YesChosen};
   for (int cmd : {res::ID_FILE_OPEN, res::ID_FILE_NEW, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS,
                   57616, res::ID_ERASE_EEPROM, res::ID_WRITE_EEPROM, res::ID_READ_EEPROM,
                   res::IDC_AUTOSELECT})
@@ -153,19 +153,19 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   const Bytes data = Pattern(256, 1);
   shell.image = data;
 
-  shell.answers = {platform::IDYES};
+  shell.answers = {platform::box::YesChosen};
   view->OnWriteEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
   EXPECT_EQ(shell.boxes.at(0).text, ops::TEXT_CONFIRM_WRITE);
   EXPECT_EQ(shell.boxes.at(0).caption, ops::OPS_BOX_CAPTION);
-  EXPECT_EQ(shell.boxes.at(0).style, platform::MB_YESNO | platform::MB_ICONINFORMATION);
+  EXPECT_EQ(shell.boxes.at(0).style, platform::box::YesNo | platform::box::IconInformation);
 
   view->OnVerifyEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
 
-  shell.answers = {platform::IDYES};
+  shell.answers = {platform::box::YesChosen};
   view->OnEraseEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(256, 0xFF));
@@ -285,7 +285,7 @@ TEST_F(ViewTest, LoadSizesTheImageByTheCapacity) {
     if (c.warned) {
       EXPECT_EQ(shell.boxes[0].text, res::TEXT_FILE_TOO_LONG);
       EXPECT_EQ(shell.boxes[0].caption, "tavro");
-      EXPECT_EQ(shell.boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      EXPECT_EQ(shell.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
     }
     EXPECT_EQ(shell.title, fs::absolute(p).string() + " - Harvel_存储器读写器");
     EXPECT_EQ(shell.recent.at(0), fs::absolute(p).string());
@@ -342,13 +342,13 @@ TEST_F(ViewTest, SaveWritesTheCapacityAndAppendsBin) {
   shell.selection = 0;
   view->OnSelEndOkChipList();
   shell.saveAnswers.push_back((dir / "dump").string());
-  shell.answers = {platform::IDNO};
+  shell.answers = {platform::box::NoChosen};
   view->OnSaveDump();
   EXPECT_EQ(ReadBytes(saved).size(), 512u);
   ASSERT_EQ(shell.boxes.size(), 1u);
-  EXPECT_EQ(shell.boxes[0].style & 0x0F, platform::MB_YESNO);
+  EXPECT_EQ(shell.boxes[0].style & 0x0F, platform::box::YesNo);
   shell.saveAnswers.push_back((dir / "dump").string());
-  shell.answers = {platform::IDYES};
+  shell.answers = {platform::box::YesChosen};
   view->OnSaveDump();
   EXPECT_EQ(ReadBytes(saved), Bytes(256, 0xFF));
 

@@ -177,7 +177,7 @@ void CTavroView::OnOpStatus(int kind, int value) { m_frame->OnOpStatus(kind, val
 
 void CTavroView::Tone(unsigned hz, unsigned ms) { platform::PlayTone(hz, ms); }
 
-int CTavroView::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int CTavroView::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   return platform::wx::ShowMessageBox(m_frame, text, caption, style);
 }
 

@@ -55,7 +55,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
   // ---- view::ViewShell -------------------------------------------------------
   void OnOpStatus(int kind, int value) override;
   void Tone(unsigned hz, unsigned ms) override;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetImage(const std::vector<std::uint8_t>& bytes) override;
