@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
@@ -21,6 +22,7 @@
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -167,8 +169,8 @@ std::string Hex(unsigned v, int digits) {
 std::string ChipName(int type) { return std::string(ChipTable[type].name); }
 
 // The outcome texts: the system's own, and an English gloss.
-void Say(const char* text, const std::string& gloss) {
-  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
+void Say(std::string_view text, const std::string& gloss) {
+  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
 }
 
 int SayAbsent(bool hint = true) {
@@ -177,7 +179,7 @@ int SayAbsent(bool hint = true) {
   return EXIT_NO_PROGRAMMER;
 }
 
-int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
+int SayCheck(const CheckResult& r, int wanted) {
   switch (r.verdict) {
     case CheckVerdict::Passed: return EXIT_OK;
     case CheckVerdict::Absent: return SayAbsent();
@@ -185,14 +187,14 @@ int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
       Say("失败", "a transfer to the programmer failed");
       return EXIT_TRANSFER;
     case CheckVerdict::HardwareError:
-      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
+      Say(res::TEXT_HARDWARE_ERROR_BOX, "hardware error: the programmer found no chip");
       return EXIT_CHIP;
     case CheckVerdict::NotRecognised:
-      Say(host.LastBox().c_str(), "the chip was not recognised");
+      Say(res::TEXT_NOT_RECOGNISED_BOX, "the chip was not recognised");
       return EXIT_CHIP;
     case CheckVerdict::WrongChip:
-      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
-                                      ", not the " + ChipName(wanted) + " given with --chip");
+      Say(res::TEXT_WRONG_CHIP_BOX, "the chip in the socket is a " + ChipName(r.chipFound) +
+                                        ", not the " + ChipName(wanted) + " given with --chip");
       return EXIT_CHIP;
   }
   return EXIT_TRANSFER;
@@ -344,7 +346,7 @@ int Run(int argc, char** argv) {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
-      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
+      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
@@ -365,7 +367,7 @@ int Run(int argc, char** argv) {
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(ops::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
@@ -384,7 +386,7 @@ int Run(int argc, char** argv) {
   host.Dispatcher().Pump();
   switch (start.result) {
     case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, host, wanted);
+    case StartResult::CheckRefused: return SayCheck(start.check, wanted);
     case StartResult::Busy:
     case StartResult::ThreadFailed:
       Error("cannot start the operation's thread");
