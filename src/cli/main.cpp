@@ -215,80 +215,24 @@ bool Confirm(const std::string& question) {
   return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";
 }
 
-std::string Narrow16(const char16_t* s) {
-  // UTF-16 to UTF-8, for showing the device's strings.
-  std::string out;
-  for (; *s; ++s) {
-    unsigned c = *s;
-    if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[1]) - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 int RunList() {
-  platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  if (!hp.Enumerate(infos)) {
+  std::vector<device::ProgrammerListing> programmers;
+  if (!device::ListProgrammers(programmers)) {
     Error("cannot list the HID interfaces");
     return EXIT_NO_PROGRAMMER;
   }
-  int found = 0, opened = 0;
+  int opened = 0;
   bool refused = false;
-  for (const auto& info : infos) {
-    if (info.idsKnown &&
-        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID))
-      continue;
-    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
-    const platform::hid::HidHandle h = hp.Open(info.path, &why);
-    if (h == platform::hid::kInvalidHandle) {
-      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
-      ++found;
-      refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
-      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
-      std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
+  for (const device::ProgrammerListing& p : programmers) {
+    if (!p.opened) {
+      refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      std::printf("%s\n  opened: no (%s)\n", p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
-    std::uint16_t vid = 0, pid = 0;
-    if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
-        pid != device::PROGRAMMER_PRODUCT_ID) {
-      hp.Close(h);
-      continue;
-    }
-    ++found;
     ++opened;
-    char16_t buf[device::DEVICE_STRING_BUFFER_BYTES / 2] = {};
-    std::string manufacturer = "(none)", product = "(none)";
-    if (hp.GetManufacturerString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      manufacturer = Narrow16(buf);
-    }
-    std::fill(std::begin(buf), std::end(buf), u'\0');
-    if (hp.GetProductString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      product = Narrow16(buf);
-    }
-    hp.Close(h);
     std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
-                product.c_str());
+                p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
+                p.manufacturer.value_or("(none)").c_str(), p.product.value_or("(none)").c_str());
   }
   if (refused) {
     std::printf(
@@ -300,7 +244,7 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) return SayAbsent(false);
+  if (programmers.empty()) return SayAbsent(false);
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
