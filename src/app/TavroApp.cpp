@@ -97,7 +97,7 @@ bool CTavroApp::EnsureSingleInstance() {
   if (!m_instance->Create(wxS("PreventSecondInstance"), ToWx(dir))) return true;
   if (m_instance->IsAnotherRunning()) {
     platform::wx::ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
-                   platform::MB_OK | platform::MB_ICONEXCLAMATION);
+                   platform::box::Ok | platform::box::IconWarning);
     return false;
   }
   return true;
@@ -126,7 +126,7 @@ bool CTavroApp::OnInit() {
   }
   if (!device::SelectHidBackend(simulate, error)) {
     std::fprintf(stderr, "tavro: %s\n", error.c_str());
-    platform::wx::ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::MB_OK | platform::MB_ICONERROR);
+    platform::wx::ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::box::Ok | platform::box::IconError);
     return false;
   }
   // The window then shows no programmer; a user who started us from a

@@ -42,7 +42,7 @@ constexpr ErrorText kErrors[] = {
 CLinkLabel::CLinkLabel()
     : m_crNormal(platform::Rgb(0, 0, 238)),
       m_crOpened(platform::Rgb(85, 26, 139)),
-      m_crHover(CurrentDesktop().GetSysColor(SysColor::Highlight)),
+      m_crHover(CurrentDesktop().SystemColor(SysColor::Highlight)),
       m_opener([](const std::string& address, int showCmd) {
         return platform::OpenAddress(address, showCmd);
       }) {}
@@ -60,7 +60,7 @@ void CLinkLabel::SetTarget(const std::string& target) {
 void CLinkLabel::SetLinkColors(Color normal, Color opened, Color hover) {
   m_crNormal = normal;
   m_crOpened = opened;
-  m_crHover = hover == platform::kNoColor ? CurrentDesktop().GetSysColor(SysColor::Highlight) : hover;
+  m_crHover = hover == platform::kNoColor ? CurrentDesktop().SystemColor(SysColor::Highlight) : hover;
   if (m_pWnd) m_pWnd->Invalidate(true);
 }
 
@@ -128,8 +128,8 @@ std::string CLinkLabel::OpenErrorText(int code) {
 }
 
 void CLinkLabel::ShowOpenError(int code) {
-  CurrentDesktop().MessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), kAppName,
-                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  CurrentDesktop().ShowMessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), kAppName,
+                              platform::box::Ok | platform::box::IconWarning);
 }
 
 void CLinkLabel::Attach(platform::Window* window, const std::string& caption, unsigned style,
@@ -168,7 +168,7 @@ void CLinkLabel::OnPaint(platform::DrawContext& dc) {
   if (!m_pWnd) return;
   Rect client = m_pWnd->GetClientRect();
   dc.FillSolidRect(client, m_crBackground == platform::kNoColor
-                               ? CurrentDesktop().GetSysColor(SysColor::BtnFace)
+                               ? CurrentDesktop().SystemColor(SysColor::BtnFace)
                                : m_crBackground);
   dc.SelectFont(m_font);
   dc.SetBkMode(platform::BkMode::Transparent);
@@ -240,7 +240,7 @@ void CLinkLabel::OnLinkClicked() {
     SetOpened(true);
   } else {
     if (m_pWnd) m_pWnd->Invalidate(true);
-    CurrentDesktop().MessageBeep(platform::MB_ICONEXCLAMATION);
+    CurrentDesktop().AlertBeep(platform::box::IconWarning);
     ShowOpenError(result);
   }
 }

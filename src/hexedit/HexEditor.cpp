@@ -39,15 +39,15 @@ class NullWindow final : public Window {
   bool HasCapture() override { return false; }
   void SetFocus() override {}
   bool HasFocus() override { return false; }
-  bool DragDetect(Point) override { return false; }
+  bool DetectDrag(Point) override { return false; }
   bool IsKeyDown(int) override { return false; }
-  int TrackPopupMenu(const std::vector<MenuItem>&, Point) override { return 0; }
-  bool SetTimer(unsigned, unsigned) override { return false; }
-  void KillTimer(unsigned) override {}
+  int ShowPopupMenu(const std::vector<MenuItem>&, Point) override { return 0; }
+  bool StartTimer(unsigned, unsigned) override { return false; }
+  void StopTimer(unsigned) override {}
   void SetCursor(Cursor) override {}
   void SetToolTip(const std::string&) override {}
   std::unique_ptr<ProgressControl> CreateProgressControl(bool) override { return nullptr; }
-  long SendToOwner(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+  void ForwardMouseToOwner(const OwnerMouseEvent&) override {}
 };
 
 NullWindow g_nullWindow;

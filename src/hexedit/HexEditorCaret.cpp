@@ -119,8 +119,8 @@ void CHexEditor::MoveCaretImpl(int dx, int dy) {
   m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
 
   m_bKeyNavigating = true;
-  if (m_nCaretOffset < m_nTopOffset) VScrollImpl(SB_LINEUP, 0);
-  if (m_nCaretOffset >= static_cast<long long>(m_nTopOffset) + Page()) VScrollImpl(SB_LINEDOWN, 0);
+  if (m_nCaretOffset < m_nTopOffset) VScrollImpl(scroll::LineUp, 0);
+  if (m_nCaretOffset >= static_cast<long long>(m_nTopOffset) + Page()) VScrollImpl(scroll::LineDown, 0);
   m_bKeyNavigating = false;
   PlaceCaretImpl(m_nCaretOffset);
 }
@@ -165,38 +165,38 @@ void CHexEditor::VScrollImpl(int code, int thumbPos) {
   const int page = Page();
   const int last = LastTopOffset();
   switch (code) {
-    case SB_LINEUP:
+    case scroll::LineUp:
       if (m_nTopOffset > 0) {
         m_nTopOffset = std::max(m_nTopOffset - m_nBytesPerRow, 0);
         RequestRepaint();
       }
       break;
-    case SB_LINEDOWN:
+    case scroll::LineDown:
       if (m_nTopOffset < last) {
         m_nTopOffset += m_nBytesPerRow;
         RequestRepaint();
       }
       break;
-    case SB_PAGEUP:
+    case scroll::PageUp:
       if (m_nTopOffset > 0) {
         m_nTopOffset = std::max(m_nTopOffset - page, 0);
         RequestRepaint();
       }
       break;
-    case SB_PAGEDOWN:
+    case scroll::PageDown:
       if (m_nTopOffset < last) {
         m_nTopOffset = std::min(m_nTopOffset + page, last);
         RequestRepaint();
       }
       break;
-    case SB_THUMBTRACK: {
+    case scroll::ThumbTrack: {
       // Never above the first row nor past the row of the last byte.
       const int lastRow = ((m_nLength - 1) / m_nBytesPerRow) * m_nBytesPerRow;
       m_nTopOffset = Clamp(static_cast<long long>(thumbPos) * m_nBytesPerRow, 0, lastRow);
       RequestRepaint();
       break;
     }
-    default:  // SB_THUMBPOSITION and the rest: nothing
+    default:  // scroll::ThumbPosition and the rest: nothing
       break;
   }
   FinishScroll(old);
@@ -262,7 +262,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   Wnd().SetFocus();
   if (m_nLength <= 0) return;
   EnsureMetrics(nullptr);
-  const bool shift = (keyFlags & MK_SHIFT) != 0;
+  const bool shift = (keyFlags & mouse::ShiftDown) != 0;
   if (shift) m_nSelStart = m_nCaretOffset;  // the caret before the click is the anchor
 
   if (HitTestImpl(p, nullptr)) {
@@ -281,7 +281,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   }
 
   if (!shift) {
-    if (Wnd().DragDetect(Wnd().ClientToScreen(p))) {
+    if (Wnd().DetectDrag(Wnd().ClientToScreen(p))) {
       m_nSelStart = m_nSelEnd = m_nCaretOffset;
       Wnd().SetCapture();
     } else {
@@ -295,17 +295,17 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
   Entry e(*this);
-  if (m_nLength <= 0 || !(keyFlags & MK_LBUTTON) || m_nSelStart == -1) return;
+  if (m_nLength <= 0 || !(keyFlags & mouse::LeftButton) || m_nSelStart == -1) return;
   EnsureMetrics(nullptr);
   const Rect client = Wnd().GetClientRect();
   Point at = p;
   if (!client.Contains(p)) {
     // Dragging past an edge scrolls one row per movement, carrying the caret.
     if (p.y < 0) {
-      VScrollImpl(SB_LINEUP, 0);
+      VScrollImpl(scroll::LineUp, 0);
       at.y = 0;
     } else if (p.y > client.Height()) {
-      VScrollImpl(SB_LINEDOWN, 0);
+      VScrollImpl(scroll::LineDown, 0);
       at.y = client.Height() - 1;
     }
   }

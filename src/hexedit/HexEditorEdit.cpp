@@ -181,7 +181,7 @@ void CHexEditor::OnContextMenu(Point screenPoint) {
     }
   }
   // The chosen command is an entry of its own.
-  const int id = wnd->TrackPopupMenu(items, at);
+  const int id = wnd->ShowPopupMenu(items, at);
   if (id != 0) OnCommand(id);
 }
 

@@ -139,11 +139,11 @@ void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
   // Every run also stops at the end of the image, whatever the selection says.
   while (i < s && i < m_nLength && y < limitY) draw();
   Desktop& desk = CurrentDesktop();
-  dc.SetTextColor(desk.GetSysColor(SysColor::HighlightText));
-  dc.SetBkColor(desk.GetSysColor(SysColor::Highlight));
+  dc.SetTextColor(desk.SystemColor(SysColor::HighlightText));
+  dc.SetBkColor(desk.SystemColor(SysColor::Highlight));
   while (i < e && i < m_nLength && y < limitY) draw();
-  dc.SetTextColor(desk.GetSysColor(SysColor::WindowText));
-  dc.SetBkColor(desk.GetSysColor(SysColor::Window));
+  dc.SetTextColor(desk.SystemColor(SysColor::WindowText));
+  dc.SetBkColor(desk.SystemColor(SysColor::Window));
   while (i < m_nLength && y < limitY) draw();
 }
 

@@ -1,5 +1,7 @@
 #include "res/Resources.h"
 
+#include "platform/Keys.h"
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -41,15 +43,15 @@ constexpr PopupRes kMenu[] = {
     {"帮助(&H)", kHelpItems},
 };
 
-constexpr int VK_BACK = 0x08, VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F6 = 0x75;
+namespace key = platform::key;
 constexpr AccelRes kAccels[] = {
     {ACC_CTRL, 'N', ID_FILE_NEW},         {ACC_CTRL, 'O', ID_FILE_OPEN},
     {ACC_CTRL, 'S', ID_FILE_SAVE},        {ACC_CTRL, 'Z', ID_EDIT_UNDO},
     {ACC_CTRL, 'X', ID_EDIT_CUT},         {ACC_CTRL, 'C', ID_EDIT_COPY},
-    {ACC_CTRL, 'V', ID_EDIT_PASTE},       {ACC_ALT, VK_BACK, ID_EDIT_UNDO},
-    {ACC_SHIFT, VK_DELETE, ID_EDIT_CUT},  {ACC_CTRL, VK_INSERT, ID_EDIT_COPY},
-    {ACC_SHIFT, VK_INSERT, ID_EDIT_PASTE}, {0, VK_F6, ID_NEXT_PANE},
-    {ACC_SHIFT, VK_F6, ID_PREV_PANE},
+    {ACC_CTRL, 'V', ID_EDIT_PASTE},       {ACC_ALT, key::Backspace, ID_EDIT_UNDO},
+    {ACC_SHIFT, key::Delete, ID_EDIT_CUT},  {ACC_CTRL, key::Insert, ID_EDIT_COPY},
+    {ACC_SHIFT, key::Insert, ID_EDIT_PASTE}, {0, key::F6, ID_NEXT_PANE},
+    {ACC_SHIFT, key::F6, ID_PREV_PANE},
 };
 
 constexpr ToolbarItemRes kToolbar[] = {

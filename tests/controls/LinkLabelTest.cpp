@@ -45,7 +45,7 @@ struct Link : ::testing::Test {
     link.Attach(&window, caption, style, DialogFont());
   }
   void Click(Point p = {1, 1}) {
-    link.OnLButtonDown(MK_LBUTTON, p);
+    link.OnLButtonDown(mouse::LeftButton, p);
     link.OnLButtonUp(0, p);
   }
 };
@@ -216,21 +216,21 @@ TEST_F(Link, FailedClickBeepsShowsTheCauseAndClearsOpened) {
   EXPECT_FALSE(captureDuringBox);
   EXPECT_FALSE(link.IsOpened());
   ASSERT_EQ(desktop->Beeps().size(), 1u);
-  EXPECT_EQ(desktop->Beeps()[0], MB_ICONEXCLAMATION);
+  EXPECT_EQ(desktop->Beeps()[0], box::IconWarning);
   ASSERT_EQ(desktop->MessageBoxes().size(), 1u);
   const MessageBoxCall& box = desktop->MessageBoxes()[0];
   EXPECT_EQ(box.text,
             "Unable to open hyperlink:\n\nThere is no application associated\nwith the given "
             "filename extension.");
   EXPECT_EQ(box.caption, "tavro");
-  EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(box.style, box::Ok | box::IconWarning);
 }
 
 TEST_F(Link, PressOutsideOrDragOffIsNoClick) {
   AttachAt({0, 0, 200, 30}, "abcd");
-  link.OnLButtonDown(MK_LBUTTON, {1, 1});
+  link.OnLButtonDown(mouse::LeftButton, {1, 1});
   link.OnLButtonUp(0, {100, 1});
-  link.OnLButtonDown(MK_LBUTTON, {100, 1});
+  link.OnLButtonDown(mouse::LeftButton, {100, 1});
   link.OnLButtonUp(0, {1, 1});
   EXPECT_TRUE(opened.empty());
 }

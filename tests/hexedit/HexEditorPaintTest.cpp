@@ -114,7 +114,7 @@ TEST_F(HexEditorPaint, OnlyPrintableBytesShowAsThemselves) {
 
 TEST_F(HexEditorPaint, AddressesShowTheFirstFourDigits) {
   Load(0x10000 + 64);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 0x10000 / 8 - 2);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 0x10000 / 8 - 2);
   wnd.Paint();
   const auto addr = ColumnTexts(0);
   ASSERT_GE(addr.size(), 4u);
@@ -180,7 +180,7 @@ TEST_F(HexEditorPaint, CharacterSelectionIsDrawnOneCharacterACall) {
 
 TEST_F(HexEditorPaint, SelectionAboveTheTopRow) {
   Load(512);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 4);  // top 32
+  ed.OnVScroll(platform::scroll::ThumbTrack, 4);  // top 32
   ed.SetCaret(40, hexedit::AREA_HEX_LOW);
   ed.SetSelection(5, 35);
   wnd.Paint();
@@ -210,15 +210,15 @@ TEST_F(HexEditorPaint, EmptySelectionHighlightsNothing) {
 TEST_F(HexEditorPaint, TheSelectionShowsOnlyInTheCaretsColumn) {
   Load(16);
   ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
-  Key(platform::VK_RIGHT, true);
-  Key(platform::VK_RIGHT, true);
-  Key(platform::VK_RIGHT, true);  // bytes 4, 5
+  Key(platform::key::Right, true);
+  Key(platform::key::Right, true);
+  Key(platform::key::Right, true);  // bytes 4, 5
   wnd.Paint();
   EXPECT_EQ(HexByte(0, 4)->bkColor, kHi);
   EXPECT_EQ(HexByte(0, 5)->bkColor, kHi);
   EXPECT_EQ(HexByte(0, 6)->bkColor, kWin);
 
-  Key(platform::VK_TAB);  // to the characters: the same selection moves there
+  Key(platform::key::Tab);  // to the characters: the same selection moves there
   wnd.Paint();
   EXPECT_FALSE(HexByte(0, 4).has_value());
   auto runs = wnd.LastPaint().CallsOf(DrawOp::TextOut);

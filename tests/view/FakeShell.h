@@ -19,14 +19,15 @@ struct ShownBox {
 
 class FakeShell : public view::ViewShell {
  public:
+  void PrepareInitialUpdate() override { ++prepared; }
   void OnOpStatus(int kind, int value) override { statuses.push_back({kind, value}); }
   void Tone(unsigned hz, unsigned ms) override {
     std::lock_guard lock(toneMutex);
     tones.push_back({int(hz), int(ms)});
   }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override {
     boxes.push_back({text, caption, style});
-    if (answers.empty()) return (style & 0x0F) == platform::MB_YESNO ? platform::IDNO : platform::IDOK;
+    if (answers.empty()) return (style & 0x0F) == platform::box::YesNo ? platform::box::NoChosen : platform::box::OkChosen;
     const int a = answers.front();
     answers.pop_front();
     return a;
@@ -58,6 +59,7 @@ class FakeShell : public view::ViewShell {
   std::deque<int> answers;
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   int selection = 1;
+  int prepared = 0;  // the view's part of the initial update, run so often
   std::vector<std::uint8_t> image;
   int imageSets = 0;
   bool deviceEnabled = true;

@@ -39,12 +39,12 @@ std::vector<ClipboardItem> FakeClipboard::Items() {
   return m_items;
 }
 
-Color FakeDesktop::GetSysColor(SysColor which) {
+Color FakeDesktop::SystemColor(SysColor which) {
   auto it = m_colors.find(which);
   return it == m_colors.end() ? HeadlessSysColor(which) : it->second;
 }
 
-int FakeDesktop::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int FakeDesktop::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   m_boxes.push_back({text, caption, style});
   if (!m_answers.empty()) {
     const int a = m_answers.front();
@@ -52,7 +52,7 @@ int FakeDesktop::MessageBox(const std::string& text, const std::string& caption,
     return a;
   }
   if (m_defaultAnswer != 0) return m_defaultAnswer;
-  return (style & 0xF) == MB_YESNO ? IDYES : IDOK;
+  return (style & 0xF) == box::YesNo ? box::YesChosen : box::OkChosen;
 }
 
 ScopedFakeDesktop::ScopedFakeDesktop() {

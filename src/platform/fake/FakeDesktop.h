@@ -40,13 +40,13 @@ struct MessageBoxCall {
 
 class FakeDesktop : public Desktop {
  public:
-  Color GetSysColor(SysColor which) override;
-  FontDesc GetStockVarFont() override { return m_stockFont; }
-  int GetScreenDpiY() override { return m_dpi; }
-  // Answers from the queue; once it is empty, IDOK (MB_OK, MB_OKCANCEL) or
-  // IDYES (MB_YESNO), unless SetDefaultAnswer gave another.
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-  void MessageBeep(unsigned type) override { m_beeps.push_back(type); }
+  Color SystemColor(SysColor which) override;
+  FontDesc GuiFont() override { return m_stockFont; }
+  int ScreenDpiY() override { return m_dpi; }
+  // Answers from the queue; once it is empty, box::OkChosen (box::Ok, box::OkCancel) or
+  // box::YesChosen (box::YesNo), unless SetDefaultAnswer gave another.
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void AlertBeep(unsigned type) override { m_beeps.push_back(type); }
   Clipboard& GetClipboard() override { return m_clipboard; }
 
   void QueueAnswer(int answer) { m_answers.push_back(answer); }

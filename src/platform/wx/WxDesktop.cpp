@@ -15,7 +15,7 @@
 
 namespace tavro::platform::wx {
 
-Color WxDesktop::GetSysColor(SysColor which) {
+Color WxDesktop::SystemColor(SysColor which) {
   wxSystemColour c = wxSYS_COLOUR_WINDOW;
   switch (which) {
     case SysColor::Window: c = wxSYS_COLOUR_WINDOW; break;
@@ -33,7 +33,7 @@ Color WxDesktop::GetSysColor(SysColor which) {
   return FromWxColour(wxSystemSettings::GetColour(c));
 }
 
-FontDesc WxDesktop::GetStockVarFont() {
+FontDesc WxDesktop::GuiFont() {
   const wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   FontDesc d;
   d.face = FromWx(f.GetFaceName());
@@ -44,20 +44,20 @@ FontDesc WxDesktop::GetStockVarFont() {
   return d;
 }
 
-int WxDesktop::GetScreenDpiY() { return FontDpi(); }
+int WxDesktop::ScreenDpiY() { return FontDpi(); }
 
 long ToWxMessageStyle(unsigned mb) {
   long style = 0;
   switch (mb & 0xF) {
-    case MB_YESNO: style = wxYES_NO; break;
-    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case box::YesNo: style = wxYES_NO; break;
+    case box::OkCancel: style = wxOK | wxCANCEL; break;
     default: style = wxOK; break;
   }
   switch (mb & 0xF0) {
-    case MB_ICONERROR: style |= wxICON_ERROR; break;
-    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-    case MB_ICONWARNING: style |= wxICON_WARNING; break;
-    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    case box::IconError: style |= wxICON_ERROR; break;
+    case box::IconQuestion: style |= wxICON_QUESTION; break;
+    case box::IconWarning: style |= wxICON_WARNING; break;
+    case box::IconInformation: style |= wxICON_INFORMATION; break;
     default: break;
   }
   return style;
@@ -65,10 +65,10 @@ long ToWxMessageStyle(unsigned mb) {
 
 int FromWxAnswer(int answer) {
   switch (answer) {
-    case wxYES: return IDYES;
-    case wxNO: return IDNO;
-    case wxCANCEL: return IDCANCEL;
-    default: return IDOK;
+    case wxYES: return box::YesChosen;
+    case wxNO: return box::NoChosen;
+    case wxCANCEL: return box::CancelChosen;
+    default: return box::OkChosen;
   }
 }
 
@@ -77,12 +77,12 @@ int WxDesktop::ShowBox(const std::string& text, const std::string& caption, unsi
   return FromWxAnswer(wxMessageBox(ToWx(text), ToWx(caption), ToWxMessageStyle(style), parent));
 }
 
-int WxDesktop::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int WxDesktop::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   if (wxIsMainThread() || !wxTheApp) return ShowBox(text, caption, style);
   std::mutex m;
   std::condition_variable cv;
   bool done = false;
-  int answer = IDCANCEL;
+  int answer = box::CancelChosen;
   wxTheApp->CallAfter([&] {
     const int a = ShowBox(text, caption, style);
     std::lock_guard lock(m);
@@ -95,7 +95,7 @@ int WxDesktop::MessageBox(const std::string& text, const std::string& caption, u
   return answer;
 }
 
-void WxDesktop::MessageBeep(unsigned) { wxBell(); }
+void WxDesktop::AlertBeep(unsigned) { wxBell(); }
 
 WxDesktop& InstallWxDesktop() {
   auto d = std::make_unique<WxDesktop>();

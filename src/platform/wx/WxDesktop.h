@@ -12,13 +12,13 @@ namespace tavro::platform::wx {
 
 class WxDesktop : public Desktop {
  public:
-  Color GetSysColor(SysColor which) override;
-  FontDesc GetStockVarFont() override;
-  int GetScreenDpiY() override;
+  Color SystemColor(SysColor which) override;
+  FontDesc GuiFont() override;
+  int ScreenDpiY() override;
   // From another thread the box is shown on the user-interface thread and
   // this call waits for the answer.
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-  void MessageBeep(unsigned type) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void AlertBeep(unsigned type) override;
   Clipboard& GetClipboard() override { return m_clipboard; }
 
   // The boxes' parent; the application's top window when not set.

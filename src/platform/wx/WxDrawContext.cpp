@@ -272,12 +272,12 @@ std::unordered_map<RunKey, wxSize, RunKeyHash>& ExtentCache() {
 
 WxDrawContext::WxDrawContext(wxDC& dc) : m_dc(&dc) {
   m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  SelectFont(CurrentDesktop().GetStockVarFont());
+  SelectFont(CurrentDesktop().GuiFont());
 }
 
 WxDrawContext::WxDrawContext(std::unique_ptr<wxDC> dc) : m_owned(std::move(dc)), m_dc(m_owned.get()) {
   m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  SelectFont(CurrentDesktop().GetStockVarFont());
+  SelectFont(CurrentDesktop().GuiFont());
 }
 
 WxDrawContext::~WxDrawContext() {
@@ -401,8 +401,8 @@ int WxDrawContext::DrawText(std::string_view text, Rect& r, unsigned format) {
 void WxDrawContext::DrawDisabledText(int x, int y, std::string_view text) {
   // Embossed: a highlight copy one pixel down and right, the shadow on top.
   Desktop& d = CurrentDesktop();
-  DrawRun(x + 1, y + 1, text, d.GetSysColor(SysColor::BtnHighlight), false);
-  DrawRun(x, y, text, d.GetSysColor(SysColor::BtnShadow), false);
+  DrawRun(x + 1, y + 1, text, d.SystemColor(SysColor::BtnHighlight), false);
+  DrawRun(x, y, text, d.SystemColor(SysColor::BtnShadow), false);
 }
 
 void ReleaseDrawingCaches() {

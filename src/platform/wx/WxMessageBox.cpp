@@ -19,10 +19,10 @@ wxDialog* g_shown = nullptr;
 
 wxArtID IconFor(unsigned style) {
   switch (style & 0xF0) {
-    case platform::MB_ICONERROR: return wxString::FromAscii(wxART_ERROR);
-    case platform::MB_ICONQUESTION: return wxString::FromAscii(wxART_QUESTION);
-    case platform::MB_ICONWARNING: return wxString::FromAscii(wxART_WARNING);
-    case platform::MB_ICONINFORMATION: return wxString::FromAscii(wxART_INFORMATION);
+    case platform::box::IconError: return wxString::FromAscii(wxART_ERROR);
+    case platform::box::IconQuestion: return wxString::FromAscii(wxART_QUESTION);
+    case platform::box::IconWarning: return wxString::FromAscii(wxART_WARNING);
+    case platform::box::IconInformation: return wxString::FromAscii(wxART_INFORMATION);
     default: return {};
   }
 }
@@ -53,8 +53,8 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   label->Wrap(360);
   top->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  const bool yesNo = (style & 0x0F) == platform::MB_YESNO;
-  const bool okCancel = (style & 0x0F) == platform::MB_OKCANCEL;
+  const bool yesNo = (style & 0x0F) == platform::box::YesNo;
+  const bool okCancel = (style & 0x0F) == platform::box::OkCancel;
   auto add = [&](int id, const char* caption) {
     auto* b = new wxButton(&dlg, id, wxString::FromUTF8(caption));
     b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
@@ -63,13 +63,13 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   };
   wxButton* first = nullptr;
   if (yesNo) {
-    first = add(platform::IDYES, "是(&Y)");
-    add(platform::IDNO, "否(&N)");
+    first = add(platform::box::YesChosen, "是(&Y)");
+    add(platform::box::NoChosen, "否(&N)");
     dlg.SetEscapeId(wxID_NONE);  // a Yes/No box has no Cancel: Escape does nothing
   } else {
-    first = add(platform::IDOK, "确定");
-    if (okCancel) add(platform::IDCANCEL, "取消");
-    dlg.SetEscapeId(okCancel ? platform::IDCANCEL : platform::IDOK);
+    first = add(platform::box::OkChosen, "确定");
+    if (okCancel) add(platform::box::CancelChosen, "取消");
+    dlg.SetEscapeId(okCancel ? platform::box::CancelChosen : platform::box::OkChosen);
   }
   first->SetDefault();
   first->SetFocus();
@@ -83,9 +83,9 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   g_shown = &dlg;
   int answer = dlg.ShowModal();
   g_shown = previous;
-  if (yesNo && answer != platform::IDYES) answer = platform::IDNO;
-  if (!yesNo && !okCancel) answer = platform::IDOK;
-  if (okCancel && answer != platform::IDOK) answer = platform::IDCANCEL;
+  if (yesNo && answer != platform::box::YesChosen) answer = platform::box::NoChosen;
+  if (!yesNo && !okCancel) answer = platform::box::OkChosen;
+  if (okCancel && answer != platform::box::OkChosen) answer = platform::box::CancelChosen;
   return answer;
 }
 

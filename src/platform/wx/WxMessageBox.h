@@ -9,14 +9,14 @@ class wxWindow;
 
 namespace tavro::platform::wx {
 
-// style: MB_ values of platform/Desktop.h; returns IDOK, IDYES, IDNO ...
+// style: MB_ values of platform/Desktop.h; returns box::OkChosen, box::YesChosen, box::NoChosen ...
 int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
                    unsigned style);
 
 // Called with every box before it is shown (automation).
 void SetBoxObserver(std::function<void(const std::string& text, const std::string& caption)> observer);
 
-// Ends the box that is showing, with IDYES/IDNO/IDOK; false when none is.
+// Ends the box that is showing, with box::YesChosen/box::NoChosen/box::OkChosen; false when none is.
 bool AnswerShownBox(int answer);
 
 }  // namespace tavro::platform::wx

@@ -34,27 +34,27 @@ int ToVirtualKey(int k) {
   if (k >= 'A' && k <= 'Z') return k;
   if (k >= 'a' && k <= 'z') return k - 'a' + 'A';
   if (k >= '0' && k <= '9') return k;
-  if (k >= WXK_F1 && k <= WXK_F24) return VK_F1 + (k - WXK_F1);
+  if (k >= WXK_F1 && k <= WXK_F24) return key::F1 + (k - WXK_F1);
   if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) return 0x60 + (k - WXK_NUMPAD0);
   switch (k) {
-    case WXK_BACK: return VK_BACK;
-    case WXK_TAB: case WXK_NUMPAD_TAB: return VK_TAB;
-    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
-    case WXK_ESCAPE: return VK_ESCAPE;
-    case WXK_SPACE: case WXK_NUMPAD_SPACE: return VK_SPACE;
-    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return VK_PRIOR;
-    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return VK_NEXT;
-    case WXK_END: case WXK_NUMPAD_END: return VK_END;
-    case WXK_HOME: case WXK_NUMPAD_HOME: return VK_HOME;
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: return VK_LEFT;
-    case WXK_UP: case WXK_NUMPAD_UP: return VK_UP;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return VK_RIGHT;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: return VK_DOWN;
-    case WXK_INSERT: case WXK_NUMPAD_INSERT: return VK_INSERT;
-    case WXK_DELETE: case WXK_NUMPAD_DELETE: return VK_DELETE;
-    case WXK_SHIFT: return VK_SHIFT;
-    case WXK_CONTROL: return VK_CONTROL;
-    case WXK_ALT: return VK_MENU;
+    case WXK_BACK: return key::Backspace;
+    case WXK_TAB: case WXK_NUMPAD_TAB: return key::Tab;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return key::Enter;
+    case WXK_ESCAPE: return key::Escape;
+    case WXK_SPACE: case WXK_NUMPAD_SPACE: return key::Space;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return key::PageUp;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return key::PageDown;
+    case WXK_END: case WXK_NUMPAD_END: return key::End;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return key::Home;
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return key::Left;
+    case WXK_UP: case WXK_NUMPAD_UP: return key::Up;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return key::Right;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return key::Down;
+    case WXK_INSERT: case WXK_NUMPAD_INSERT: return key::Insert;
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: return key::Delete;
+    case WXK_SHIFT: return key::Shift;
+    case WXK_CONTROL: return key::Control;
+    case WXK_ALT: return key::Alt;
     default: return 0;
   }
 }
@@ -76,11 +76,11 @@ long ToCharCode(const wxKeyEvent& e) {
 
 unsigned MouseKeyFlags(const wxMouseState& s) {
   unsigned f = 0;
-  if (s.LeftIsDown()) f |= MK_LBUTTON;
-  if (s.RightIsDown()) f |= MK_RBUTTON;
-  if (s.MiddleIsDown()) f |= MK_MBUTTON;
-  if (s.ShiftDown()) f |= MK_SHIFT;
-  if (s.ControlDown()) f |= MK_CONTROL;
+  if (s.LeftIsDown()) f |= mouse::LeftButton;
+  if (s.RightIsDown()) f |= mouse::RightButton;
+  if (s.MiddleIsDown()) f |= mouse::MiddleButton;
+  if (s.ShiftDown()) f |= mouse::ShiftDown;
+  if (s.ControlDown()) f |= mouse::ControlDown;
   return f;
 }
 
@@ -253,10 +253,10 @@ void WxWindowAdapter::HandleMouse(wxMouseEvent& e) {
   if (!m_handler || !m_target) return;
   unsigned flags = MouseKeyFlags(e);
   const wxEventType t = e.GetEventType();
-  if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) flags |= MK_LBUTTON;
-  if (t == wxEVT_LEFT_UP) flags &= ~MK_LBUTTON;
-  if (t == wxEVT_RIGHT_DOWN) flags |= MK_RBUTTON;
-  if (t == wxEVT_RIGHT_UP) flags &= ~MK_RBUTTON;
+  if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) flags |= mouse::LeftButton;
+  if (t == wxEVT_LEFT_UP) flags &= ~mouse::LeftButton;
+  if (t == wxEVT_RIGHT_DOWN) flags |= mouse::RightButton;
+  if (t == wxEVT_RIGHT_UP) flags &= ~mouse::RightButton;
   const Point p{e.GetX(), e.GetY()};
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
@@ -304,16 +304,16 @@ void WxWindowAdapter::HandleScroll(wxScrollWinEvent& e) {
       m_handler->OnHScroll(code, thumb);
     }
   };
-  if (t == wxEVT_SCROLLWIN_TOP) send(SB_TOP, 0);
-  else if (t == wxEVT_SCROLLWIN_BOTTOM) send(SB_BOTTOM, 0);
-  else if (t == wxEVT_SCROLLWIN_LINEUP) send(SB_LINEUP, 0);
-  else if (t == wxEVT_SCROLLWIN_LINEDOWN) send(SB_LINEDOWN, 0);
-  else if (t == wxEVT_SCROLLWIN_PAGEUP) send(SB_PAGEUP, 0);
-  else if (t == wxEVT_SCROLLWIN_PAGEDOWN) send(SB_PAGEDOWN, 0);
-  else if (t == wxEVT_SCROLLWIN_THUMBTRACK) send(SB_THUMBTRACK, pos);
+  if (t == wxEVT_SCROLLWIN_TOP) send(scroll::Top, 0);
+  else if (t == wxEVT_SCROLLWIN_BOTTOM) send(scroll::Bottom, 0);
+  else if (t == wxEVT_SCROLLWIN_LINEUP) send(scroll::LineUp, 0);
+  else if (t == wxEVT_SCROLLWIN_LINEDOWN) send(scroll::LineDown, 0);
+  else if (t == wxEVT_SCROLLWIN_PAGEUP) send(scroll::PageUp, 0);
+  else if (t == wxEVT_SCROLLWIN_PAGEDOWN) send(scroll::PageDown, 0);
+  else if (t == wxEVT_SCROLLWIN_THUMBTRACK) send(scroll::ThumbTrack, pos);
   else if (t == wxEVT_SCROLLWIN_THUMBRELEASE) {
-    send(SB_THUMBPOSITION, pos);
-    send(SB_ENDSCROLL, 0);
+    send(scroll::ThumbPosition, pos);
+    send(scroll::EndScroll, 0);
   }
 }
 
@@ -523,7 +523,7 @@ void WxWindowAdapter::SetFocus() {
 
 bool WxWindowAdapter::HasFocus() { return m_target && m_target->HasFocus(); }
 
-bool WxWindowAdapter::DragDetect(Point screenPoint) {
+bool WxWindowAdapter::DetectDrag(Point screenPoint) {
   // Follows the pointer until the button goes up (a click) or the pointer
   // leaves the drag rectangle (a drag). Bounded, so a lost release cannot
   // hang the program.
@@ -545,16 +545,16 @@ bool WxWindowAdapter::DragDetect(Point screenPoint) {
 bool WxWindowAdapter::IsKeyDown(int vk) {
   if (m_eventKeys) {
     switch (vk) {
-      case VK_SHIFT: return m_eventKeys->ShiftDown();
-      case VK_CONTROL: return m_eventKeys->ControlDown();
-      case VK_MENU: return m_eventKeys->AltDown();
+      case key::Shift: return m_eventKeys->ShiftDown();
+      case key::Control: return m_eventKeys->ControlDown();
+      case key::Alt: return m_eventKeys->AltDown();
       default: break;
     }
   }
   switch (vk) {
-    case VK_SHIFT: return wxGetKeyState(WXK_SHIFT);
-    case VK_CONTROL: return wxGetKeyState(WXK_CONTROL);
-    case VK_MENU: return wxGetKeyState(WXK_ALT);
+    case key::Shift: return wxGetKeyState(WXK_SHIFT);
+    case key::Control: return wxGetKeyState(WXK_CONTROL);
+    case key::Alt: return wxGetKeyState(WXK_ALT);
     default: break;
   }
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
@@ -563,7 +563,7 @@ bool WxWindowAdapter::IsKeyDown(int vk) {
   return false;
 }
 
-int WxWindowAdapter::TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
+int WxWindowAdapter::ShowPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
   if (!m_target || items.empty() || !m_target->IsShownOnScreen()) return 0;
   // wx ids must fit 16 bits, the program's ids need not: number the items.
   wxMenu menu;
@@ -587,14 +587,14 @@ int WxWindowAdapter::TrackPopupMenu(const std::vector<MenuItem>& items, Point sc
   return it.enabled && !it.separator ? it.id : 0;
 }
 
-bool WxWindowAdapter::SetTimer(unsigned id, unsigned periodMs) {
+bool WxWindowAdapter::StartTimer(unsigned id, unsigned periodMs) {
   if (!m_target) return false;
   auto& t = m_timers[id];
   if (!t) t = std::make_unique<HandlerTimer>(this, id);
   return t->Start(static_cast<int>(std::max(periodMs, 1u)));
 }
 
-void WxWindowAdapter::KillTimer(unsigned id) { m_timers.erase(id); }
+void WxWindowAdapter::StopTimer(unsigned id) { m_timers.erase(id); }
 
 void WxWindowAdapter::SetCursor(Cursor c) {
   if (!m_target) return;
@@ -620,8 +620,8 @@ std::unique_ptr<ProgressControl> WxWindowAdapter::CreateProgressControl(bool smo
   return m_target ? CreateWxProgressControl(m_target, smooth) : nullptr;
 }
 
-long WxWindowAdapter::SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
-  return m_ownerHook ? m_ownerHook(message, wparam, lparam) : 0;
+void WxWindowAdapter::ForwardMouseToOwner(const OwnerMouseEvent& event) {
+  if (m_ownerHook) m_ownerHook(event);
 }
 
 }  // namespace tavro::platform::wx

@@ -42,7 +42,7 @@ unsigned MouseKeyFlags(const wxMouseState& s);
 
 class WxWindowAdapter : public Window, public wxEvtHandler {
  public:
-  using OwnerHook = std::function<long(unsigned message, std::uintptr_t wparam, std::intptr_t lparam)>;
+  using OwnerHook = std::function<void(const OwnerMouseEvent&)>;
 
   WxWindowAdapter(wxWindow* target, ControlHandler* handler);
   ~WxWindowAdapter() override;
@@ -81,15 +81,15 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   bool HasCapture() override;
   void SetFocus() override;
   bool HasFocus() override;
-  bool DragDetect(Point screenPoint) override;
+  bool DetectDrag(Point screenPoint) override;
   bool IsKeyDown(int vk) override;
-  int TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) override;
-  bool SetTimer(unsigned id, unsigned periodMs) override;
-  void KillTimer(unsigned id) override;
+  int ShowPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) override;
+  bool StartTimer(unsigned id, unsigned periodMs) override;
+  void StopTimer(unsigned id) override;
   void SetCursor(Cursor c) override;
   void SetToolTip(const std::string& text) override;
   std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
-  long SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  void ForwardMouseToOwner(const OwnerMouseEvent& event) override;
 
   // Event entry points (public so tests can feed synthesised events).
   void HandlePaint(wxPaintEvent& e);

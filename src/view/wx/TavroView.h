@@ -53,9 +53,10 @@ class CTavroView : public wxPanel, public view::ViewShell {
   platform::wx::WxControlHost* HexHost() const { return m_hexHost; }
 
   // ---- view::ViewShell -------------------------------------------------------
+  void PrepareInitialUpdate() override;
   void OnOpStatus(int kind, int value) override;
   void Tone(unsigned hz, unsigned ms) override;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetImage(const std::vector<std::uint8_t>& bytes) override;
