@@ -180,7 +180,8 @@ ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 \
       -E '^WinHidFind[.]WinesOwnDevices' </dev/null 2>&1 | tee "$WORK/ctest.log" || ctest_rc=$?
 read -r ctest_failed ctest_total < <(sed -n \
   's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' "$WORK/ctest.log" | tail -1) || true
-passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0}))
+ctest_skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)$' "$WORK/ctest.log" || true)
+passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0} - ctest_skipped))
 failed=$((failed + ${ctest_failed:-0}))
 [ "$ctest_rc" -eq 0 ] || fail "tests under Wine"
 tested=$(date +%s)
