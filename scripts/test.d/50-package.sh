@@ -67,7 +67,8 @@ done
 # --- lintian -----------------------------------------------------------------
 if command -v lintian >/dev/null; then
   lint_rc=0
-  lint=$(lintian --fail-on error,warning "${debs[@]}" 2>&1) || lint_rc=$?
+  # lintian leaves its ELF caches in TMPDIR: give it the scratch folder.
+  lint=$(TMPDIR="$scratch" lintian --fail-on error,warning "${debs[@]}" 2>&1) || lint_rc=$?
   lint=$(grep -v '^running with root privileges' <<<"$lint" || true)
   [ -z "$lint" ] || printf '%s\n' "$lint"
   if [ "$lint_rc" -eq 0 ] && ! grep -q '^[EW]:' <<<"$lint"; then
