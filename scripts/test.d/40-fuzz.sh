@@ -27,6 +27,7 @@ finish() {
   [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failures fuzz" >>"$TAVRO_TEST_TALLY"
 }
 trap finish EXIT
+trap 'exit 130' INT TERM   # so that the clean-up runs on these too
 
 CC_BIN=$(command -v clang || true)
 CXX_BIN=$(command -v clang++ || true)

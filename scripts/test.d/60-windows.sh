@@ -34,6 +34,7 @@ STEP_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavro-windows.XXXXXX")
 export TMPDIR=$STEP_TMP
 WORK="" WINEPREFIX=""
 trap 'rc=$?; rm -rf "$STEP_TMP"; tally "$rc"' EXIT
+trap 'exit 130' INT TERM   # so that the clean-up runs on these too
 
 for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot; do
   command -v "$tool" >/dev/null || fail "$tool missing (scripts/install-deps installs it)"
