@@ -26,9 +26,11 @@ inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;  // recent files: 57616 ...
 inline constexpr int ID_FILE_MRU_LAST = 57620;   // ... the handler's range ends here
 inline constexpr int RECENT_FILE_COUNT = 4;      // entries shown: 57616 to 57619
+inline constexpr int ID_EDIT_CLEAR = 57632;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
@@ -72,6 +74,9 @@ struct PopupRes {
 std::span<const PopupRes> MainMenu();
 // The command item that stands directly on the menu bar after the popups.
 MenuItemRes MenuBarCommand();
+
+// ---- the hex editor's context menu 131 --------------------------------------
+std::span<const MenuItemRes> HexEditorMenu();
 
 // ---- accelerator table 128 --------------------------------------------------
 enum AccelFlags : unsigned { ACC_CTRL = 1, ACC_SHIFT = 2, ACC_ALT = 4 };
