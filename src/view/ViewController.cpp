@@ -73,7 +73,7 @@ void ViewController::OnVerifyEeprom() { StartOperation(ops::OpKind::Verify); }
 
 void ViewController::OnWriteEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.ShowMessageBox(std::string(ops::TEXT_CONFIRM_WRITE), ops::OPS_BOX_CAPTION,
+  if (m_shell.ShowMessageBox(res::Tr(ops::TEXT_CONFIRM_WRITE), res::Tr(ops::OPS_BOX_CAPTION),
                          platform::box::YesNo | platform::box::IconInformation) != platform::box::YesChosen)
     return;
   StartOperation(ops::OpKind::Write);
@@ -81,7 +81,7 @@ void ViewController::OnWriteEeprom() {
 
 void ViewController::OnEraseEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.ShowMessageBox(std::string(ops::TEXT_CONFIRM_ERASE), ops::OPS_BOX_CAPTION,
+  if (m_shell.ShowMessageBox(res::Tr(ops::TEXT_CONFIRM_ERASE), res::Tr(ops::OPS_BOX_CAPTION),
                          platform::box::YesNo | platform::box::IconInformation) != platform::box::YesChosen)
     return;
   StartOperation(ops::OpKind::Erase);
@@ -129,17 +129,17 @@ void ViewController::LoadDumpFile(std::string path) {
   if (!ec) p = abs.lexically_normal();
   const std::string full = FromPath(p);
   if (!CanOpenForReading(p)) {
-    AppBox(std::string(res::TEXT_FILE_MISSING), platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_FILE_MISSING), platform::box::Ok);
     return;
   }
   AddRecent(full);
   const std::uint32_t capacity = ops::g_chipCapacity;
   dumpfile::LoadedDump dump = dumpfile::LoadDump(p, capacity);
   if (!dump.error.empty()) {
-    AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
     return;
   }
-  if (dump.longer) AppBox(std::string(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
+  if (dump.longer) AppBox(res::Tr(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
   m_shell.SetImage(dump.bytes);
   m_shell.SetTitle(MainTitle(full));
 }
@@ -157,7 +157,7 @@ void ViewController::OnSaveDump() {
   target = FromPath(p);
   // The dialog asked about the name typed; the name with ".bin" is asked here.
   if (appended && fs::exists(p, ec)) {
-    if (AppBox(target + "\n" + std::string(res::TEXT_OVERWRITE),
+    if (AppBox(target + "\n" + res::Tr(res::TEXT_OVERWRITE),
                platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
       return;
   }
@@ -166,7 +166,7 @@ void ViewController::OnSaveDump() {
   bytes.resize(capacity, 0xFF);
   const std::string err = dumpfile::WriteFileAtomic(p, bytes);
   if (!err.empty()) {
-    AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
     return;
   }
   AddRecent(target);
@@ -260,7 +260,8 @@ void ViewController::SetChipType(device::ChipType type) {
 }
 
 int ViewController::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  return m_shell.ShowMessageBox(text, caption, style);
+  // The operations' boxes name their texts by message id.
+  return m_shell.ShowMessageBox(res::Tr(text), res::Tr(caption), style);
 }
 
 std::vector<std::uint8_t> ViewController::CopyImage(std::size_t count) {
