@@ -129,6 +129,14 @@ inline constexpr std::string_view TEXT_WELCOME = Msg("欢迎访问Harvel");
 inline constexpr std::string_view TEXT_EMBOSSED = "Tavro";
 inline constexpr std::string_view TEXT_STATUSBAR_FAILED = Msg("Unable to create Statusbar.");
 inline constexpr std::string_view TEXT_RECENT_PLACEHOLDER = Msg("最近文件");
+// The device commands' boxes: their caption, the check's refusals and the
+// confirmations before a write or an erase.
+inline constexpr std::string_view TEXT_DEVICE_BOX_CAPTION = TEXT_PRODUCT;
+inline constexpr std::string_view TEXT_HARDWARE_ERROR_BOX = Msg("硬件错误!!");
+inline constexpr std::string_view TEXT_NOT_RECOGNISED_BOX = Msg("存储器类型无法识别!!");
+inline constexpr std::string_view TEXT_WRONG_CHIP_BOX = Msg("存储器类型选择错误!请重新选择,建议<自动选择>!!");
+inline constexpr std::string_view TEXT_CONFIRM_WRITE = Msg("您确认要写入此数据吗?");
+inline constexpr std::string_view TEXT_CONFIRM_ERASE = Msg("您确认要擦除数据吗?");
 // Our own wording where the program leaves it open.
 inline constexpr std::string_view TEXT_SAVE_FAILED = Msg("无法保存数据文件");
 inline constexpr std::string_view TEXT_READ_FAILED = Msg("无法读取数据文件");
