@@ -9,6 +9,7 @@
 
 #include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
+#include "res/Translate.h"
 
 namespace tavro::hexedit {
 
@@ -65,16 +66,18 @@ std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
 
 }  // namespace
 
+// The editor's own menu is English in every language but goes through the
+// catalogue like every text shown.
 std::vector<MenuItem> HexEditorMenu() {
   return {
-      {ID_EDIT_UNDO, "&Undo", false, true},
+      {ID_EDIT_UNDO, res::Tr(res::Msg("&Undo")), false, true},
       {0, "", true, true},
-      {ID_EDIT_CUT, "Cu&t", false, true},
-      {ID_EDIT_COPY, "&Copy", false, true},
-      {ID_EDIT_PASTE, "&Paste", false, true},
-      {ID_EDIT_CLEAR, "&Delete", false, true},
+      {ID_EDIT_CUT, res::Tr(res::Msg("Cu&t")), false, true},
+      {ID_EDIT_COPY, res::Tr(res::Msg("&Copy")), false, true},
+      {ID_EDIT_PASTE, res::Tr(res::Msg("&Paste")), false, true},
+      {ID_EDIT_CLEAR, res::Tr(res::Msg("&Delete")), false, true},
       {0, "", true, true},
-      {ID_EDIT_SELECT_ALL, "Select &All", false, true},
+      {ID_EDIT_SELECT_ALL, res::Tr(res::Msg("Select &All")), false, true},
   };
 }
 
