@@ -72,8 +72,7 @@ bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
   device::DeviceHandle opened = device::INVALID_DEVICE_HANDLE;
   if (!Ok(HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr))) {
     host.PostStatus(OPSTATUS_LINK, LINK_ABSENT);
-    host.Tone(1200, 70);
-    host.Tone(1400, 70);
+    for (const ops::ToneSpec& t : TONES_FAILURE) host.Tone(t.hz, t.ms);
     return false;
   }
   handle = opened;

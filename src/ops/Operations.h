@@ -41,7 +41,6 @@ struct CheckResult {
 // UI thread. Gives its verdict and shows nothing: each front end presents a
 // refusal in its own way. A failed transfer posts (1,5).
 CheckResult CheckChipDetailed(OpsHost& host);
-inline bool CheckChip(OpsHost& host) { return CheckChipDetailed(host).verdict == CheckVerdict::Passed; }
 
 // Auto-select. UI thread. Gives its verdict by notifications; on a chip
 // found moves the chip list, g_chipType and the image to it.

@@ -53,7 +53,6 @@ inline constexpr int ID_INDICATOR_PROGRESS = 61205;
 inline constexpr int ID_INDICATOR_LINK = 61206;
 inline constexpr int IDC_CHIPLIST = 61207;
 inline constexpr int IDC_AUTOSELECT = 61208;
-inline constexpr int AFX_IDW_TOOLBAR = 59392;
 
 // Controls of the two templates.
 inline constexpr int IDC_HEXEDIT = 1000;

@@ -58,6 +58,7 @@ void ViewController::SetRecentFiles(const std::vector<std::string>& paths) {
 // ---- handlers ---------------------------------------------------------------
 
 void ViewController::OnInitialUpdate() {
+  m_shell.PrepareInitialUpdate();
   SetChipType(ops::g_chipType);
   OnAutoSelect();
 }

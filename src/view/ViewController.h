@@ -32,6 +32,9 @@ namespace tavro::view {
 class ViewShell {
  public:
   virtual ~ViewShell() = default;
+  // The view's own part of the initial update, before the image and the
+  // identification: binding its controls and applying the link's settings.
+  virtual void PrepareInitialUpdate() = 0;
   // The frame's status handler (the status bar's panes, progress, beeps).
   virtual void OnOpStatus(int kind, int value) = 0;
   // Blocks for ms; any thread.
@@ -70,9 +73,11 @@ class ViewController : public ops::UiBridge {
   long long LastOperationMicros() const { return m_lastOpMicros; }
 
   // ---- the view's handlers -----------------------------------------------
-  // The initial update's image and identification (steps 5 and 6).
+  // The initial update: the view's part, then a fresh image for the chip
+  // type and identification.
   void OnInitialUpdate();
-  // Ctrl+N: title back to the untitled form, then the initial update again.
+  // Ctrl+N: title back to the untitled form, then the whole initial update
+  // again (the link's settings applied anew, a fresh image, identification).
   void OnFileNew();
   void OnReadEeprom();
   void OnWriteEeprom();

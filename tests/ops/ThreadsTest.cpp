@@ -176,7 +176,9 @@ TEST_F(ThreadedOps, ClosingStopsARunningWorkerAtTheNextBlockAndJoinsIt) {
   EXPECT_LT(sim->FeatureTransferCount(), 2u + 1u + 256u);  // did not run to the end
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
   for (const Rec& r : host.Calls()) {  // progress only: no final state
-    if (r.call == Call::Posted) EXPECT_EQ(r.a, ops::OPSTATUS_STEP) << r;
+    if (r.call == Call::Posted) {
+      EXPECT_EQ(r.a, ops::OPSTATUS_STEP) << r;
+    }
   }
 }
 

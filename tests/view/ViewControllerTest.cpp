@@ -134,6 +134,7 @@ TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
     EXPECT_TRUE(view->OnCommand(cmd));
   view->OnSelEndOkChipList();
   EXPECT_EQ(shell.imageSets, setsBefore);
+  EXPECT_EQ(shell.prepared, 1);  // Ctrl+N refused: only the start's
   EXPECT_TRUE(shell.boxes.empty());
   EXPECT_EQ(shell.openAnswers.size(), 1u);  // no dialog was shown
 
@@ -442,7 +443,9 @@ TEST_F(ViewTest, CtrlNRebuildsTheImageAndTitle) {
   view->Dispatcher().Pump();
   shell.image = Pattern(512);
   shell.title = "x";
+  EXPECT_EQ(shell.prepared, 1);
   view->OnCommand(res::ID_FILE_NEW);
+  EXPECT_EQ(shell.prepared, 2);  // the view's part of the initial update again
   EXPECT_EQ(shell.image, Bytes(512, 0xFF));
   EXPECT_EQ(shell.title, "无标题 - Harvel_存储器读写器");
 }
