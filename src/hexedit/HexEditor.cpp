@@ -9,7 +9,7 @@
 
 #include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
-#include "res/Translate.h"
+#include "res/Resources.h"
 
 namespace tavro::hexedit {
 
@@ -66,18 +66,16 @@ std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
 
 }  // namespace
 
-// The editor's own menu is English in every language but goes through the
-// catalogue like every text shown.
 std::vector<MenuItem> HexEditorMenu() {
   return {
-      {ID_EDIT_UNDO, res::Tr(res::Msg("&Undo")), false, true},
+      {ID_EDIT_UNDO, res::Tr(res::TEXT_EDIT_UNDO), false, true},
       {0, "", true, true},
-      {ID_EDIT_CUT, res::Tr(res::Msg("Cu&t")), false, true},
-      {ID_EDIT_COPY, res::Tr(res::Msg("&Copy")), false, true},
-      {ID_EDIT_PASTE, res::Tr(res::Msg("&Paste")), false, true},
-      {ID_EDIT_CLEAR, res::Tr(res::Msg("&Delete")), false, true},
+      {ID_EDIT_CUT, res::Tr(res::TEXT_EDIT_CUT), false, true},
+      {ID_EDIT_COPY, res::Tr(res::TEXT_EDIT_COPY), false, true},
+      {ID_EDIT_PASTE, res::Tr(res::TEXT_EDIT_PASTE), false, true},
+      {ID_EDIT_CLEAR, res::Tr(res::TEXT_EDIT_DELETE), false, true},
       {0, "", true, true},
-      {ID_EDIT_SELECT_ALL, res::Tr(res::Msg("Select &All")), false, true},
+      {ID_EDIT_SELECT_ALL, res::Tr(res::TEXT_EDIT_SELECT_ALL), false, true},
   };
 }
 

@@ -84,6 +84,22 @@ constexpr StringRes kStrings[] = {
     {ID_INDICATOR_LINK, Msg("通信状态")},
 };
 
+constexpr CodeTextRes kLinkOpenErrors[] = {
+    {0, Msg("The operating system is out\nof memory or resources.")},
+    {2, Msg("The specified file was not found.")},
+    {3, Msg("The specified path was not found.")},
+    {5, Msg("The operating system denied\naccess to the specified file.")},
+    {8, Msg("There was not enough memory to complete the operation.")},
+    {11, Msg("The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).")},
+    {26, Msg("A sharing violation occurred. ")},
+    {27, Msg("The filename association is\nincomplete or invalid.")},
+    {28, Msg("The DDE transaction could not\nbe completed because the request timed out.")},
+    {29, Msg("The DDE transaction failed.")},
+    {30, Msg("The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.")},
+    {31, Msg("There is no application associated\nwith the given filename extension.")},
+    {32, Msg("The specified dynamic-link library was not found.")},
+};
+
 constexpr DialogControlRes kFormControls[] = {
     {CtlKind::EditBox, IDC_HEXEDIT, 7, 7, 216, 208, ""},
     {CtlKind::EtchedLine, -1, 7, 221, 216, 1, ""},
@@ -127,6 +143,7 @@ std::span<const PopupRes> MainMenu() { return kMenu; }
 MenuItemRes MenuBarCommand() { return {ID_APP_EXIT, Msg("退出(&X)")}; }
 std::span<const AccelRes> Accelerators() { return kAccels; }
 std::span<const ToolbarItemRes> Toolbar() { return kToolbar; }
+std::span<const CodeTextRes> LinkOpenErrors() { return kLinkOpenErrors; }
 
 std::string_view String(int id) {
   for (const auto& s : kStrings)

@@ -156,6 +156,24 @@ inline constexpr std::string_view TEXT_BUTTON_NO = Msg("否(&N)");
 inline constexpr std::string_view TEXT_BUTTON_OK = Msg("确定");
 inline constexpr std::string_view TEXT_BUTTON_CANCEL = Msg("取消");
 
+// The hex editor's context menu (its own English words).
+inline constexpr std::string_view TEXT_EDIT_UNDO = Msg("&Undo");
+inline constexpr std::string_view TEXT_EDIT_CUT = Msg("Cu&t");
+inline constexpr std::string_view TEXT_EDIT_COPY = Msg("&Copy");
+inline constexpr std::string_view TEXT_EDIT_PASTE = Msg("&Paste");
+inline constexpr std::string_view TEXT_EDIT_DELETE = Msg("&Delete");
+inline constexpr std::string_view TEXT_EDIT_SELECT_ALL = Msg("Select &All");
+
+// The link control's box when an address does not open: the heading, then
+// the text of the platform's error code (LinkOpenErrors), or the unknown one.
+inline constexpr std::string_view TEXT_LINK_OPEN_FAILED = Msg("Unable to open hyperlink:\n\n");
+inline constexpr std::string_view TEXT_LINK_UNKNOWN_ERROR = Msg("Unknown Error (%d) occurred.");
+struct CodeTextRes {
+  int code;
+  std::string_view text;
+};
+std::span<const CodeTextRes> LinkOpenErrors();
+
 // File dialog filter as the program states it, and the patterns used on
 // systems where "*.*" hides names without a dot and matching is case-sensitive.
 inline constexpr std::string_view DUMP_FILTER = "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|";

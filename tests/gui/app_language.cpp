@@ -6,6 +6,9 @@
 // headless (tests/res); here the real program shows it.
 #include "app_harness.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace tavro::guitest {
 namespace {
 
@@ -24,6 +27,31 @@ bool HasCjk(const std::string& s) {
   return false;
 }
 
+// The mnemonic letters of a "menus" state, each list lower-cased: the menu
+// bar's first, then each menu's. A label without "&" adds nothing.
+std::vector<std::string> Mnemonics(const std::string& menus) {
+  std::vector<std::string> lists(1);
+  auto letter = [](const std::string& label) -> std::string {
+    for (std::size_t i = 0; i + 1 < label.size(); ++i)
+      if (label[i] == '&' && label[i + 1] != '&') return std::string(1, static_cast<char>(std::tolower(label[i + 1])));
+    return "";
+  };
+  std::size_t at = 0;
+  while (at < menus.size()) {
+    std::size_t end = menus.find("||", at);
+    if (end == std::string::npos) end = menus.size();
+    const std::string menu = menus.substr(at, end - at);
+    const std::size_t colon = menu.find(':');
+    lists[0] += letter(menu.substr(0, colon));
+    std::string items;
+    std::stringstream ss(menu.substr(colon + 1));
+    for (std::string item; std::getline(ss, item, '|');) items += letter(item);
+    lists.push_back(items);
+    at = end + 2;
+  }
+  return lists;
+}
+
 void WriteProfile(const fs::path& home, const std::string& language) {
   fs::create_directories(home / "config" / "tavro");
   std::ofstream(home / "config" / "tavro" / "tavro.ini") << "[Settings]\nLanguage=" << language << "\n";
@@ -37,6 +65,12 @@ TEST(AppLanguage, EnglishMenusStatusTextsAndBoxesUnderLanguageEn) {
   App app("24C16:" + chip.string(), home, {}, {"LANGUAGE=en"});
   State s = app.WaitUntil([](State& st) { return st["chip"] == "3" && st["busy"] == "0"; });
   EXPECT_EQ(s["menus"], kEnglishMenus);
+  // Alt and the letter reach one menu, and one item in it.
+  for (std::string letters : Mnemonics(s["menus"])) {
+    std::sort(letters.begin(), letters.end());
+    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end()) << letters;
+  }
+  EXPECT_EQ(Mnemonics(s["menus"]).front(), "fehx");
   EXPECT_EQ(s["autoselect"], "Detect");
   EXPECT_EQ(s["tooltips"], "Open|Save As|Read EEPROM|Write EEPROM|Erase data|Compare data|");
   EXPECT_EQ(s["title"], "Untitled - Harvel_Memory Programmer");
