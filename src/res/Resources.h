@@ -117,13 +117,19 @@ std::string ShownDocumentStringField(int index);
 
 // Texts of the program (used exactly as they stand).
 inline constexpr std::string_view TEXT_APP_NAME = "tavro";
+// TRANSLATORS: the product's name ("Harvel" is the maker): the window title
+// and the caption of the device commands' boxes.
 inline constexpr std::string_view TEXT_PRODUCT = Msg("Harvel_存储器读写器");
 inline constexpr std::string_view TEXT_TITLE_SUFFIX = Msg(" - Harvel_存储器读写器");
 inline constexpr std::string_view TEXT_UNTITLED = Msg("无标题");
 inline constexpr std::string_view TEXT_ALREADY_RUNNING = Msg("程序已经运行!");
 inline constexpr std::string_view TEXT_FILE_MISSING = Msg("当前文件不存在!");
 inline constexpr std::string_view TEXT_FILE_TOO_LONG = Msg("文件长度超过器件容量,超过部分将被忽略!!!");
+// TRANSLATORS: the toolbar button beside the chip list that identifies the
+// chip; 59 pixels wide.
 inline constexpr std::string_view TEXT_AUTOSELECT = Msg("自动选择");
+// TRANSLATORS: followed directly by the web address of the profile's
+// WelcomeAddress.
 inline constexpr std::string_view TEXT_WELCOME = Msg("欢迎访问Harvel");
 inline constexpr std::string_view TEXT_EMBOSSED = "Tavro";
 inline constexpr std::string_view TEXT_STATUSBAR_FAILED = Msg("Unable to create Statusbar.");
@@ -142,6 +148,7 @@ inline constexpr std::string_view TEXT_READ_FAILED = Msg("无法读取数据文�
 inline constexpr std::string_view TEXT_OVERWRITE = Msg("文件已存在,是否替换?");
 
 // The status pane's text during and after an operation.
+// TRANSLATORS: the status texts stand in a pane 60 pixels wide.
 inline constexpr std::string_view TEXT_STATE_READING = Msg("正在读取");
 inline constexpr std::string_view TEXT_STATE_WRITING = Msg("正在写入");
 inline constexpr std::string_view TEXT_STATE_VERIFYING = Msg("正在校验");
