@@ -67,16 +67,10 @@ std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
 }  // namespace
 
 std::vector<MenuItem> HexEditorMenu() {
-  return {
-      {ID_EDIT_UNDO, res::Tr(res::TEXT_EDIT_UNDO), false, true},
-      {0, "", true, true},
-      {ID_EDIT_CUT, res::Tr(res::TEXT_EDIT_CUT), false, true},
-      {ID_EDIT_COPY, res::Tr(res::TEXT_EDIT_COPY), false, true},
-      {ID_EDIT_PASTE, res::Tr(res::TEXT_EDIT_PASTE), false, true},
-      {ID_EDIT_CLEAR, res::Tr(res::TEXT_EDIT_DELETE), false, true},
-      {0, "", true, true},
-      {ID_EDIT_SELECT_ALL, res::Tr(res::TEXT_EDIT_SELECT_ALL), false, true},
-  };
+  std::vector<MenuItem> items;
+  for (const res::MenuItemRes& r : res::HexEditorMenu())
+    items.push_back({r.id, r.id == 0 ? std::string() : res::Tr(r.text), r.id == 0, !r.grayed});
+  return items;
 }
 
 CHexEditor::CHexEditor() : m_pData(NewBlock(512)) {

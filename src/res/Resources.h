@@ -31,9 +31,11 @@ inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;  // recent files: 57616 ...
 inline constexpr int ID_FILE_MRU_LAST = 57620;   // ... the handler's range ends here
 inline constexpr int RECENT_FILE_COUNT = 4;      // entries shown: 57616 to 57619
+inline constexpr int ID_EDIT_CLEAR = 57632;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
@@ -77,6 +79,9 @@ struct PopupRes {
 std::span<const PopupRes> MainMenu();
 // The command item that stands directly on the menu bar after the popups.
 MenuItemRes MenuBarCommand();
+
+// ---- the hex editor's context menu 131 --------------------------------------
+std::span<const MenuItemRes> HexEditorMenu();
 
 // ---- accelerator table 128 --------------------------------------------------
 enum AccelFlags : unsigned { ACC_CTRL = 1, ACC_SHIFT = 2, ACC_ALT = 4 };
@@ -162,14 +167,6 @@ inline constexpr std::string_view TEXT_BUTTON_YES = Msg("是(&Y)");
 inline constexpr std::string_view TEXT_BUTTON_NO = Msg("否(&N)");
 inline constexpr std::string_view TEXT_BUTTON_OK = Msg("确定");
 inline constexpr std::string_view TEXT_BUTTON_CANCEL = Msg("取消");
-
-// The hex editor's context menu (its own English words).
-inline constexpr std::string_view TEXT_EDIT_UNDO = Msg("&Undo");
-inline constexpr std::string_view TEXT_EDIT_CUT = Msg("Cu&t");
-inline constexpr std::string_view TEXT_EDIT_COPY = Msg("&Copy");
-inline constexpr std::string_view TEXT_EDIT_PASTE = Msg("&Paste");
-inline constexpr std::string_view TEXT_EDIT_DELETE = Msg("&Delete");
-inline constexpr std::string_view TEXT_EDIT_SELECT_ALL = Msg("Select &All");
 
 // The link control's box when an address does not open: the heading, then
 // the text of the platform's error code (LinkOpenErrors), or the unknown one.
