@@ -146,7 +146,8 @@ if [ "$has_app" = 1 ]; then
            usr/share/metainfo/io.github.tavro.tavro.metainfo.xml \
            usr/share/icons/hicolor/48x48/apps/tavro.png \
            usr/share/icons/hicolor/scalable/apps/tavro.svg \
-           usr/share/doc/tavro/changelog.gz usr/share/doc/tavro/copyright; do
+           usr/share/doc/tavro/changelog.gz usr/share/doc/tavro/copyright \
+           $(for po in po/*.po; do [ -e "$po" ] && echo "usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/tavro.mo"; done); do
     check "tavro lacks /$f" grep -qxF "$f" <<<"$app_files"
   done
   # Each file belongs to one package; the rule to tavro-cli alone.
