@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cli/Report.h"
+
+#include <cstdio>
+
+#include "cli/CliHost.h"
+#include "device/ChipTable.h"
+
+namespace tavro::cli {
+namespace {
+LastMessage g_last;
+}
+
+void Error(const std::string& text) {
+  g_last = {std::string(), text};
+  std::fprintf(stderr, "tavro-cli: %s\n", text.c_str());
+}
+
+int Usage(const std::string& text) {
+  Error(text);
+  std::fprintf(stderr, "Try 'tavro-cli --help'.\n");
+  return EXIT_USAGE;
+}
+
+void Say(const char* text, const std::string& gloss) {
+  g_last = {text, gloss};
+  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
+}
+
+int SayAbsent(bool hint) {
+  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
+                      (hint ? "; 'tavro-cli list' says why" : ""));
+  return EXIT_NO_PROGRAMMER;
+}
+
+int SayCheck(const ops::CheckResult& r, const CliHost& host, int wanted) {
+  using ops::CheckVerdict;
+  switch (r.verdict) {
+    case CheckVerdict::Passed: return EXIT_OK;
+    case CheckVerdict::Absent: return SayAbsent();
+    case CheckVerdict::TransferFailed:
+      Say("失败", "a transfer to the programmer failed");
+      return EXIT_TRANSFER;
+    case CheckVerdict::HardwareError:
+      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
+      return EXIT_CHIP;
+    case CheckVerdict::NotRecognised:
+      Say(host.LastBox().c_str(), "the chip was not recognised");
+      return EXIT_CHIP;
+    case CheckVerdict::WrongChip:
+      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
+                                      ", not the " + ChipName(wanted) + " given with --chip");
+      return EXIT_CHIP;
+  }
+  return EXIT_TRANSFER;
+}
+
+const LastMessage& Last() { return g_last; }
+
+std::string Hex(unsigned v, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
+  return buf;
+}
+
+std::string ChipName(int type) { return std::string(device::ChipTable[type].name); }
+
+}  // namespace tavro::cli
