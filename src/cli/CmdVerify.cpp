@@ -97,7 +97,8 @@ int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const st
                 more, BytesText(chip, r.start, n, true).c_str(), more);
   }
   if (listed < ranges.size())
-    std::printf("... %zu more ranges not listed (--limit 0 lists all)\n", ranges.size() - listed);
+    std::printf("... %zu more %s not listed (--limit 0 lists all)\n", ranges.size() - listed,
+                ranges.size() - listed == 1 ? "range" : "ranges");
   std::printf("%zu differing %s, %zu %s\n", ranges.size(), ranges.size() == 1 ? "range" : "ranges", differing,
               differing == 1 ? "byte" : "bytes");
   return code;

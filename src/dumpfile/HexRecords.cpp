@@ -176,7 +176,8 @@ RecordImage ParseSRecord(std::string_view text, std::size_t capacity) {
   std::vector<std::uint8_t> b;
   std::string why;
   std::uint64_t dataRecords = 0;
-  bool ended = false;
+  bool ended = false;    // a termination record was read
+  bool counted = false;  // a count record was read
   while (lines.Next(line)) {
     const std::size_t n = lines.Number();
     if (line.empty()) continue;
@@ -202,6 +203,7 @@ RecordImage ParseSRecord(std::string_view text, std::size_t capacity) {
     for (std::size_t i = 0; i < addressBytes; ++i) address = address << 8 | b[1 + i];
     const std::uint8_t* data = b.data() + 1 + addressBytes;
     const std::size_t length = count - addressBytes - 1;
+    if (counted && type < 7) return Fail(n, "a record after the count record");
     if (type >= 1 && type <= 3) {
       if (std::string err = image.Put(address, data, length); !err.empty()) return Fail(n, err);
       ++dataRecords;
@@ -210,13 +212,17 @@ RecordImage ParseSRecord(std::string_view text, std::size_t capacity) {
       if (address != dataRecords)
         return Fail(n, "the count record says " + std::to_string(address) + " data records, the file has " +
                            std::to_string(dataRecords) + " before it");
+      counted = true;
     } else if (type >= 7) {
       ended = true;
     }
   }
-  if (!ended)
+  // Converters leave out the termination record when no start address is
+  // known, so a count record ends a file as well.
+  if (!ended && !counted)
     return Fail(lines.Number() == 0 ? 1 : lines.Number(),
-                "the file ends without a termination record (S7, S8 or S9); it may be cut short");
+                "the file ends without a count record (S5, S6) or a termination record (S7, S8, S9); "
+                "it may be cut short");
   return image.Done();
 }
 

@@ -6,7 +6,9 @@
 // Reading is strict, because what it yields is written to a chip: every
 // record must be well formed with a correct checksum, no address may be given
 // twice or lie past the chip's capacity, and the file must end with its
-// end record (a file cut short is refused, not half used). Blank lines and
+// end record (a file cut short is refused, not half used): the end-of-file
+// record of Intel HEX; the count or the termination record of S-records
+// (converters leave the latter out when no start address is known). Blank lines and
 // CR LF line ends are accepted. Addresses no record gives read as 0xFF, as an
 // erased chip and a short binary file do.
 
