@@ -29,11 +29,11 @@ void PrintSums(std::FILE* to, const Sums& s) {
 int RunChecksum(CliHost& host, const DataOptions& options, int wanted) {
   if (const auto failed = ReadWholeChip(host, wanted)) return *failed;
   const Sums s = Compute(host.Image());
+  SaySuccess("read");
   if (options.json)
     PrintJson(ChipObject("checksum", EXIT_OK).Str("crc32", s.crc32).Str("sha256", s.sha256));
   else
     PrintSums(stdout, s);
-  SaySuccess("read");
   return EXIT_OK;
 }
 

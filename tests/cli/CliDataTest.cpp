@@ -492,6 +492,44 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"blank extra", "unexpected argument 'extra'"},
                       UsageCase{"checksum in.bin", "unexpected argument 'in.bin'"}));
 
+
+// ---- the README's session -------------------------------------------------
+
+// Runs the README's production-line session command by command in a fresh
+// folder and compares what each prints, stdout and stderr in the order a
+// terminal shows them (both line-buffered), with the lines after it.
+TEST_F(CliData, TheReadmeSessionIsTrue) {
+  std::ifstream in(fs::path(TAVRO_SOURCE_DIR) / "README.md");
+  std::string line;
+  bool inSession = false, inBlock = false;
+  std::vector<std::pair<std::string, std::string>> steps;  // command, output
+  while (std::getline(in, line)) {
+    if (!inSession) {
+      inSession = line.rfind("A production-line session", 0) == 0;
+      continue;
+    }
+    if (line.rfind("```", 0) == 0) {
+      if (inBlock) break;
+      inBlock = true;
+      continue;
+    }
+    if (!inBlock) continue;
+    if (line.rfind("$ ", 0) == 0)
+      steps.push_back({line.substr(2), ""});
+    else if (!steps.empty())
+      steps.back().second += line + "\n";
+  }
+  ASSERT_GE(steps.size(), 10u) << "the session was not found in the README";
+  const std::string folder = fs::path(TAVRO_CLI_PATH).parent_path().string();
+  for (const auto& [command, want] : steps) {
+    Put("step.sh", command + "\n");
+    const std::string cmd = "cd '" + dir.string() + "' && env -u TAVRO_SIMULATE PATH='" + folder +
+                            "':\"$PATH\" stdbuf -oL -eL bash step.sh >step.out 2>&1 </dev/null";
+    std::system(cmd.c_str());
+    EXPECT_EQ(Text("step.out"), want) << command;
+  }
+}
+
 }  // namespace
 }  // namespace tavro
 #endif
