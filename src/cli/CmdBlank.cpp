@@ -26,8 +26,8 @@ int RunBlank(CliHost& host, const DataOptions& options, int wanted) {
   }
   Say("失败", "the chip is not blank");
   if (!options.json)
-    std::printf("first byte not 0xFF at %s: %s; %zu of %u bytes are not 0xFF\n", Hex(*b.first, 4).c_str(),
-                Hex(b.firstValue, 2).c_str(), b.notBlank, unsigned(ops::g_chipCapacity));
+    std::printf("first byte not 0xFF at %s: %s; %llu of %u bytes are not 0xFF\n", Hex(*b.first, 4).c_str(),
+                Hex(b.firstValue, 2).c_str(), static_cast<unsigned long long>(b.notBlank), unsigned(ops::g_chipCapacity));
   return code;
 }
 

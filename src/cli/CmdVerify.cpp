@@ -97,9 +97,11 @@ int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const st
                 more, BytesText(chip, r.start, n, true).c_str(), more);
   }
   if (listed < ranges.size())
-    std::printf("... %zu more %s not listed (--limit 0 lists all)\n", ranges.size() - listed,
+    std::printf("... %llu more %s not listed (--limit 0 lists all)\n",
+                static_cast<unsigned long long>(ranges.size() - listed),
                 ranges.size() - listed == 1 ? "range" : "ranges");
-  std::printf("%zu differing %s, %zu %s\n", ranges.size(), ranges.size() == 1 ? "range" : "ranges", differing,
+  std::printf("%llu differing %s, %llu %s\n", static_cast<unsigned long long>(ranges.size()),
+              ranges.size() == 1 ? "range" : "ranges", static_cast<unsigned long long>(differing),
               differing == 1 ? "byte" : "bytes");
   return code;
 }
