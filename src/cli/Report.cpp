@@ -9,10 +9,15 @@
 namespace tavro::cli {
 namespace {
 LastMessage g_last;
-}
+
+// Results pending on stdout come out first, so a log of both streams
+// (2>&1) reads in the order a terminal shows.
+void FlushResults() { std::fflush(stdout); }
+}  // namespace
 
 void Error(const std::string& text) {
   g_last = {std::string(), text};
+  FlushResults();
   std::fprintf(stderr, "tavro-cli: %s\n", text.c_str());
 }
 
@@ -24,6 +29,7 @@ int Usage(const std::string& text) {
 
 void Say(const char* text, const std::string& gloss) {
   g_last = {text, gloss};
+  FlushResults();
   std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
 }
 

@@ -496,8 +496,8 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- the README's session -------------------------------------------------
 
 // Runs the README's production-line session command by command in a fresh
-// folder and compares what each prints, stdout and stderr in the order a
-// terminal shows them (both line-buffered), with the lines after it.
+// folder and compares what each prints, stdout and stderr together (the tool
+// keeps them in the order a terminal shows), with the lines after it.
 TEST_F(CliData, TheReadmeSessionIsTrue) {
   std::ifstream in(fs::path(TAVRO_SOURCE_DIR) / "README.md");
   std::string line;
@@ -524,7 +524,7 @@ TEST_F(CliData, TheReadmeSessionIsTrue) {
   for (const auto& [command, want] : steps) {
     Put("step.sh", command + "\n");
     const std::string cmd = "cd '" + dir.string() + "' && env -u TAVRO_SIMULATE PATH='" + folder +
-                            "':\"$PATH\" stdbuf -oL -eL bash step.sh >step.out 2>&1 </dev/null";
+                            "':\"$PATH\" bash step.sh >step.out 2>&1 </dev/null";
     std::system(cmd.c_str());
     EXPECT_EQ(Text("step.out"), want) << command;
   }
