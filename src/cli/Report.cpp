@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "cli/CliHost.h"
 #include "device/ChipTable.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 namespace {
@@ -27,10 +27,10 @@ int Usage(const std::string& text) {
   return EXIT_USAGE;
 }
 
-void Say(const char* text, const std::string& gloss) {
-  g_last = {text, gloss};
+void Say(std::string_view text, const std::string& gloss) {
+  g_last = {std::string(text), gloss};
   FlushResults();
-  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
+  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
 }
 
 int SayAbsent(bool hint) {
@@ -39,7 +39,7 @@ int SayAbsent(bool hint) {
   return EXIT_NO_PROGRAMMER;
 }
 
-int SayCheck(const ops::CheckResult& r, const CliHost& host, int wanted) {
+int SayCheck(const ops::CheckResult& r, int wanted) {
   using ops::CheckVerdict;
   switch (r.verdict) {
     case CheckVerdict::Passed: return EXIT_OK;
@@ -48,14 +48,14 @@ int SayCheck(const ops::CheckResult& r, const CliHost& host, int wanted) {
       Say("失败", "a transfer to the programmer failed");
       return EXIT_TRANSFER;
     case CheckVerdict::HardwareError:
-      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
+      Say(res::TEXT_HARDWARE_ERROR_BOX, "hardware error: the programmer found no chip");
       return EXIT_CHIP;
     case CheckVerdict::NotRecognised:
-      Say(host.LastBox().c_str(), "the chip was not recognised");
+      Say(res::TEXT_NOT_RECOGNISED_BOX, "the chip was not recognised");
       return EXIT_CHIP;
     case CheckVerdict::WrongChip:
-      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
-                                      ", not the " + ChipName(wanted) + " given with --chip");
+      Say(res::TEXT_WRONG_CHIP_BOX, "the chip in the socket is a " + ChipName(r.chipFound) +
+                                        ", not the " + ChipName(wanted) + " given with --chip");
       return EXIT_CHIP;
   }
   return EXIT_TRANSFER;

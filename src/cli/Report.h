@@ -4,12 +4,11 @@
 // The last message is kept, so a --json run can name it in its object.
 
 #include <string>
+#include <string_view>
 
 #include "ops/Operations.h"
 
 namespace tavro::cli {
-
-class CliHost;
 
 enum Exit : int {
   EXIT_OK = 0,
@@ -25,9 +24,9 @@ void Error(const std::string& text);
 // Error, the hint to --help, and EXIT_USAGE.
 int Usage(const std::string& text);
 // An outcome text of the system's own with its English gloss: "text (gloss)".
-void Say(const char* text, const std::string& gloss);
+void Say(std::string_view text, const std::string& gloss);
 int SayAbsent(bool hint = true);
-int SayCheck(const ops::CheckResult& r, const CliHost& host, int wanted);
+int SayCheck(const ops::CheckResult& r, int wanted);
 
 // The last Say or Error of this run: its own text (empty after Error) and
 // its English words.

@@ -34,7 +34,7 @@ std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops
   host.Dispatcher().Pump();
   switch (start.result) {
     case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, host, wanted);
+    case StartResult::CheckRefused: return SayCheck(start.check, wanted);
     case StartResult::Busy:
     case StartResult::ThreadFailed:
       Error("cannot start the operation's thread");

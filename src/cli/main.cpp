@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
@@ -17,7 +18,6 @@
 #include "cli/Report.h"
 #include "cli/RunOp.h"
 #include "cli/Terminal.h"
-#include "cli/Utf16.h"
 #include "device/AccessCheck.h"
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
@@ -28,6 +28,7 @@
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -174,51 +175,23 @@ bool Confirm(const std::string& question) {
 }
 
 int RunList() {
-  platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  if (!hp.Enumerate(infos)) {
+  std::vector<device::ProgrammerListing> programmers;
+  if (!device::ListProgrammers(programmers)) {
     Error("cannot list the HID interfaces");
     return EXIT_NO_PROGRAMMER;
   }
-  int found = 0, opened = 0;
+  int opened = 0;
   bool refused = false;
-  for (const auto& info : infos) {
-    if (info.idsKnown &&
-        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID))
-      continue;
-    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
-    const platform::hid::HidHandle h = hp.Open(info.path, &why);
-    if (h == platform::hid::kInvalidHandle) {
-      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
-      ++found;
-      refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
-      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
-      std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
+  for (const device::ProgrammerListing& p : programmers) {
+    if (!p.opened) {
+      refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      std::printf("%s\n  opened: no (%s)\n", p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
-    std::uint16_t vid = 0, pid = 0;
-    if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
-        pid != device::PROGRAMMER_PRODUCT_ID) {
-      hp.Close(h);
-      continue;
-    }
-    ++found;
     ++opened;
-    char16_t buf[device::DEVICE_STRING_BUFFER_BYTES / 2] = {};
-    std::string manufacturer = "(none)", product = "(none)";
-    if (hp.GetManufacturerString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      manufacturer = Narrow16(buf);
-    }
-    std::fill(std::begin(buf), std::end(buf), u'\0');
-    if (hp.GetProductString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      product = Narrow16(buf);
-    }
-    hp.Close(h);
     std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
-                product.c_str());
+                p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
+                p.manufacturer.value_or("(none)").c_str(), p.product.value_or("(none)").c_str());
   }
   if (refused) {
     std::printf(
@@ -230,7 +203,7 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) return SayAbsent(false);
+  if (programmers.empty()) return SayAbsent(false);
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
@@ -273,7 +246,7 @@ int RunCommand(const Args& a) {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
-      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
+      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
     if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
@@ -300,7 +273,7 @@ int RunCommand(const Args& a) {
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(ops::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
