@@ -12,11 +12,17 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "cli/DataOptions.h"
+#include "cli/Json.h"
+#include "cli/Report.h"
+#include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
 #include "dumpfile/DumpFile.h"
+#include "dumpfile/DumpFormat.h"
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
@@ -32,15 +38,6 @@ using namespace device;
 namespace {
 
 namespace fs = std::filesystem;
-
-enum Exit : int {
-  EXIT_OK = 0,
-  EXIT_TRANSFER = 1,
-  EXIT_USAGE = 2,
-  EXIT_NO_PROGRAMMER = 3,
-  EXIT_CHIP = 4,
-  EXIT_DIFFERENCE = 5,
-};
 
 constexpr const char* kUsage =
     "Usage: tavro-cli [--simulate=SIM] [--chip NAME|auto] [--yes] COMMAND\n"
@@ -58,6 +55,8 @@ constexpr const char* kUsage =
     "  verify FILE   compare the whole chip with FILE\n"
     "  erase         set every byte of the chip to 0xFF\n"
     "  list          list the programmers present and whether they can be opened\n"
+    "  blank         check that every byte of the chip is 0xFF\n"
+    "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
     "\n"
     "Options:\n"
     "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
@@ -65,22 +64,25 @@ constexpr const char* kUsage =
     "                a name, a different chip in the socket is refused\n"
     "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
-    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
-    "                latency-us=N\n"
+    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE,\n"
+    "                latency-us=N or write-protect\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "  --verify, -V  write: read the chip back afterwards and compare\n"
+    "  --all         verify: list every differing range, not just the first\n"
+    "  --limit N     verify: list at most N ranges (implies --all; 0: all; the\n"
+    "                default is 20 on a terminal, all otherwise)\n"
+    "  --format FMT  bin, ihex or srec for FILE (default: by its extension:\n"
+    "                .hex .ihx Intel HEX, .srec .s19 .s28 .s37 .mot S-record,\n"
+    "                else raw bytes)\n"
+    "  --record-size N  read: 16 or 32 data bytes a HEX or S-record line (16)\n"
+    "  --json        identify, list, verify, blank, checksum: one JSON object\n"
+    "                on stdout\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
-    "different from --chip, 5 verify found a difference.\n";
-
-void Error(const std::string& text) { std::fprintf(stderr, "tavro-cli: %s\n", text.c_str()); }
-
-int Usage(const std::string& text) {
-  Error(text);
-  std::fprintf(stderr, "Try 'tavro-cli --help'.\n");
-  return EXIT_USAGE;
-}
+    "different from --chip, 5 verify found a difference or blank a byte that\n"
+    "is not 0xFF.\n";
 
 struct Args {
   std::string simulate;
@@ -89,6 +91,7 @@ struct Args {
   bool yes = false;
   std::string command;
   std::string file;
+  DataOptions data;
 };
 
 // Returns -1 when parsing succeeded, else the exit status.
@@ -135,6 +138,8 @@ int Parse(int argc, char** argv, Args& a) {
       a.simulateGiven = true;
     } else if ((got = value("--chip", a.chip)) != 0) {
       if (got == 2) return Usage("--chip needs a value");
+    } else if (std::string err; (got = ParseDataOption(i, argc, argv, a.data, err)) != 0) {
+      if (got == 2) return Usage(err);
     } else if (arg.size() > 1 && arg[0] == '-') {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
@@ -146,7 +151,7 @@ int Parse(int argc, char** argv, Args& a) {
   a.command = words[0];
   const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
   const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
-                     a.command == "list";
+                     a.command == "list" || a.command == "blank" || a.command == "checksum";
   if (!known) return Usage("unknown command '" + a.command + "'");
   if (needsFile) {
     if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
@@ -157,54 +162,8 @@ int Parse(int argc, char** argv, Args& a) {
     return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
+  if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
   return -1;
-}
-
-std::string Hex(unsigned v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-  return buf;
-}
-
-std::string ChipName(int type) { return std::string(ChipTable[type].name); }
-
-// The outcome texts: the system's own, and an English gloss.
-void Say(std::string_view text, const std::string& gloss) {
-  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
-}
-
-int SayAbsent(bool hint = true) {
-  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
-                      (hint ? "; 'tavro-cli list' says why" : ""));
-  return EXIT_NO_PROGRAMMER;
-}
-
-int SayCheck(const CheckResult& r, int wanted) {
-  switch (r.verdict) {
-    case CheckVerdict::Passed: return EXIT_OK;
-    case CheckVerdict::Absent: return SayAbsent();
-    case CheckVerdict::TransferFailed:
-      Say("失败", "a transfer to the programmer failed");
-      return EXIT_TRANSFER;
-    case CheckVerdict::HardwareError:
-      Say(res::TEXT_HARDWARE_ERROR_BOX, "hardware error: the programmer found no chip");
-      return EXIT_CHIP;
-    case CheckVerdict::NotRecognised:
-      Say(res::TEXT_NOT_RECOGNISED_BOX, "the chip was not recognised");
-      return EXIT_CHIP;
-    case CheckVerdict::WrongChip:
-      Say(res::TEXT_WRONG_CHIP_BOX, "the chip in the socket is a " + ChipName(r.chipFound) +
-                                        ", not the " + ChipName(wanted) + " given with --chip");
-      return EXIT_CHIP;
-  }
-  return EXIT_TRANSFER;
-}
-
-// Pumps the status channel on this thread until done is set.
-void PumpUntil(CliHost& host, const std::atomic<bool>& done) {
-  while (!done.load(std::memory_order_acquire))
-    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(50));
-  host.Dispatcher().Pump();
 }
 
 bool Confirm(const std::string& question) {
@@ -248,14 +207,11 @@ int RunList() {
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
-int Run(int argc, char** argv) {
-  Args a;
-  if (const int r = Parse(argc, argv, a); r >= 0) return r;
-
+int RunCommand(const Args& a) {
   std::string error;
   if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
-  if (a.command == "list") return RunList();
+  if (a.command == "list") return a.data.json ? RunListJson() : RunList();
 
   CliHost host(IsTerminal(stderr));
   host.SetChipSelection(1);
@@ -292,14 +248,18 @@ int Run(int argc, char** argv) {
       host.Dispatcher().Pump();
       if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
+    if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
   }
+  if (a.command == "blank") return RunBlank(host, a.data, wanted);
+  if (a.command == "checksum") return RunChecksum(host, a.data, wanted);
 
   ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
-    dumpfile::LoadedDump dump = dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
+    dumpfile::LoadedDump dump =
+        dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
     if (!dump.error.empty()) return Usage(dump.error);
     if (dump.longer)
       std::fprintf(stderr,
@@ -307,6 +267,8 @@ int Run(int argc, char** argv) {
                    a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
                    unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
                    kind == OpKind::Write ? "written" : "compared");
+    if (kind == OpKind::Verify && a.data.all)
+      return RunVerifyAll(host, a.data, wanted, a.file, std::move(dump.bytes));
     host.Image() = std::move(dump.bytes);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
@@ -318,44 +280,21 @@ int Run(int argc, char** argv) {
     }
   }
 
-  ops::WorkerRunner runner;
-  std::atomic<bool> ended{false};
   ops::WorkerReport report;
-  const StartReport start = StartWorker(host, runner, kind, [&](const WorkerReport& r) {
-    report = r;
-    // Queued behind the worker's last notification, so it is seen after it.
-    if (!host.Dispatcher().Post([&ended] { ended.store(true, std::memory_order_release); }))
-      ended.store(true, std::memory_order_release);
-  });
-  host.Dispatcher().Pump();
-  switch (start.result) {
-    case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, wanted);
-    case StartResult::Busy:
-    case StartResult::ThreadFailed:
-      Error("cannot start the operation's thread");
-      return EXIT_TRANSFER;
-  }
-  PumpUntil(host, ended);
-  runner.RequestStopAndJoin();
+  if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read)) return *failed;
+  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, a.data, report);
 
   switch (report.outcome) {
     case WorkerOutcome::Success: break;
-    case WorkerOutcome::Absent: return SayAbsent();
-    case WorkerOutcome::TransferFailed:
-      Say("失败", "a transfer to the programmer failed" +
-                      std::string(kind == ops::OpKind::Read ? "; FILE was not written" : ""));
-      return EXIT_TRANSFER;
     case WorkerOutcome::Difference: {
       Say("失败", "the chip differs from the file");
       const VerifyDifference& d = *report.difference;
-      std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
-                  Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
+      if (!a.data.json)
+        std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
+                    Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
       return EXIT_DIFFERENCE;
     }
-    case WorkerOutcome::Stopped:
-      Error("the operation was stopped");
-      return EXIT_TRANSFER;
+    default: break;  // RunOperation has said the rest
   }
 
   if (kind == OpKind::Read) {
@@ -363,7 +302,8 @@ int Run(int argc, char** argv) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    const std::string err = dumpfile::WriteDumpAtomic(PathFromUtf8(a.file), host.Image(), FormatFor(a.data, a.file),
+                                                      a.data.recordSize, ChipName(g_chipType));
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
@@ -375,7 +315,18 @@ int Run(int argc, char** argv) {
                                               : "erased";
   Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
                   std::to_string(ops::g_chipCapacity) + " bytes " + done);
+  if (kind == OpKind::Read) PrintReadChecksums(host.Image());
+  if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
   return EXIT_OK;
+}
+
+int Run(int argc, char** argv) {
+  Args a;
+  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+  const int code = RunCommand(a);
+  // A script reads one object, whatever the outcome.
+  if (a.data.json) PrintJsonFallback(a.command, code);
+  return code;
 }
 
 }  // namespace

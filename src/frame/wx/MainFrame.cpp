@@ -142,9 +142,14 @@ bool CMainFrame::CreateToolBar128() {
       m_wndToolBar->AddControl(m_wndChipList);
     } else if (item.id == res::ID_AUTOSELECT_SLOT) {
       // 12-pixel "宋体" (9 points at 96 dpi); fontconfig falls back to the
-      // installed CJK face when 宋体 itself is missing.
+      // installed CJK face when 宋体 itself is missing. The thin weight asked
+      // for renders regular in 宋体, which has no thinner face; elsewhere it
+      // would pick an extra-light Latin face (a label that reads as greyed),
+      // so only where 宋体 is the font is it asked for.
       m_fontButton = wxFont(wxFontInfo(9).FaceName(ToWx(res::DIALOG_FONT_FACE)));
+#if defined(__WXMSW__)
       m_fontButton.SetNumericWeight(100);
+#endif
       m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWxTr(res::TEXT_AUTOSELECT),
                                      wxDefaultPosition, wxSize(res::AUTOSELECT_SLOT_WIDTH - 1, -1),
                                      wxBU_EXACTFIT);
