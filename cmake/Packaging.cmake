@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Linux desktop integration and the Debian package.
 #
 #   cmake --install build                 -> programs, udev rule, desktop entry,

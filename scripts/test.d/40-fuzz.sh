@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzing: builds the libFuzzer targets (fuzz/*.cpp) with clang under
 # AddressSanitizer + UndefinedBehaviorSanitizer and runs each for a bounded
 # time, seeded from fuzz/corpus/<target>/ and the corpus kept from earlier

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows: cross-builds the core, tavro-cli.exe and the headless tests with
 # mingw-w64, runs the tests under Wine in a throw-away prefix, then drives
 # tavro-cli.exe end to end against the simulated programmer and, without it,
