@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control channel for the integration tests, off unless TAVRO_AUTOMATION
 // names a folder. The program polls <folder>/in (written whole, then renamed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static text that acts as a web link: link colours (normal, opened,
 // hover), an underlined font of its own, sizing to its caption, the address

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: the keyboard. Key-downs navigate (and Tab, Insert, Delete);
 // characters type over bytes, Backspace and the Ctrl shortcuts.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window services a self-painted control uses. A host window (wx) or the
 // fake backend implements them; the control never sees the toolkit.

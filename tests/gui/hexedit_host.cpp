@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor in a real wx host window: keys and clicks from the
 // toolkit's input change the bytes, and "BinaryData" and text go through the
 // real clipboard to and from another program.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: navigation with and without Shift/Ctrl, Tab, Insert, Delete,
 // typing, Backspace and the Ctrl shortcuts.
 #include "HexEditorFixture.h"

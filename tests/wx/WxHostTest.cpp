@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host window turns toolkit events into the control's Windows-style
 // calls, paints off-screen, and draws the caret itself.
 #include <gtest/gtest.h>

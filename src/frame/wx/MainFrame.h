@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CMainFrame: the fixed 367 x 460 main window with menu 128, accelerator
 // table 128, toolbar 128 holding the chip list and the auto-select button,

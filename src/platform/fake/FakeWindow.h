@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window for tests: every service of Window is recorded or scripted, and
 // RepaintNow paints the attached handler into a fresh RecordingDrawContext.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's message boxes: a dialog of our own (text, caption, the
 // Windows buttons and icons), so that they look alike everywhere and the

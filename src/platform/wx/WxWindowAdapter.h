@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window services over any wxWindow, forwarding its events to a
 // ControlHandler with Windows-style arguments. WxControlHost uses one for
