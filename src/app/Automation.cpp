@@ -171,6 +171,14 @@ void Automation::WriteState() {
     s << "hexeditor=" << Rect(InFrame(m_view->HexHost(), m_frame)) << "\n";
     s << "view=" << Rect(InFrame(m_view, m_frame)) << "\n";
     s << "statusbar=" << Rect(InFrame(m_frame->StatusBarWindow(), m_frame)) << "\n";
+    // Screen rectangles, for tests that use the pointer.
+    s << "screen.chiplist=" << Rect(m_frame->ChipList()->GetScreenRect()) << "\n";
+    s << "screen.autoselect=" << Rect(m_frame->AutoSelectButton()->GetScreenRect()) << "\n";
+    s << "screen.hexeditor=" << Rect(m_view->HexHost()->GetScreenRect()) << "\n";
+    s << "topOffset=" << m_view->HexEditor().GetTopOffset() << "\n";
+    s << "caretOffset=" << m_view->HexEditor().GetCaretOffset() << "\n";
+    static const char* const kSlots[] = {"editor", "chiplist", "autoselect", "link", "none"};
+    s << "focus=" << kSlots[static_cast<int>(m_frame->FocusedSlot())] << "\n";
   }
   bool modal = false;
   for (wxWindow* w : wxTopLevelWindows) {
