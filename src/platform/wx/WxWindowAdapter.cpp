@@ -11,6 +11,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "platform/CharInput.h"
 #include "platform/Keys.h"
 #include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxProgressControl.h"
@@ -242,9 +243,15 @@ void WxWindowAdapter::HandleChar(wxKeyEvent& e) {
     e.Skip();
     return;
   }
+  // Beyond ASCII: the character's GBK bytes, one message each.
+  const std::vector<unsigned> messages =
+      CharMessages(static_cast<char32_t>(code), e.ControlDown(), e.AltDown());
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
-  m_handler->OnChar(static_cast<unsigned>(code), 1, 0u);
+  for (unsigned m : messages) {
+    if (!m_handler) break;
+    m_handler->OnChar(m, 1, 0u);
+  }
   m_eventKeys = saved;
 }
 
