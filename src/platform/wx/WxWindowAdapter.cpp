@@ -148,16 +148,30 @@ void WxWindowAdapter::PaintFrame() {
   if (!m_target) return;
   const wxSize size = m_target->GetClientSize();
   const int w = std::max(size.x, 1), h = std::max(size.y, 1);
+  if (!m_content.IsOk() || m_content.GetWidth() != w || m_content.GetHeight() != h) {
+    m_content = wxBitmap(w, h, 24);
+  }
+  {
+    wxMemoryDC cdc(m_content);
+    cdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
+    cdc.Clear();
+    if (m_handler) {
+      WxDrawContext ctx(cdc);
+      m_handler->OnPaint(ctx);
+    }
+  }
+  m_contentDirty = false;
+  ComposeFrame();
+}
+
+void WxWindowAdapter::ComposeFrame() {
+  if (!m_content.IsOk()) return;
+  const int w = m_content.GetWidth(), h = m_content.GetHeight();
   if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
     m_buffer = wxBitmap(w, h, 24);
   }
   wxMemoryDC mdc(m_buffer);
-  mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
-  mdc.Clear();
-  if (m_handler) {
-    WxDrawContext ctx(mdc);
-    m_handler->OnPaint(ctx);
-  }
+  mdc.DrawBitmap(m_content, 0, 0, false);
   if (CaretDrawn()) InvertCaret(mdc);
 }
 
@@ -167,7 +181,17 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
     return;
   }
   wxPaintDC dc(m_target);
-  PaintFrame();
+  const wxSize size = m_target->GetClientSize();
+  const wxRect damaged = m_target->GetUpdateRegion().GetBox();
+  const bool caretOnly = !m_contentDirty && m_content.IsOk() && m_content.GetWidth() == std::max(size.x, 1) &&
+                         m_content.GetHeight() == std::max(size.y, 1) && !m_caretDamage.IsEmpty() &&
+                         m_caretDamage.Contains(damaged);
+  if (caretOnly) {
+    ComposeFrame();
+  } else {
+    PaintFrame();
+  }
+  m_caretDamage = wxRect();
   dc.DrawBitmap(m_buffer, 0, 0, false);
 }
 
@@ -202,6 +226,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
   e.Skip();
+  m_contentDirty = true;
   if (!m_handler || !m_target) return;
   const wxSize s = m_target->GetClientSize();
   m_handler->OnSize(s.x, s.y);
@@ -372,6 +397,7 @@ void WxWindowAdapter::RefreshCaret() {
   if (!m_target || !m_caret.exists) return;
   const Rect r = CaretRect();
   wxRect area(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+  m_caretDamage = m_caretDamage.IsEmpty() ? area : m_caretDamage.Union(area);
   m_target->RefreshRect(area, false);
 }
 
@@ -454,11 +480,13 @@ Point WxWindowAdapter::ClientToScreen(Point p) {
 }
 
 void WxWindowAdapter::Invalidate(bool erase) {
+  m_contentDirty = true;
   if (m_target) m_target->Refresh(erase);
 }
 
 void WxWindowAdapter::RepaintNow() {
   if (!m_target) return;
+  m_contentDirty = true;
   m_target->Refresh(false);
   m_target->Update();
 }
