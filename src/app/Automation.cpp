@@ -53,8 +53,10 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
 }
 
 Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
-  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption) {
+  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption, unsigned style,
+                                      const std::string& owner) {
     m_boxes.push_back(caption + "|" + text);
+    m_boxDetails.push_back(std::to_string(style) + "|" + owner);
   });
   Start(20);
 }
@@ -136,6 +138,8 @@ void Automation::WriteState() {
   s << "windows=" << (m_frame && m_view) << "\n";
   s << "boxes=" << m_boxes.size() << "\n";
   for (std::size_t i = 0; i < m_boxes.size(); ++i) s << "box" << i << "=" << m_boxes[i] << "\n";
+  // Style and owner's title of each box.
+  for (std::size_t i = 0; i < m_boxDetails.size(); ++i) s << "boxinfo" << i << "=" << m_boxDetails[i] << "\n";
   const wxSize screen = wxGetDisplaySize();
   s << "screen=" << screen.GetWidth() << "," << screen.GetHeight() << "\n";
   if (m_frame && m_view) {
@@ -183,7 +187,12 @@ void Automation::WriteState() {
   bool modal = false;
   for (wxWindow* w : wxTopLevelWindows) {
     auto* d = dynamic_cast<wxDialog*>(w);
-    if (d && d->IsModal()) modal = true;
+    if (d && d->IsModal()) {
+      modal = true;
+      // The About box's first link, for tests that click it.
+      if (wxWindow* link = d->FindWindow(res::IDC_HOME_LINK))
+        s << "screen.aboutlink=" << Rect(link->GetScreenRect()) << "\n";
+    }
   }
   s << "modal=" << modal << "\n";
   const fs::path out = fs::path(m_folder) / "state";

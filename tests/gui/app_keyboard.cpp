@@ -4,6 +4,10 @@
 // has the focus, F6 between the controls, and picks in the chip list.
 #include "app_harness.h"
 
+#include <cstdlib>
+
+#include "res/Resources.h"
+
 namespace tavro::guitest {
 namespace {
 
@@ -181,6 +185,34 @@ TEST(AppKeyboard, PickingTheSelectedChipTypeAgainReplacesTheImage) {
   s = app.WaitUntil([](State& st) { return st["chip"] == "2"; }, 5s);
   EXPECT_EQ(s["imageLength"], "1024");
   (void)r;
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("linkbox");
+  fs::create_directories(home / "nobin");
+  // No opener and no browser to be found: opening fails.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (home / "nobin").c_str(), 1);
+  App app("absent", home);
+  ::setenv("PATH", path.c_str(), 1);
+  app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  app.Send({"cmd 57664"});  // About
+  app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+  const std::string about(res::AboutTemplate().caption);
+  // A click on the About box's first link.
+  ClickCentre(app.WaitUntil([](State& st) { return !st["screen.aboutlink"].empty(); })["screen.aboutlink"]);
+  State s = app.WaitForBox(1);
+  ASSERT_EQ(s["boxes"], "1");
+  EXPECT_EQ(s["box0"], "tavro|Unable to open hyperlink:");  // its first line
+  EXPECT_EQ(s["boxinfo0"], "48|" + about);  // the exclamation mark, owned by the About box
+  app.Send({"answer 1"});
+  s = app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+  EXPECT_EQ(s["modal"], "1");  // the About box is still up
+  app.Send({"endmodal"});
+  app.WaitIdle();
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }

@@ -14,6 +14,7 @@
 #include "platform/CharInput.h"
 #include "platform/Keys.h"
 #include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxProgressControl.h"
 #include "platform/wx/WxText.h"
 
@@ -657,6 +658,11 @@ std::unique_ptr<ProgressControl> WxWindowAdapter::CreateProgressControl(bool smo
 
 void WxWindowAdapter::ForwardMouseToOwner(const OwnerMouseEvent& event) {
   if (m_ownerHook) m_ownerHook(event);
+}
+
+int WxWindowAdapter::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  wxWindow* owner = m_target ? wxGetTopLevelParent(m_target) : nullptr;
+  return ShowMessageBox(owner, text, caption, style);
 }
 
 }  // namespace tavro::platform::wx
