@@ -181,6 +181,8 @@ void Automation::WriteState() {
     s << "screen.hexeditor=" << Rect(m_view->HexHost()->GetScreenRect()) << "\n";
     s << "topOffset=" << m_view->HexEditor().GetTopOffset() << "\n";
     s << "caretOffset=" << m_view->HexEditor().GetCaretOffset() << "\n";
+    s << "rowsPerPage=" << m_view->HexEditor().GetRowsPerPage() << "\n";
+    s << "vscrollPos=" << m_view->HexHost()->GetScrollPos(wxVERTICAL) << "\n";
     static const char* const kSlots[] = {"editor", "chiplist", "autoselect", "link", "none"};
     s << "focus=" << kSlots[static_cast<int>(m_frame->FocusedSlot())] << "\n";
   }

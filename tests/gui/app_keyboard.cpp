@@ -217,5 +217,67 @@ TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
 
+// A click in the vertical scroll bar's trough near its bottom, with GTK's
+// animations on; the state once the view has settled.
+State ClickTroughAndSettle(App& app) {
+  State s = app.Query();
+  const auto r = Ints(s["screen.hexeditor"]);
+  // The bar's middle, a little above the horizontal bar and the lower arrow.
+  Xdo("mousemove --sync " + std::to_string(r[0] + r[2] - 10) + " " + std::to_string(r[1] + r[3] - 60) +
+      " click 1");
+  std::string last;
+  int same = 0;
+  // Settled: the same top row in several answers a while apart.
+  for (int i = 0; i < 100 && same < 5; ++i) {
+    std::this_thread::sleep_for(100ms);
+    s = app.Query();
+    same = s["topOffset"] == last ? same + 1 : 0;
+    last = s["topOffset"];
+  }
+  return s;
+}
+
+void WriteGtkSettings(const fs::path& home, bool warps) {
+  fs::create_directories(home / "config" / "gtk-3.0");
+  std::ofstream f(home / "config" / "gtk-3.0" / "settings.ini");
+  f << "[Settings]\ngtk-enable-animations=true\ngtk-primary-button-warps-slider="
+    << (warps ? "true" : "false") << "\n";
+}
+
+TEST(AppKeyboard, AClickInTheScrollBarsTroughMovesByAPage) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("trough");
+  WriteGtkSettings(home, false);
+  App app("24C128", home);
+  State s = app.WaitUntil([](State& st) { return st["imageLength"] == "16384" && st["busy"] == "0"; });
+  ASSERT_EQ(s["topOffset"], "0");
+  const int page = std::stoi(s["rowsPerPage"]) * 8;
+  s = ClickTroughAndSettle(app);
+  EXPECT_EQ(std::stoi(s["topOffset"]), page);
+  EXPECT_EQ(std::stoi(s["vscrollPos"]) * 8, std::stoi(s["topOffset"]));  // the bar shows the view
+  s = ClickTroughAndSettle(app);
+  EXPECT_EQ(std::stoi(s["topOffset"]), 2 * page);
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, AClickInTheTroughJumpsThereWhenTheToolkitSaysSo) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("warp");
+  WriteGtkSettings(home, true);
+  App app("24C128", home);
+  app.WaitUntil([](State& st) { return st["imageLength"] == "16384" && st["busy"] == "0"; });
+  State s = ClickTroughAndSettle(app);
+  const int top = std::stoi(s["topOffset"]);
+  EXPECT_EQ(std::stoi(s["vscrollPos"]) * 8, top);
+  // Near the bottom of the trough: far down the image, and the same place
+  // again for a second click there.
+  EXPECT_GT(top, 16384 / 2);
+  State again = ClickTroughAndSettle(app);
+  EXPECT_EQ(again["topOffset"], s["topOffset"]);
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
 }  // namespace
 }  // namespace tavro::guitest

@@ -506,12 +506,17 @@ int WxWindowAdapter::Orient(ScrollBar bar) {
 void WxWindowAdapter::ApplyScroll(ScrollBar bar, bool redraw) {
   BarState& b = m_bars[bar == ScrollBar::Vertical ? 1 : 0];
   if (!m_target || !m_target->HasFlag(bar == ScrollBar::Vertical ? wxVSCROLL : wxHSCROLL)) return;
-  if (!b.enabled) {
-    m_target->SetScrollbar(Orient(bar), 0, 0, 0, redraw);
-    return;
-  }
   const ScrollInfo& i = b.info;
-  m_target->SetScrollbar(Orient(bar), i.pos - i.min, i.page, i.max - i.min + 1, redraw);
+  const int pos = b.enabled ? i.pos - i.min : 0, page = b.enabled ? i.page : 0,
+            range = b.enabled ? i.max - i.min + 1 : 0;
+  // What the bar shows already is not set again: setting it stops the
+  // toolkit's animated slide (a trough click), which reports every step of
+  // its way and expects the position it reported to stand.
+  const int orient = Orient(bar);
+  if (m_target->GetScrollPos(orient) == pos && m_target->GetScrollThumb(orient) == page &&
+      m_target->GetScrollRange(orient) == range)
+    return;
+  m_target->SetScrollbar(orient, pos, page, range, redraw);
 }
 
 void WxWindowAdapter::SetScrollInfo(ScrollBar bar, const ScrollInfo& info, bool redraw) {
