@@ -55,6 +55,7 @@ class Automation : public wxTimer {
   CTavroView* m_view = nullptr;
   std::function<void()> m_about;
   std::vector<std::string> m_boxes;  // "caption|text" of every box shown
+  std::vector<std::string> m_boxDetails;  // "style|owner title" of every box shown
   bool m_stopped = false;
   int m_sequence = 0;
 };

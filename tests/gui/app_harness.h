@@ -100,6 +100,7 @@ class App {
     }
   }
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
 
   // Hands lines to the program and waits until it has taken them.
   bool Send(const std::vector<std::string>& lines) {

@@ -243,6 +243,11 @@ std::unique_ptr<ProgressControl> FakeWindow::CreateProgressControl(bool smooth) 
   return std::make_unique<FakeProgressControl>(smooth, m_children);
 }
 
+int FakeWindow::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  ++m_messageBoxes;
+  return Window::MessageBox(text, caption, style);
+}
+
 void FakeWindow::ForwardMouseToOwner(const OwnerMouseEvent& event) {
   m_ownerMessages.push_back(event);
   if (m_ownerHook) m_ownerHook(event);
