@@ -117,7 +117,7 @@ void CLinkLabel::ShowOpenError(int code) {
   const std::string text = res::Tr(res::TEXT_LINK_OPEN_FAILED) + OpenErrorText(code);
   const unsigned style = platform::box::Ok | platform::box::IconWarning;
   if (m_pWnd) {
-    m_pWnd->MessageBox(text, kAppName, style);
+    m_pWnd->ShowMessageBox(text, kAppName, style);
   } else {
     CurrentDesktop().ShowMessageBox(text, kAppName, style);
   }

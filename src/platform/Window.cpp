@@ -5,7 +5,7 @@
 
 namespace tavro::platform {
 
-int Window::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int Window::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   return CurrentDesktop().ShowMessageBox(text, caption, style);
 }
 

@@ -123,7 +123,7 @@ class Window {
   // A modal message box owned by the window that holds this one (styles
   // and answers of Desktop.h); the window behind it comes back to the
   // front when it closes. By default the desktop's box over the main window.
-  virtual int MessageBox(const std::string& text, const std::string& caption, unsigned style);
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style);
 };
 
 }  // namespace tavro::platform

@@ -243,9 +243,9 @@ std::unique_ptr<ProgressControl> FakeWindow::CreateProgressControl(bool smooth) 
   return std::make_unique<FakeProgressControl>(smooth, m_children);
 }
 
-int FakeWindow::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int FakeWindow::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   ++m_messageBoxes;
-  return Window::MessageBox(text, caption, style);
+  return Window::ShowMessageBox(text, caption, style);
 }
 
 void FakeWindow::ForwardMouseToOwner(const OwnerMouseEvent& event) {

@@ -164,7 +164,7 @@ class FakeWindow : public Window {
   std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
   void ForwardMouseToOwner(const OwnerMouseEvent& event) override;
   // Counted here, then shown through the desktop (which records it).
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int MessageBoxCount() const { return m_messageBoxes; }
 
   // Shared with the progress controls so either may go first.

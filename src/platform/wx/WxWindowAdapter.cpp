@@ -666,9 +666,9 @@ void WxWindowAdapter::ForwardMouseToOwner(const OwnerMouseEvent& event) {
   if (m_ownerHook) m_ownerHook(event);
 }
 
-int WxWindowAdapter::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int WxWindowAdapter::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   wxWindow* owner = m_target ? wxGetTopLevelParent(m_target) : nullptr;
-  return ShowMessageBox(owner, text, caption, style);
+  return platform::wx::ShowMessageBox(owner, text, caption, style);
 }
 
 }  // namespace tavro::platform::wx

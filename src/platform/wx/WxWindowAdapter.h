@@ -94,7 +94,7 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void SetToolTip(const std::string& text) override;
   std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
   void ForwardMouseToOwner(const OwnerMouseEvent& event) override;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
 
   // Event entry points (public so tests can feed synthesised events).
   void HandlePaint(wxPaintEvent& e);
