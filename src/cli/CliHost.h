@@ -12,6 +12,9 @@
 
 namespace tavro::cli {
 
+// One progress line that fits columns terminal columns.
+std::string ProgressLine(const char* label, int done, int total, int columns);
+
 class CliHost : public ops::OpsHost {
  public:
   explicit CliHost(bool progressBar);
@@ -33,6 +36,8 @@ class CliHost : public ops::OpsHost {
   std::vector<std::uint8_t>& Image() { return m_image; }
   int LastState() const { return m_lastState; }
   const std::string& LastBox() const { return m_lastBox; }
+  // Blocks the running (or stopped) operation has completed.
+  int StepsDone() const { return m_done; }
 
  private:
   void Handle(int kind, int value);

@@ -1,6 +1,9 @@
 // tavro-cli: the operations of the desktop program for scripts and for
 // checking a programmer, over the same library.
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +14,11 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/Interrupt.h"
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
+#include "device/DeviceChoice.h"
+#include "device/TransferLog.h"
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
 #include "dumpfile/DumpFile.h"
@@ -41,8 +47,8 @@ enum Exit : int {
 };
 
 constexpr const char* kUsage =
-    "Usage: tavro-cli [--simulate=SIM] [--chip NAME|auto] [--yes] COMMAND\n"
-    "       tavro-cli [--simulate=SIM] list\n"
+    "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes] [-v] COMMAND\n"
+    "       tavro-cli [--simulate=SIM] [-v] list\n"
     "       tavro-cli --help | --version\n"
     "\n"
     "Reads, compares, writes and erases 24Cxx EEPROMs through the USB HID\n"
@@ -55,7 +61,9 @@ constexpr const char* kUsage =
     "                shorter file) to the chip\n"
     "  verify FILE   compare the whole chip with FILE\n"
     "  erase         set every byte of the chip to 0xFF\n"
-    "  list          list the programmers present and whether they can be opened\n"
+    "  list          list the programmers present, numbered, and whether they\n"
+    "                can be opened\n"
+    "  FILE '-' is standard output for read, standard input for write and verify\n"
     "\n"
     "Options:\n"
     "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
@@ -65,12 +73,16 @@ constexpr const char* kUsage =
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
     "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
     "                latency-us=N\n"
+    "  --device PATH use the programmer at PATH (as 'list' shows it) or number N\n"
+    "                in 'list'; default: the first one found\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "  --verbose, -v print every feature transfer to stderr\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
-    "different from --chip, 5 verify found a difference.\n";
+    "different from --chip, 5 verify found a difference, 130 stopped by Ctrl+C\n"
+    "(SIGINT), 143 by SIGTERM, 129 by SIGHUP.\n";
 
 void Error(const std::string& text) { std::fprintf(stderr, "tavro-cli: %s\n", text.c_str()); }
 
@@ -84,6 +96,10 @@ struct Args {
   std::string simulate;
   bool simulateGiven = false;
   std::string chip = "auto";
+  bool chipGiven = false;
+  std::string device;
+  bool deviceGiven = false;
+  bool verbose = false;
   bool yes = false;
   std::string command;
   std::string file;
@@ -127,12 +143,22 @@ int Parse(int argc, char** argv, Args& a) {
     }
     if (arg == "--yes" || arg == "-y") {
       a.yes = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      a.verbose = true;
     } else if ((got = value("--simulate", a.simulate)) != 0) {
       if (got == 2) return Usage("--simulate needs a value");
       if (a.simulate.empty()) return Usage("--simulate needs a value");
+      // Which of two would count is anyone's guess: refused, like a repeat inside SIM.
+      if (a.simulateGiven) return Usage("--simulate given twice");
       a.simulateGiven = true;
     } else if ((got = value("--chip", a.chip)) != 0) {
       if (got == 2) return Usage("--chip needs a value");
+      if (a.chipGiven) return Usage("--chip given twice");
+      a.chipGiven = true;
+    } else if ((got = value("--device", a.device)) != 0) {
+      if (got == 2 || a.device.empty()) return Usage("--device needs a value");
+      if (a.deviceGiven) return Usage("--device given twice");
+      a.deviceGiven = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
@@ -153,6 +179,9 @@ int Parse(int argc, char** argv, Args& a) {
   }
   if (words.size() > (needsFile ? 2u : 1u))
     return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
+  if (a.chip.size() == 4 && (a.chip[0] | 0x20) == 'a' && (a.chip[1] | 0x20) == 'u' &&
+      (a.chip[2] | 0x20) == 't' && (a.chip[3] | 0x20) == 'o')
+    a.chip = "auto";
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
   return -1;
@@ -198,13 +227,6 @@ int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
   return EXIT_TRANSFER;
 }
 
-// Pumps the status channel on this thread until done is set.
-void PumpUntil(CliHost& host, const std::atomic<bool>& done) {
-  while (!done.load(std::memory_order_acquire))
-    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(50));
-  host.Dispatcher().Pump();
-}
-
 bool Confirm(const std::string& question) {
   std::fprintf(stderr, "%s [y/N] ", question.c_str());
   std::fflush(stderr);
@@ -241,7 +263,36 @@ std::string Narrow16(const char16_t* s) {
   return out;
 }
 
-int RunList() {
+// What `list` looked at when it found no programmer: every interface and
+// why it was not one, and the system's hidraw nodes.
+void ExplainNoProgrammer(const std::vector<platform::hid::HidInterfaceInfo>& infos,
+                         const std::vector<std::string>& others, bool simulated) {
+  std::fprintf(stderr, "looked at %zu HID interface%s%s\n", infos.size(), infos.size() == 1 ? "" : "s",
+               infos.empty() ? "" : ":");
+  for (const std::string& line : others) std::fprintf(stderr, "  %s\n", line.c_str());
+  if (simulated) {
+    std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
+    return;
+  }
+#if defined(__linux__)
+  std::vector<std::string> nodes;
+  std::error_code ec;
+  for (fs::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("hidraw", 0) == 0) nodes.push_back(it->path().string());
+  }
+  std::sort(nodes.begin(), nodes.end());
+  if (nodes.empty()) {
+    std::fprintf(stderr, "hidraw nodes: none in /dev (no HID device is plugged in, or the kernel has no hidraw)\n");
+  } else {
+    std::string all;
+    for (const std::string& n : nodes) all += (all.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hidraw nodes: %s\n", all.c_str());
+  }
+#endif
+}
+
+int RunList(bool simulated) {
   platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
   std::vector<platform::hid::HidInterfaceInfo> infos;
   if (!hp.Enumerate(infos)) {
@@ -250,24 +301,32 @@ int RunList() {
   }
   int found = 0, opened = 0;
   bool refused = false;
+  std::vector<std::string> others;  // why each other interface is not a programmer
   for (const auto& info : infos) {
     if (info.idsKnown &&
-        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID))
+        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID)) {
+      others.push_back(info.path + ": vendor " + Hex(info.vendorId, 4) + ", product " +
+                       Hex(info.productId, 4) + " (another device)");
       continue;
+    }
     platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
     const platform::hid::HidHandle h = hp.Open(info.path, &why);
     if (h == platform::hid::kInvalidHandle) {
-      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
+      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
+      if (!info.idsKnown) {  // cannot tell whether it is a programmer
+        others.push_back(info.path + ": ids unknown and it cannot be opened (" + reason + ")");
+        continue;
+      }
       ++found;
       refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
-      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
-      std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
+      std::printf("%d: %s\n  opened: no (%s)\n", found, info.path.c_str(), reason);
       continue;
     }
     std::uint16_t vid = 0, pid = 0;
     if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
         pid != device::PROGRAMMER_PRODUCT_ID) {
       hp.Close(h);
+      others.push_back(info.path + ": vendor " + Hex(vid, 4) + ", product " + Hex(pid, 4) + " (another device)");
       continue;
     }
     ++found;
@@ -284,12 +343,12 @@ int RunList() {
       product = Narrow16(buf);
     }
     hp.Close(h);
-    std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
+    std::printf("%d: %s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
+                found, info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
                 product.c_str());
   }
   if (refused) {
-    std::printf(
+    std::fprintf(stderr,
         "\nhint: the programmer's hidraw node is not accessible to this user. The tavro package\n"
         "installs the udev rule /usr/lib/udev/rules.d/70-tavro-programmer.rules; built from\n"
         "source, install it as /etc/udev/rules.d/70-tavro-programmer.rules with the line\n"
@@ -298,7 +357,11 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) return SayAbsent(false);
+  if (found == 0) {
+    SayAbsent(false);
+    ExplainNoProgrammer(infos, others, simulated);
+    return EXIT_NO_PROGRAMMER;
+  }
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
@@ -309,7 +372,34 @@ int Run(int argc, char** argv) {
   std::string error;
   if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
-  if (a.command == "list") return RunList();
+  if (a.verbose) device::LogTransfersTo(stderr);
+  if (a.command == "list") return RunList(a.simulateGiven || std::getenv("TAVRO_SIMULATE") != nullptr);
+  if (a.deviceGiven) {
+    std::string path = a.device;
+    // A number counts the programmers as `list` does, unless a path is called so.
+    if (path.find_first_not_of("0123456789") == std::string::npos && !fs::exists(PathFromUtf8(path))) {
+      const std::vector<std::string> paths = device::ProgrammerPaths();
+      const unsigned long n = std::stoul(path.substr(0, 9));
+      if (n < 1 || n > paths.size()) {
+        Say("通信失败", "no programmer " + a.device + " in 'tavro-cli list' (it shows " +
+                          std::to_string(paths.size()) + ")");
+        return EXIT_NO_PROGRAMMER;
+      }
+      path = paths[n - 1];
+    }
+    device::ChooseDevicePath(path);
+  }
+
+  // Held from the first exchange to the last, so no other process's
+  // transfers come between this one's check and its operation.
+  device::ProgrammerHold hold;
+  if (hold.Acquire() == device::DeviceResult::Busy) {
+    Say("失败", "busy: another program is using the programmer" +
+                    (hold.BusyPath().empty() ? std::string() : " at " + hold.BusyPath()) +
+                    "; try again when it has finished");
+    return EXIT_TRANSFER;
+  }
+  const std::string fileName = a.file == "-" ? std::string("standard output") : a.file;
 
   CliHost host(IsTerminal(stderr));
   host.SetChipSelection(1);
@@ -340,6 +430,11 @@ int Run(int argc, char** argv) {
     host.SetChipType(static_cast<ChipType>(wanted));
   }
 
+  if (StopSignal() != 0) {
+    Error("stopped before the operation began; nothing was done");
+    return StopExitStatus(StopSignal());
+  }
+
   if (a.command == "identify") {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
@@ -353,14 +448,28 @@ int Run(int argc, char** argv) {
   ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
-    dumpfile::LoadedDump dump = dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
+    dumpfile::LoadedDump dump =
+        a.file == "-" ? dumpfile::LoadDumpStream(stdin, ops::g_chipCapacity, "standard input")
+                      : dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
     if (!dump.error.empty()) return Usage(dump.error);
-    if (dump.longer)
+    const std::string inName = a.file == "-" ? std::string("standard input") : a.file;
+    if (dump.longer && dump.sizeKnown)
       std::fprintf(stderr,
                    "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
-                   a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
                    unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
                    kind == OpKind::Write ? "written" : "compared");
+    else if (dump.longer)
+      std::fprintf(stderr,
+                   "tavro-cli: warning: %s holds more than %u bytes; only the first %u (the %s) are %s\n",
+                   inName.c_str(), unsigned(ops::g_chipCapacity), unsigned(ops::g_chipCapacity),
+                   ChipName(ops::g_chipType).c_str(), kind == OpKind::Write ? "written" : "compared");
+    else if (dump.fileSize < ops::g_chipCapacity)
+      // An empty file among them: it would write a blank chip without a word.
+      std::fprintf(stderr, "tavro-cli: note: %s holds %llu bytes; the other %llu of the %s count as 0xFF\n",
+                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   static_cast<unsigned long long>(ops::g_chipCapacity - dump.fileSize),
+                   ChipName(ops::g_chipType).c_str());
     host.Image() = std::move(dump.bytes);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
@@ -390,7 +499,13 @@ int Run(int argc, char** argv) {
       Error("cannot start the operation's thread");
       return EXIT_TRANSFER;
   }
-  PumpUntil(host, ended);
+  // A stop signal stops the worker at its next block; the channel keeps
+  // being pumped, so the blocks it finished are all counted.
+  while (!ended.load(std::memory_order_acquire)) {
+    if (StopSignal() != 0) runner.RequestStop();
+    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(20));
+  }
+  host.Dispatcher().Pump();
   runner.RequestStopAndJoin();
 
   switch (report.outcome) {
@@ -398,7 +513,7 @@ int Run(int argc, char** argv) {
     case WorkerOutcome::Absent: return SayAbsent();
     case WorkerOutcome::TransferFailed:
       Say("失败", "a transfer to the programmer failed" +
-                      std::string(kind == ops::OpKind::Read ? "; FILE was not written" : ""));
+                      std::string(kind == ops::OpKind::Read ? "; " + fileName + " was not written" : ""));
       return EXIT_TRANSFER;
     case WorkerOutcome::Difference: {
       Say("失败", "the chip differs from the file");
@@ -407,9 +522,24 @@ int Run(int argc, char** argv) {
                   Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
       return EXIT_DIFFERENCE;
     }
-    case WorkerOutcome::Stopped:
-      Error("the operation was stopped");
-      return EXIT_TRANSFER;
+    case WorkerOutcome::Stopped: {
+      if (StopSignal() == 0) {
+        Error("the operation was stopped");
+        return EXIT_TRANSFER;
+      }
+      const bool blocks64 = kind == OpKind::Write || kind == OpKind::Erase;
+      const unsigned done = unsigned(host.StepsDone()) * (blocks64 ? device::WRITE_BLOCK_BYTES : device::READ_BLOCK_BYTES);
+      const unsigned total = unsigned(ops::g_chipCapacity);
+      std::string what = "stopped after " + std::to_string(std::min(done, total)) + " of " + std::to_string(total) + " bytes ";
+      switch (kind) {
+        case OpKind::Write: what += done == 0 ? "written; the chip is unchanged" : "written; the chip is partly written"; break;
+        case OpKind::Erase: what += done == 0 ? "erased; the chip is unchanged" : "erased; the chip is partly erased"; break;
+        case OpKind::Read: what += "read; " + fileName + " was not written"; break;
+        case OpKind::Verify: what += "compared; no difference in them"; break;
+      }
+      Error(what);
+      return StopExitStatus(StopSignal());
+    }
   }
 
   if (kind == OpKind::Read) {
@@ -417,29 +547,54 @@ int Run(int argc, char** argv) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    const std::string err = a.file == "-" ? dumpfile::WriteStream(stdout, host.Image(), "standard output")
+                                          : dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    if (StopSignal() != 0) {
+      Error(err.empty() ? "stopped after the read; " + fileName + " was written in full"
+                        : "stopped; " + fileName + " was not written");
+      return StopExitStatus(StopSignal());
+    }
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
     }
+  } else if (StopSignal() != 0) {
+    Error("stopped after the operation had ended");
+    return StopExitStatus(StopSignal());
   }
-  const char* done = kind == OpKind::Read     ? "read into the file"
-                     : kind == OpKind::Write  ? "written"
-                     : kind == OpKind::Verify ? "the chip equals the file"
-                                              : "erased";
-  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
-                  std::to_string(ops::g_chipCapacity) + " bytes " + done);
+  const std::string bytes = std::to_string(ops::g_chipCapacity) + " bytes";
+  const std::string done = kind == OpKind::Read     ? bytes + " read into the file"
+                           : kind == OpKind::Write  ? bytes + " written"
+                           : kind == OpKind::Verify ? "the chip equals the file in all " + bytes
+                                                    : bytes + " erased";
+  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " + done);
   return EXIT_OK;
 }
 
 }  // namespace
 }  // namespace tavro::cli
 
+// Standard output's last buffered bytes and its close can fail (a full disk,
+// a closed pipe): that is a failure of the run, said once on stderr.
+int FinishOutput(int status) {
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  const int err = errno;
+  if (std::fclose(stdout) != 0 || failed) {
+    std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
+                 std::strerror(failed ? (err != 0 ? err : EIO) : errno));
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
 int main(int argc, char** argv) {
   tavro::cli::PrepareConsole();
+  tavro::cli::InstallStopHandlers();
   std::vector<std::string> args = tavro::cli::Utf8Arguments(argc, argv);
   std::vector<char*> utf8;
   for (std::string& a : args) utf8.push_back(a.data());
   utf8.push_back(nullptr);
-  return tavro::cli::Run(static_cast<int>(args.size()), utf8.data());
+  const int status = FinishOutput(tavro::cli::Run(static_cast<int>(args.size()), utf8.data()));
+  tavro::cli::StopHandlersDone();
+  return status;
 }

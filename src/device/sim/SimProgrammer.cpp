@@ -115,6 +115,16 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
     if (why) *why = OpenFailure::Gone;
     return kInvalidHandle;
   }
+  if (!setup_.file.empty() && handles_.empty()) {
+    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file, true);
+    // A file that cannot be opened at all cannot be shared either: no lock.
+    if (grant.result == platform::LockResult::Busy) {
+      if (why) *why = OpenFailure::Busy;
+      return kInvalidHandle;
+    }
+    if (grant.fresh) ReloadLocked();
+    fileLock_ = std::move(grant.token);
+  }
   // Shared access: every open gets a handle of its own.
   const HidHandle h = nextHandle_++;
   handles_.insert(h);
@@ -125,6 +135,19 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
 void SimProgrammer::Close(platform::hid::HidHandle h) {
   std::lock_guard<std::mutex> lock(mutex_);
   handles_.erase(h);
+  if (handles_.empty()) fileLock_.reset();
+}
+
+void SimProgrammer::ReloadLocked() {
+  if (memory_.empty()) return;
+  std::FILE* f = OpenFile(setup_.file, "rb");
+  if (f == nullptr) return;
+  std::vector<std::uint8_t> fresh(memory_.size(), 0xFF);
+  const std::size_t got = std::fread(fresh.data(), 1, fresh.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  (void)got;
+  if (!failed) memory_ = std::move(fresh);
 }
 
 bool SimProgrammer::GetAttributes(platform::hid::HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) {
@@ -158,6 +181,7 @@ bool SimProgrammer::CountFeatureTransferLocked() {
   if (setup_.unplugAt != 0 && featureTransfers_ >= setup_.unplugAt) {
     unplugged_ = true;
     handles_.clear();
+    fileLock_.reset();
     return false;
   }
   if (setup_.failAt != 0 && featureTransfers_ == setup_.failAt && !failAtUsed_) {
