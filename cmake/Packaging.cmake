@@ -19,6 +19,12 @@ set(TAVRO_PKG_BIN ${PROJECT_BINARY_DIR}/packaging)
 install(FILES ${TAVRO_PKG_SRC}/udev/70-tavro-programmer.rules
         DESTINATION lib/udev/rules.d)
 
+# Bash completion, where bash-completion loads it on demand.
+if(TARGET tavro-cli)
+  install(FILES ${TAVRO_PKG_SRC}/completion/tavro-cli
+          DESTINATION share/bash-completion/completions)
+endif()
+
 # Man pages carry the project version and are installed compressed, as
 # Debian expects. gzip -n keeps the output free of timestamps.
 find_program(TAVRO_GZIP gzip)

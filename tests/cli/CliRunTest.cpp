@@ -336,6 +336,33 @@ TEST_F(CliRun, TheProgressBarFitsAFortyColumnTerminal) {
   EXPECT_LT(widest, 40u) << shown;
 }
 
+// The installed bash completion offers the commands, options and chip names.
+TEST_F(CliRun, BashCompletesCommandsOptionsAndChips) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  const std::string file = std::string(TAVRO_SOURCE_DIR) + "/packaging/completion/tavro-cli";
+  const struct {
+    const char* words;
+    const char* offers;
+  } cases[] = {
+      {"tavro-cli ver", "verify"},
+      {"tavro-cli --de", "--device"},
+      {"tavro-cli --chip 24C1", "24C16 24C128"},
+      {"tavro-cli read chip.b", "chip.bin"},
+  };
+  Put(P("chip.bin"), {1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const std::string cmd = "cd '" + dir.string() + "' && bash -c '. \"" + file +
+                            "\"; COMP_WORDS=(" + c.words + "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); "
+                            "_tavro_cli; echo \"${COMPREPLY[*]}\"' >out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "out.txt");
+    std::string got;
+    std::getline(in, got);
+    EXPECT_EQ(got, c.offers);
+  }
+}
+
 }  // namespace
 }  // namespace tavro
 #endif
