@@ -203,6 +203,10 @@ void Say(const char* text, const std::string& gloss) {
 int SayAbsent(bool hint = true) {
   Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
                       (hint ? "; 'tavro-cli list' says why" : ""));
+  // A programmer that is there but cannot be opened is named at once.
+  if (hint)
+    for (const UnopenableProgrammer& p : FindUnopenableProgrammers())
+      Error(AccessProblemLine(p));
   return EXIT_NO_PROGRAMMER;
 }
 
