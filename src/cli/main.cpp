@@ -11,6 +11,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
@@ -27,6 +28,7 @@
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -196,8 +198,8 @@ std::string Hex(unsigned v, int digits) {
 std::string ChipName(int type) { return std::string(ChipTable[type].name); }
 
 // The outcome texts: the system's own, and an English gloss.
-void Say(const char* text, const std::string& gloss) {
-  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
+void Say(std::string_view text, const std::string& gloss) {
+  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
 }
 
 int SayAbsent(bool hint = true) {
@@ -210,7 +212,7 @@ int SayAbsent(bool hint = true) {
   return EXIT_NO_PROGRAMMER;
 }
 
-int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
+int SayCheck(const CheckResult& r, int wanted) {
   switch (r.verdict) {
     case CheckVerdict::Passed: return EXIT_OK;
     case CheckVerdict::Absent: return SayAbsent();
@@ -218,14 +220,14 @@ int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
       Say("失败", "a transfer to the programmer failed");
       return EXIT_TRANSFER;
     case CheckVerdict::HardwareError:
-      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
+      Say(res::TEXT_HARDWARE_ERROR_BOX, "hardware error: the programmer found no chip");
       return EXIT_CHIP;
     case CheckVerdict::NotRecognised:
-      Say(host.LastBox().c_str(), "the chip was not recognised");
+      Say(res::TEXT_NOT_RECOGNISED_BOX, "the chip was not recognised");
       return EXIT_CHIP;
     case CheckVerdict::WrongChip:
-      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
-                                      ", not the " + ChipName(wanted) + " given with --chip");
+      Say(res::TEXT_WRONG_CHIP_BOX, "the chip in the socket is a " + ChipName(r.chipFound) +
+                                        ", not the " + ChipName(wanted) + " given with --chip");
       return EXIT_CHIP;
   }
   return EXIT_TRANSFER;
@@ -239,41 +241,20 @@ bool Confirm(const std::string& question) {
   return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";
 }
 
-std::string Narrow16(const char16_t* s) {
-  // UTF-16 to UTF-8, for showing the device's strings.
-  std::string out;
-  for (; *s; ++s) {
-    unsigned c = *s;
-    if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[1]) - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-// What `list` looked at when it found no programmer: every interface and
-// why it was not one, and the system's hidraw nodes.
-void ExplainNoProgrammer(const std::vector<platform::hid::HidInterfaceInfo>& infos,
-                         const std::vector<std::string>& others, bool simulated) {
+// What `list` looked at when it found no programmer: every HID interface and
+// why it is not one, and the system's hidraw nodes.
+void ExplainNoProgrammer(bool simulated) {
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  device::CurrentHidPlatform().Enumerate(infos);
   std::fprintf(stderr, "looked at %zu HID interface%s%s\n", infos.size(), infos.size() == 1 ? "" : "s",
                infos.empty() ? "" : ":");
-  for (const std::string& line : others) std::fprintf(stderr, "  %s\n", line.c_str());
+  for (const auto& info : infos) {
+    if (info.idsKnown)
+      std::fprintf(stderr, "  %s: vendor %s, product %s (another device)\n", info.path.c_str(),
+                   Hex(info.vendorId, 4).c_str(), Hex(info.productId, 4).c_str());
+    else
+      std::fprintf(stderr, "  %s: ids not listed; it did not open as the programmer\n", info.path.c_str());
+  }
   if (simulated) {
     std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
     return;
@@ -297,59 +278,25 @@ void ExplainNoProgrammer(const std::vector<platform::hid::HidInterfaceInfo>& inf
 }
 
 int RunList(bool simulated) {
-  platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  if (!hp.Enumerate(infos)) {
+  std::vector<device::ProgrammerListing> programmers;
+  if (!device::ListProgrammers(programmers)) {
     Error("cannot list the HID interfaces");
     return EXIT_NO_PROGRAMMER;
   }
-  int found = 0, opened = 0;
+  int opened = 0;
   bool refused = false;
-  std::vector<std::string> others;  // why each other interface is not a programmer
-  for (const auto& info : infos) {
-    if (info.idsKnown &&
-        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID)) {
-      others.push_back(info.path + ": vendor " + Hex(info.vendorId, 4) + ", product " +
-                       Hex(info.productId, 4) + " (another device)");
+  int number = 0;  // what --device N counts
+  for (const device::ProgrammerListing& p : programmers) {
+    ++number;
+    if (!p.opened) {
+      refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      std::printf("%d: %s\n  opened: no (%s)\n", number, p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
-    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
-    const platform::hid::HidHandle h = hp.Open(info.path, &why);
-    if (h == platform::hid::kInvalidHandle) {
-      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
-      if (!info.idsKnown) {  // cannot tell whether it is a programmer
-        others.push_back(info.path + ": ids unknown and it cannot be opened (" + reason + ")");
-        continue;
-      }
-      ++found;
-      refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
-      std::printf("%d: %s\n  opened: no (%s)\n", found, info.path.c_str(), reason);
-      continue;
-    }
-    std::uint16_t vid = 0, pid = 0;
-    if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
-        pid != device::PROGRAMMER_PRODUCT_ID) {
-      hp.Close(h);
-      others.push_back(info.path + ": vendor " + Hex(vid, 4) + ", product " + Hex(pid, 4) + " (another device)");
-      continue;
-    }
-    ++found;
     ++opened;
-    char16_t buf[device::DEVICE_STRING_BUFFER_BYTES / 2] = {};
-    std::string manufacturer = "(none)", product = "(none)";
-    if (hp.GetManufacturerString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      manufacturer = Narrow16(buf);
-    }
-    std::fill(std::begin(buf), std::end(buf), u'\0');
-    if (hp.GetProductString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      product = Narrow16(buf);
-    }
-    hp.Close(h);
     std::printf("%d: %s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                found, info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
-                product.c_str());
+                number, p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
+                p.manufacturer.value_or("(none)").c_str(), p.product.value_or("(none)").c_str());
   }
   if (refused) {
     std::fprintf(stderr,
@@ -361,9 +308,9 @@ int RunList(bool simulated) {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) {
+  if (programmers.empty()) {
     SayAbsent(false);
-    ExplainNoProgrammer(infos, others, simulated);
+    ExplainNoProgrammer(simulated);
     return EXIT_NO_PROGRAMMER;
   }
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
@@ -443,7 +390,7 @@ int Run(int argc, char** argv) {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
-      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
+      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
@@ -478,7 +425,7 @@ int Run(int argc, char** argv) {
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(ops::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
@@ -497,14 +444,14 @@ int Run(int argc, char** argv) {
   host.Dispatcher().Pump();
   switch (start.result) {
     case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, host, wanted);
+    case StartResult::CheckRefused: return SayCheck(start.check, wanted);
     case StartResult::Busy:
     case StartResult::ThreadFailed:
       Error("cannot start the operation's thread");
       return EXIT_TRANSFER;
   }
-  // A stop signal stops the worker at its next block; the channel keeps
-  // being pumped, so the blocks it finished are all counted.
+  // A stop signal stops the worker at its next block; it ends by itself
+  // then, so every block it finished is counted.
   while (!ended.load(std::memory_order_acquire)) {
     if (StopSignal() != 0) runner.RequestStop();
     host.Dispatcher().WaitAndPump(std::chrono::milliseconds(20));
@@ -532,9 +479,11 @@ int Run(int argc, char** argv) {
         return EXIT_TRANSFER;
       }
       const bool blocks64 = kind == OpKind::Write || kind == OpKind::Erase;
-      const unsigned done = unsigned(host.StepsDone()) * (blocks64 ? device::WRITE_BLOCK_BYTES : device::READ_BLOCK_BYTES);
+      const unsigned done =
+          unsigned(host.StepsDone()) * (blocks64 ? device::WRITE_BLOCK_BYTES : device::READ_BLOCK_BYTES);
       const unsigned total = unsigned(ops::g_chipCapacity);
-      std::string what = "stopped after " + std::to_string(std::min(done, total)) + " of " + std::to_string(total) + " bytes ";
+      std::string what = "stopped after " + std::to_string(std::min(done, total)) + " of " +
+                         std::to_string(total) + " bytes ";
       switch (kind) {
         case OpKind::Write: what += done == 0 ? "written; the chip is unchanged" : "written; the chip is partly written"; break;
         case OpKind::Erase: what += done == 0 ? "erased; the chip is unchanged" : "erased; the chip is partly erased"; break;

@@ -81,10 +81,9 @@ void OpStatusHandler::OnState(std::intptr_t value) {
   SetPos(row.pos);
 
   if (row.sound == StateRow::Success) {
-    m_tone(800, 50);
+    m_tone(ops::TONE_SUCCESS.hz, ops::TONE_SUCCESS.ms);
   } else if (row.sound == StateRow::Failure) {
-    m_tone(1200, 70);
-    m_tone(1400, 70);
+    for (const ops::ToneSpec& t : ops::TONES_FAILURE) m_tone(t.hz, t.ms);
   }
 }
 

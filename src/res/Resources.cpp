@@ -11,8 +11,8 @@ namespace {
 
 constexpr std::array kCommandIds{
     ID_FILE_NEW,      ID_FILE_OPEN,      ID_FILE_SAVE,       ID_FILE_SAVE_AS,
-    57616,            57617,             57618,              57619,
-    57620,            ID_EDIT_COPY,      ID_EDIT_CUT,        ID_EDIT_PASTE,
+    ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 1, ID_FILE_MRU_FIRST + 2, ID_FILE_MRU_FIRST + 3,
+    ID_FILE_MRU_LAST,  ID_EDIT_COPY,      ID_EDIT_CUT,        ID_EDIT_PASTE,
     ID_EDIT_UNDO,     ID_APP_ABOUT,      ID_APP_EXIT,        ID_NEXT_PANE,
     ID_PREV_PANE,     ID_READ_EEPROM,    ID_WRITE_EEPROM,    ID_VERIFY_EEPROM,
     ID_CHIPLIST_SLOT, ID_AUTOSELECT_SLOT, ID_ONLINE_SUPPORT, ID_ERASE_EEPROM,
@@ -44,6 +44,13 @@ constexpr PopupRes kMenu[] = {
 };
 
 namespace key = platform::key;
+constexpr MenuItemRes kHexEditorMenu[] = {
+    {ID_EDIT_UNDO, "&Undo"},  {0, ""},
+    {ID_EDIT_CUT, "Cu&t"},    {ID_EDIT_COPY, "&Copy"},
+    {ID_EDIT_PASTE, "&Paste"}, {ID_EDIT_CLEAR, "&Delete"},
+    {0, ""},                  {ID_EDIT_SELECT_ALL, "Select &All"},
+};
+
 constexpr AccelRes kAccels[] = {
     {ACC_CTRL, 'N', ID_FILE_NEW},         {ACC_CTRL, 'O', ID_FILE_OPEN},
     {ACC_CTRL, 'S', ID_FILE_SAVE},        {ACC_CTRL, 'Z', ID_EDIT_UNDO},
@@ -122,6 +129,8 @@ int MulDivRound(int a, int b, int c) {
 }  // namespace
 
 std::span<const int> AllCommandIds() { return kCommandIds; }
+std::span<const MenuItemRes> HexEditorMenu() { return kHexEditorMenu; }
+
 std::span<const PopupRes> MainMenu() { return kMenu; }
 MenuItemRes MenuBarCommand() { return {ID_APP_EXIT, "退出(&X)"}; }
 std::span<const AccelRes> Accelerators() { return kAccels; }

@@ -26,9 +26,11 @@ inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;  // recent files: 57616 ...
 inline constexpr int ID_FILE_MRU_LAST = 57620;   // ... the handler's range ends here
 inline constexpr int RECENT_FILE_COUNT = 4;      // entries shown: 57616 to 57619
+inline constexpr int ID_EDIT_CLEAR = 57632;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
@@ -48,7 +50,6 @@ inline constexpr int ID_INDICATOR_PROGRESS = 61205;
 inline constexpr int ID_INDICATOR_LINK = 61206;
 inline constexpr int IDC_CHIPLIST = 61207;
 inline constexpr int IDC_AUTOSELECT = 61208;
-inline constexpr int AFX_IDW_TOOLBAR = 59392;
 
 // Controls of the two templates.
 inline constexpr int IDC_HEXEDIT = 1000;
@@ -73,6 +74,9 @@ struct PopupRes {
 std::span<const PopupRes> MainMenu();
 // The command item that stands directly on the menu bar after the popups.
 MenuItemRes MenuBarCommand();
+
+// ---- the hex editor's context menu 131 --------------------------------------
+std::span<const MenuItemRes> HexEditorMenu();
 
 // ---- accelerator table 128 --------------------------------------------------
 enum AccelFlags : unsigned { ACC_CTRL = 1, ACC_SHIFT = 2, ACC_ALT = 4 };
@@ -120,6 +124,14 @@ inline constexpr std::string_view TEXT_WELCOME = "欢迎访问Harvel";
 inline constexpr std::string_view TEXT_EMBOSSED = "Tavro";
 inline constexpr std::string_view TEXT_STATUSBAR_FAILED = "Unable to create Statusbar.";
 inline constexpr std::string_view TEXT_RECENT_PLACEHOLDER = "最近文件";
+// The device commands' boxes: their caption, the check's refusals and the
+// confirmations before a write or an erase.
+inline constexpr std::string_view TEXT_DEVICE_BOX_CAPTION = TEXT_PRODUCT;
+inline constexpr std::string_view TEXT_HARDWARE_ERROR_BOX = "硬件错误!!";
+inline constexpr std::string_view TEXT_NOT_RECOGNISED_BOX = "存储器类型无法识别!!";
+inline constexpr std::string_view TEXT_WRONG_CHIP_BOX = "存储器类型选择错误!请重新选择,建议<自动选择>!!";
+inline constexpr std::string_view TEXT_CONFIRM_WRITE = "您确认要写入此数据吗?";
+inline constexpr std::string_view TEXT_CONFIRM_ERASE = "您确认要擦除数据吗?";
 // Our own wording where the program leaves it open.
 inline constexpr std::string_view TEXT_SAVE_FAILED = "无法保存数据文件";
 inline constexpr std::string_view TEXT_READ_FAILED = "无法读取数据文件";
