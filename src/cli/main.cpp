@@ -15,7 +15,12 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "cli/DataOptions.h"
 #include "cli/Interrupt.h"
+#include "cli/Json.h"
+#include "cli/Report.h"
+#include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
 #include "device/DeviceChoice.h"
@@ -23,6 +28,7 @@
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
 #include "dumpfile/DumpFile.h"
+#include "dumpfile/DumpFormat.h"
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
@@ -38,15 +44,6 @@ using namespace device;
 namespace {
 
 namespace fs = std::filesystem;
-
-enum Exit : int {
-  EXIT_OK = 0,
-  EXIT_TRANSFER = 1,
-  EXIT_USAGE = 2,
-  EXIT_NO_PROGRAMMER = 3,
-  EXIT_CHIP = 4,
-  EXIT_DIFFERENCE = 5,
-};
 
 constexpr const char* kUsage =
     "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes] [-v] COMMAND\n"
@@ -65,6 +62,8 @@ constexpr const char* kUsage =
     "  erase         set every byte of the chip to 0xFF\n"
     "  list          list the programmers present, numbered, and whether they\n"
     "                can be opened\n"
+    "  blank         check that every byte of the chip is 0xFF\n"
+    "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
     "  FILE '-' is standard output for read, standard input for write and verify\n"
     "\n"
     "Options:\n"
@@ -73,26 +72,28 @@ constexpr const char* kUsage =
     "                a name, a different chip in the socket is refused\n"
     "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
-    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
-    "                latency-us=N\n"
+    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE,\n"
+    "                latency-us=N or write-protect\n"
     "  --device PATH use the programmer at PATH (as 'list' shows it) or number N\n"
     "                in 'list'; default: the first one found\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
     "  --verbose, -v print every feature transfer to stderr\n"
+    "  --verify, -V  write: read the chip back afterwards and compare\n"
+    "  --all         verify: list every differing range, not just the first\n"
+    "  --limit N     verify: list at most N ranges (implies --all; 0: all; the\n"
+    "                default is 20 on a terminal, all otherwise)\n"
+    "  --format FMT  bin, ihex or srec for FILE (default: by its extension:\n"
+    "                .hex .ihx Intel HEX, .srec .s19 .s28 .s37 .mot S-record,\n"
+    "                else raw bytes)\n"
+    "  --record-size N  read: 16 or 32 data bytes a HEX or S-record line (16)\n"
+    "  --json        identify, list, verify, blank, checksum: one JSON object\n"
+    "                on stdout\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
-    "different from --chip, 5 verify found a difference, 130 stopped by Ctrl+C\n"
-    "(SIGINT), 143 by SIGTERM, 129 by SIGHUP.\n";
-
-void Error(const std::string& text) { std::fprintf(stderr, "tavro-cli: %s\n", text.c_str()); }
-
-int Usage(const std::string& text) {
-  Error(text);
-  std::fprintf(stderr, "Try 'tavro-cli --help'.\n");
-  return EXIT_USAGE;
-}
+    "different from --chip, 5 verify found a difference or blank a byte that\n"
+    "is not 0xFF, 130 stopped by Ctrl+C (SIGINT), 143 by SIGTERM, 129 by SIGHUP.\n";
 
 struct Args {
   std::string simulate;
@@ -105,6 +106,7 @@ struct Args {
   bool yes = false;
   std::string command;
   std::string file;
+  DataOptions data;
 };
 
 // Returns -1 when parsing succeeded, else the exit status.
@@ -161,6 +163,8 @@ int Parse(int argc, char** argv, Args& a) {
       if (got == 2 || a.device.empty()) return Usage("--device needs a value");
       if (a.deviceGiven) return Usage("--device given twice");
       a.deviceGiven = true;
+    } else if (std::string err; (got = ParseDataOption(i, argc, argv, a.data, err)) != 0) {
+      if (got == 2) return Usage(err);
     } else if (arg.size() > 1 && arg[0] == '-') {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
@@ -172,7 +176,7 @@ int Parse(int argc, char** argv, Args& a) {
   a.command = words[0];
   const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
   const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
-                     a.command == "list";
+                     a.command == "list" || a.command == "blank" || a.command == "checksum";
   if (!known) return Usage("unknown command '" + a.command + "'");
   if (needsFile) {
     if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
@@ -186,51 +190,8 @@ int Parse(int argc, char** argv, Args& a) {
     a.chip = "auto";
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
+  if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
   return -1;
-}
-
-std::string Hex(unsigned v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-  return buf;
-}
-
-std::string ChipName(int type) { return std::string(ChipTable[type].name); }
-
-// The outcome texts: the system's own, and an English gloss.
-void Say(std::string_view text, const std::string& gloss) {
-  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
-}
-
-int SayAbsent(bool hint = true) {
-  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
-                      (hint ? "; 'tavro-cli list' says why" : ""));
-  // A programmer that is there but cannot be opened is named at once.
-  if (hint)
-    for (const UnopenableProgrammer& p : FindUnopenableProgrammers())
-      Error(AccessProblemLine(p));
-  return EXIT_NO_PROGRAMMER;
-}
-
-int SayCheck(const CheckResult& r, int wanted) {
-  switch (r.verdict) {
-    case CheckVerdict::Passed: return EXIT_OK;
-    case CheckVerdict::Absent: return SayAbsent();
-    case CheckVerdict::TransferFailed:
-      Say("失败", "a transfer to the programmer failed");
-      return EXIT_TRANSFER;
-    case CheckVerdict::HardwareError:
-      Say(res::TEXT_HARDWARE_ERROR_BOX, "hardware error: the programmer found no chip");
-      return EXIT_CHIP;
-    case CheckVerdict::NotRecognised:
-      Say(res::TEXT_NOT_RECOGNISED_BOX, "the chip was not recognised");
-      return EXIT_CHIP;
-    case CheckVerdict::WrongChip:
-      Say(res::TEXT_WRONG_CHIP_BOX, "the chip in the socket is a " + ChipName(r.chipFound) +
-                                        ", not the " + ChipName(wanted) + " given with --chip");
-      return EXIT_CHIP;
-  }
-  return EXIT_TRANSFER;
 }
 
 bool Confirm(const std::string& question) {
@@ -316,15 +277,13 @@ int RunList(bool simulated) {
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
-int Run(int argc, char** argv) {
-  Args a;
-  if (const int r = Parse(argc, argv, a); r >= 0) return r;
-
+int RunCommand(const Args& a) {
   std::string error;
   if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
   if (a.verbose) device::LogTransfersTo(stderr);
-  if (a.command == "list") return RunList(a.simulateGiven || std::getenv("TAVRO_SIMULATE") != nullptr);
+  if (a.command == "list")
+    return a.data.json ? RunListJson() : RunList(a.simulateGiven || std::getenv("TAVRO_SIMULATE") != nullptr);
   if (a.deviceGiven) {
     std::string path = a.device;
     // A number counts the programmers as `list` does, unless a path is called so.
@@ -350,7 +309,8 @@ int Run(int argc, char** argv) {
                     "; try again when it has finished");
     return EXIT_TRANSFER;
   }
-  const std::string fileName = a.file == "-" ? std::string("standard output") : a.file;
+  const bool piped = a.file == "-";
+  const std::string fileName = piped ? std::string("standard output") : a.file;
 
   CliHost host(IsTerminal(stderr));
   host.SetChipSelection(1);
@@ -392,18 +352,21 @@ int Run(int argc, char** argv) {
       host.Dispatcher().Pump();
       if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
+    if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
   }
+  if (a.command == "blank") return RunBlank(host, a.data, wanted);
+  if (a.command == "checksum") return RunChecksum(host, a.data, wanted);
 
   ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
+    const std::string inName = piped ? std::string("standard input") : a.file;
     dumpfile::LoadedDump dump =
-        a.file == "-" ? dumpfile::LoadDumpStream(stdin, ops::g_chipCapacity, "standard input")
-                      : dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
+        piped ? dumpfile::LoadDumpStreamAs(stdin, ops::g_chipCapacity, FormatFor(a.data, a.file), inName)
+              : dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
     if (!dump.error.empty()) return Usage(dump.error);
-    const std::string inName = a.file == "-" ? std::string("standard input") : a.file;
     if (dump.longer && dump.sizeKnown)
       std::fprintf(stderr,
                    "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
@@ -415,12 +378,14 @@ int Run(int argc, char** argv) {
                    "tavro-cli: warning: %s holds more than %u bytes; only the first %u (the %s) are %s\n",
                    inName.c_str(), unsigned(ops::g_chipCapacity), unsigned(ops::g_chipCapacity),
                    ChipName(ops::g_chipType).c_str(), kind == OpKind::Write ? "written" : "compared");
-    else if (dump.fileSize < ops::g_chipCapacity)
+    else if (dump.fileSize < ops::g_chipCapacity && FormatFor(a.data, a.file) == dumpfile::DumpFormat::Binary)
       // An empty file among them: it would write a blank chip without a word.
       std::fprintf(stderr, "tavro-cli: note: %s holds %llu bytes; the other %llu of the %s count as 0xFF\n",
                    inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
                    static_cast<unsigned long long>(ops::g_chipCapacity - dump.fileSize),
                    ChipName(ops::g_chipType).c_str());
+    if (kind == OpKind::Verify && a.data.all)
+      return RunVerifyAll(host, a.data, wanted, a.file, std::move(dump.bytes));
     host.Image() = std::move(dump.bytes);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
@@ -432,67 +397,21 @@ int Run(int argc, char** argv) {
     }
   }
 
-  ops::WorkerRunner runner;
-  std::atomic<bool> ended{false};
   ops::WorkerReport report;
-  const StartReport start = StartWorker(host, runner, kind, [&](const WorkerReport& r) {
-    report = r;
-    // Queued behind the worker's last notification, so it is seen after it.
-    if (!host.Dispatcher().Post([&ended] { ended.store(true, std::memory_order_release); }))
-      ended.store(true, std::memory_order_release);
-  });
-  host.Dispatcher().Pump();
-  switch (start.result) {
-    case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, wanted);
-    case StartResult::Busy:
-    case StartResult::ThreadFailed:
-      Error("cannot start the operation's thread");
-      return EXIT_TRANSFER;
-  }
-  // A stop signal stops the worker at its next block; it ends by itself
-  // then, so every block it finished is counted.
-  while (!ended.load(std::memory_order_acquire)) {
-    if (StopSignal() != 0) runner.RequestStop();
-    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(20));
-  }
-  host.Dispatcher().Pump();
-  runner.RequestStopAndJoin();
+  if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read, fileName)) return *failed;
+  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, a.data, report);
 
   switch (report.outcome) {
     case WorkerOutcome::Success: break;
-    case WorkerOutcome::Absent: return SayAbsent();
-    case WorkerOutcome::TransferFailed:
-      Say("失败", "a transfer to the programmer failed" +
-                      std::string(kind == ops::OpKind::Read ? "; " + fileName + " was not written" : ""));
-      return EXIT_TRANSFER;
     case WorkerOutcome::Difference: {
       Say("失败", "the chip differs from the file");
       const VerifyDifference& d = *report.difference;
-      std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
-                  Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
+      if (!a.data.json)
+        std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
+                    Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
       return EXIT_DIFFERENCE;
     }
-    case WorkerOutcome::Stopped: {
-      if (StopSignal() == 0) {
-        Error("the operation was stopped");
-        return EXIT_TRANSFER;
-      }
-      const bool blocks64 = kind == OpKind::Write || kind == OpKind::Erase;
-      const unsigned done =
-          unsigned(host.StepsDone()) * (blocks64 ? device::WRITE_BLOCK_BYTES : device::READ_BLOCK_BYTES);
-      const unsigned total = unsigned(ops::g_chipCapacity);
-      std::string what = "stopped after " + std::to_string(std::min(done, total)) + " of " +
-                         std::to_string(total) + " bytes ";
-      switch (kind) {
-        case OpKind::Write: what += done == 0 ? "written; the chip is unchanged" : "written; the chip is partly written"; break;
-        case OpKind::Erase: what += done == 0 ? "erased; the chip is unchanged" : "erased; the chip is partly erased"; break;
-        case OpKind::Read: what += "read; " + fileName + " was not written"; break;
-        case OpKind::Verify: what += "compared; no difference in them"; break;
-      }
-      Error(what);
-      return StopExitStatus(StopSignal());
-    }
+    default: break;  // RunOperation has said the rest
   }
 
   if (kind == OpKind::Read) {
@@ -500,8 +419,11 @@ int Run(int argc, char** argv) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = a.file == "-" ? dumpfile::WriteStream(stdout, host.Image(), "standard output")
-                                          : dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    const std::string err =
+        piped ? dumpfile::WriteDumpStream(stdout, host.Image(), FormatFor(a.data, a.file), a.data.recordSize,
+                                          ChipName(g_chipType), fileName)
+              : dumpfile::WriteDumpAtomic(PathFromUtf8(a.file), host.Image(), FormatFor(a.data, a.file),
+                                          a.data.recordSize, ChipName(g_chipType));
     if (StopSignal() != 0) {
       Error(err.empty() ? "stopped after the read; " + fileName + " was written in full"
                         : "stopped; " + fileName + " was not written");
@@ -521,7 +443,18 @@ int Run(int argc, char** argv) {
                            : kind == OpKind::Verify ? "the chip equals the file in all " + bytes
                                                     : bytes + " erased";
   Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " + done);
+  if (kind == OpKind::Read) PrintReadChecksums(host.Image());
+  if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
   return EXIT_OK;
+}
+
+int Run(int argc, char** argv) {
+  Args a;
+  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+  const int code = RunCommand(a);
+  // A script reads one object, whatever the outcome.
+  if (a.data.json) PrintJsonFallback(a.command, code);
+  return code;
 }
 
 }  // namespace

@@ -421,6 +421,7 @@ LoadedDump LoadDump(const fs::path& path, std::size_t capacity) {
     out.error = Describe(path) + " is not a regular file";
     return out;
   }
+  if (stream && capacity == 0) return out;  // only looked at: a pipe is read once
   if (stream) {
 #ifdef _WIN32
     std::FILE* f = ::_wfopen(path.c_str(), L"rb");

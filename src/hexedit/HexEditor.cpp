@@ -9,6 +9,7 @@
 
 #include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::hexedit {
 
@@ -68,7 +69,7 @@ std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
 std::vector<MenuItem> HexEditorMenu() {
   std::vector<MenuItem> items;
   for (const res::MenuItemRes& r : res::HexEditorMenu())
-    items.push_back({r.id, std::string(r.text), r.id == 0, !r.grayed});
+    items.push_back({r.id, r.id == 0 ? std::string() : res::Tr(r.text), r.id == 0, !r.grayed});
   return items;
 }
 

@@ -55,7 +55,7 @@ std::wstring ObjectName(const std::string& path) {
 
 }  // namespace
 
-DeviceLockGrant AcquireDeviceLock(const std::string& path, bool create) {
+DeviceLockGrant AcquireDeviceLock(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_mutex);
   DeviceLockGrant grant;
   if (auto held = g_held[path].lock()) {
@@ -65,7 +65,6 @@ DeviceLockGrant AcquireDeviceLock(const std::string& path, bool create) {
   }
   auto holder = std::make_shared<Holder>();
 #ifdef _WIN32
-  (void)create;
   // The named object's existence is the lock: it lives until the last
   // handle to it closes, in whichever thread that happens.
   holder->handle = ::CreateMutexW(nullptr, FALSE, ObjectName(path).c_str());
@@ -75,10 +74,7 @@ DeviceLockGrant AcquireDeviceLock(const std::string& path, bool create) {
     return grant;
   }
 #else
-  int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-  if (create) flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY;
-  holder->fd = ::open(path.c_str(), flags, 0666);
-  if (holder->fd < 0 && create && errno == EACCES) holder->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  holder->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (holder->fd < 0) return grant;
   int rc;
   do {

@@ -23,8 +23,7 @@ struct DeviceLockGrant {
   std::shared_ptr<void> token;     // held while the lock is wanted
 };
 
-// create: make the file when it is missing (a simulated chip file); a device
-// node is never created.
-DeviceLockGrant AcquireDeviceLock(const std::string& path, bool create = false);
+// The path is opened, never created: Failed when it does not exist.
+DeviceLockGrant AcquireDeviceLock(const std::string& path);
 
 }  // namespace tavro::platform

@@ -25,8 +25,8 @@ bool IsRefusedWhileBusy(int command) {
 }
 
 std::string MainTitle(const std::optional<std::string>& path) {
-  std::string t(path ? *path : std::string(res::TEXT_UNTITLED));
-  t += res::TEXT_TITLE_SUFFIX;
+  std::string t(path ? *path : res::Tr(res::TEXT_UNTITLED));
+  t += res::Tr(res::TEXT_TITLE_SUFFIX);
   return t;
 }
 

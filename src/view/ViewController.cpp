@@ -125,7 +125,7 @@ void ViewController::ShowRefusal(const ops::CheckResult& check) {
 }
 
 int ViewController::DeviceBox(std::string_view text, unsigned style) {
-  return m_shell.ShowMessageBox(std::string(text), std::string(res::TEXT_DEVICE_BOX_CAPTION), style);
+  return m_shell.ShowMessageBox(res::Tr(text), res::Tr(res::TEXT_DEVICE_BOX_CAPTION), style);
 }
 
 void ViewController::OnOpenDump() {
@@ -147,17 +147,17 @@ void ViewController::LoadDumpFile(std::string path) {
   if (!ec) p = abs.lexically_normal();
   const std::string full = FromPath(p);
   if (!CanOpenForReading(p)) {
-    AppBox(std::string(res::TEXT_FILE_MISSING), platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_FILE_MISSING), platform::box::Ok);
     return;
   }
   AddRecent(full);
   const std::uint32_t capacity = ops::g_chipCapacity;
   dumpfile::LoadedDump dump = dumpfile::LoadDump(p, capacity);
   if (!dump.error.empty()) {
-    AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
     return;
   }
-  if (dump.longer) AppBox(std::string(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
+  if (dump.longer) AppBox(res::Tr(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
   m_shell.SetImage(dump.bytes);
   m_shell.SetTitle(MainTitle(full));
 }
@@ -175,7 +175,7 @@ void ViewController::OnSaveDump() {
   target = FromPath(p);
   // The dialog asked about the name typed; the name with ".bin" is asked here.
   if (appended && fs::exists(p, ec)) {
-    if (AppBox(target + "\n" + std::string(res::TEXT_OVERWRITE),
+    if (AppBox(target + "\n" + res::Tr(res::TEXT_OVERWRITE),
                platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
       return;
   }
@@ -184,7 +184,7 @@ void ViewController::OnSaveDump() {
   bytes.resize(capacity, 0xFF);
   const std::string err = dumpfile::WriteFileAtomic(p, bytes);
   if (!err.empty()) {
-    AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
     return;
   }
   AddRecent(target);

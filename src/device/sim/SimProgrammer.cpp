@@ -116,8 +116,8 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
     return kInvalidHandle;
   }
   if (!setup_.file.empty() && handles_.empty()) {
-    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file, true);
-    // A file that cannot be opened at all cannot be shared either: no lock.
+    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file);
+    // A file that is not there yet is locked once a write back makes it.
     if (grant.result == platform::LockResult::Busy) {
       if (why) *why = OpenFailure::Busy;
       return kInvalidHandle;
@@ -219,6 +219,14 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
     f = OpenFile(setup_.file, "wb");
     if (f == nullptr) return false;
     whole = true;
+    if (!fileLock_ && !handles_.empty()) {
+      platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file);
+      if (grant.result == platform::LockResult::Busy) {  // another process made it meanwhile
+        std::fclose(f);
+        return false;
+      }
+      fileLock_ = std::move(grant.token);
+    }
   } else if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < static_cast<long>(memory_.size())) {
     // A short file is brought to the chip's full size, so it always mirrors
     // the chip.
@@ -239,6 +247,7 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
 
 bool SimProgrammer::StoreBlockLocked(std::uint8_t block, const std::uint8_t* bytes) {
   if (memory_.empty()) return true;  // no chip: the programmer writes into the void
+  if (setup_.writeProtect) return true;  // the chip ignores the write; nobody is told
   const auto capacity = static_cast<std::uint32_t>(memory_.size());
   // Capacities are multiples of 64, so the block stays contiguous after the wrap.
   const std::uint32_t offset = (static_cast<std::uint32_t>(block) * kWriteBlock) % capacity;

@@ -14,7 +14,8 @@
 // Like a real programmer, the chip file is locked against other processes
 // while a handle is open (platform/DeviceLock.h): a second process's open
 // fails as busy. Taking the lock reloads the chip from the file, so a
-// process sees what another one wrote meanwhile.
+// process sees what another one wrote meanwhile. A file not made yet is
+// locked from the write that makes it.
 //
 // Thread-safe: any thread may call any member.
 

@@ -32,8 +32,8 @@ platform::Rect TemplateRect(const res::DialogControlRes& c, int bx, int by) {
 
 // The dialog filter with the patterns this system matches by.
 wxString DumpWildcard() {
-  return ToWx(std::string(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
-              "|" + std::string(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
+  return ToWx(res::Tr(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
+              "|" + res::Tr(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
 }
 
 }  // namespace
@@ -77,7 +77,7 @@ void CTavroView::DoDataExchange() {
   LayoutChildren();
   const platform::FontDesc dialogFont{std::string(res::DIALOG_FONT_FACE), -12};
   const std::string caption =
-      std::string(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
+      res::Tr(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
   m_wndLink.SetBackgroundColor(FromWxColour(GetBackgroundColour()));
   m_wndLink.Attach(&m_linkHost->Services(), caption, controls::SS_RIGHT | controls::SS_CENTERIMAGE | controls::SS_NOTIFY, dialogFont);
   m_wndHexEditor.Attach(m_hexHost->Services());
