@@ -46,7 +46,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes] [-v] COMMAND\n"
+    "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes]\n"
+    "                 [-v] COMMAND\n"
     "       tavro-cli [--simulate=SIM] [-v] list\n"
     "       tavro-cli --help | --version\n"
     "\n"

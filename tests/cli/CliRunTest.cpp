@@ -346,6 +346,8 @@ TEST_F(CliRun, BashCompletesCommandsOptionsAndChips) {
   } cases[] = {
       {"tavro-cli ver", "verify"},
       {"tavro-cli --de", "--device"},
+      {"tavro-cli --format i", "ihex"},
+      {"tavro-cli ch", "checksum"},
       {"tavro-cli --chip 24C1", "24C16 24C128"},
       {"tavro-cli read chip.b", "chip.bin"},
   };
