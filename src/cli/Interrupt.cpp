@@ -27,7 +27,9 @@ void Notice() {
 #ifdef _WIN32
   (void)::_write(2, kNotice, sizeof kNotice - 1);
 #else
-  (void)::write(2, kNotice, sizeof kNotice - 1);
+  if (::write(2, kNotice, sizeof kNotice - 1) < 0) {
+    // Nothing to do in a handler when stderr is gone.
+  }
 #endif
 }
 

@@ -273,8 +273,10 @@ void KeepOwnerAndMode(std::FILE* f, const fs::path& old) {
   const int fd = ::fileno(f);
   struct stat now {};
   if (::fstat(fd, &now) == 0 && (now.st_uid != st.st_uid || now.st_gid != st.st_gid)) {
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && now.st_gid != st.st_gid)
-      (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
+    // Failing both, the file stays the user's own, as a new file would be.
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0 && now.st_gid != st.st_gid &&
+        ::fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    }
   }
   (void)::fchmod(fd, st.st_mode & 07777);  // after chown, which clears set-id bits
 #endif
