@@ -28,6 +28,12 @@ if(EXISTS ${TAVRO_PKG_SRC}/bash-completion/tavro-cli)
           DESTINATION share/bash-completion/completions COMPONENT cli)
 endif()
 
+# Bash completion, where bash-completion loads it on demand.
+if(TARGET tavro-cli)
+  install(FILES ${TAVRO_PKG_SRC}/completion/tavro-cli
+          DESTINATION share/bash-completion/completions)
+endif()
+
 # Man pages carry the project version and are installed compressed, as
 # Debian expects. gzip -n keeps the output free of timestamps.
 find_program(TAVRO_GZIP gzip)

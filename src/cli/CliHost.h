@@ -18,6 +18,9 @@
 
 namespace tavro::cli {
 
+// One progress line that fits columns terminal columns.
+std::string ProgressLine(const char* label, int done, int total, int columns);
+
 class CliHost : public ops::OpsHost {
  public:
   explicit CliHost(bool progressBar);
@@ -37,6 +40,9 @@ class CliHost : public ops::OpsHost {
   // Main thread only.
   std::vector<std::uint8_t>& Image() { return m_image; }
   int LastState() const { return m_lastState; }
+  // Blocks the running (or stopped) operation has completed; read once its
+  // worker has been joined.
+  int StepsDone() const { return m_done; }
 
  private:
   void Handle(int kind, int value);

@@ -11,6 +11,9 @@ namespace tavro::cli {
 // True when the stream is an interactive terminal.
 bool IsTerminal(std::FILE* stream);
 
+// The terminal's width in columns (COLUMNS when it cannot be asked, else 80).
+int TerminalColumns(std::FILE* stream);
+
 // Lets a Windows console show the UTF-8 texts; nothing elsewhere.
 void PrepareConsole();
 

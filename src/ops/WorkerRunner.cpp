@@ -35,6 +35,10 @@ bool WorkerRunner::Launch(std::function<void(std::stop_token)> body) {
   }
 }
 
+void WorkerRunner::RequestStop() {
+  if (m_thread.joinable()) m_thread.request_stop();
+}
+
 void WorkerRunner::RequestStopAndJoin() {
   if (!m_thread.joinable()) return;
   m_thread.request_stop();

@@ -30,6 +30,9 @@ class WorkerRunner {
   // True from a successful Start until the worker's routine has returned.
   bool Running() const;
 
+  // Asks the worker to stop at its next block boundary, without waiting.
+  void RequestStop();
+
   // Asks the worker to stop and waits until it has ended. No-op when none.
   void RequestStopAndJoin();
 
