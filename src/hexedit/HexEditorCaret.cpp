@@ -74,9 +74,9 @@ void CHexEditor::SetCaret(int offset, CaretArea area) {
 void CHexEditor::SetSelection(int start, int end) {
   Entry e(*this);
   // An owner's ends are kept to what a selection can be: -1, or 0..length.
-  auto end_ = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
-  start = end_(start);
-  end = start == -1 ? -1 : end_(end);
+  auto clampToLength = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
+  start = clampToLength(start);
+  end = start == -1 ? -1 : clampToLength(end);
   SetSelectionImpl(start, end);
 }
 

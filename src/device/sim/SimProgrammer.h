@@ -64,7 +64,7 @@ class SimProgrammer final : public HidPlatform {
   // cannot be read.
   static std::unique_ptr<SimProgrammer> Create(const SimSetup& setup, std::string& error);
 
-  const SimSetup& Setup() const { return setup_; }
+  const SimSetup& Setup() const { return m_setup; }
 
   // Observation for tests.
   std::vector<SimTransfer> Transfers() const;
@@ -99,18 +99,18 @@ class SimProgrammer final : public HidPlatform {
   bool CopyString(HidHandle h, const char* text, char16_t* buf, std::size_t bytes);
   void WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 
-  const SimSetup setup_;
-  mutable std::mutex mutex_;
-  std::vector<std::uint8_t> memory_;
-  std::uint8_t selectedType_ = 0;
-  std::uint32_t readAddress_ = 0;
-  std::uint64_t featureTransfers_ = 0;
-  bool failAtUsed_ = false;
-  bool unplugged_ = false;
-  HidHandle nextHandle_ = 1;
-  std::set<platform::hid::HidHandle> handles_;
-  std::shared_ptr<void> fileLock_;  // held while any handle is open
-  std::deque<SimTransfer> log_;
+  const SimSetup m_setup;
+  mutable std::mutex m_mutex;
+  std::vector<std::uint8_t> m_memory;
+  std::uint8_t m_selectedType = 0;
+  std::uint32_t m_readAddress = 0;
+  std::uint64_t m_featureTransfers = 0;
+  bool m_failAtUsed = false;
+  bool m_unplugged = false;
+  HidHandle m_nextHandle = 1;
+  std::set<platform::hid::HidHandle> m_handles;
+  std::shared_ptr<void> m_fileLock;  // held while any handle is open
+  std::deque<SimTransfer> m_log;
 };
 
 }  // namespace tavro::device::sim
