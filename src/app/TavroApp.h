@@ -3,6 +3,7 @@
 // frame and view, the About command.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/snglinst.h>
@@ -30,6 +31,8 @@ class CTavroApp : public wxApp {
   CTavroApp();
   ~CTavroApp() override;
 
+  // Reads the command line before the toolkit starts (see the .cpp).
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() override;
 
@@ -38,7 +41,10 @@ class CTavroApp : public wxApp {
   void OnAbout();
 
  private:
-  bool ParseArguments(std::string& simulate, std::string& dumpPath, std::string& error);
+  bool ParseArguments(const std::vector<std::string>& args, std::string& error);
+
+  std::string m_simulate;
+  std::string m_dumpPath;
 
   std::unique_ptr<wxSingleInstanceChecker> m_instance;
   std::unique_ptr<Profile> m_profile;
