@@ -17,6 +17,7 @@
 #include "device/AccessCheck.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/Desktop.h"
+#include "platform/InstanceLock.h"
 #include "device/HidBackend.h"
 #include "platform/wx/WxDesktop.h"
 #include "platform/wx/WxDrawContext.h"
@@ -125,10 +126,10 @@ bool CTavroApp::EnsureSingleInstance() {
   std::error_code ec;
   std::string dir = (runtime && *runtime && std::filesystem::is_directory(runtime, ec)) ? runtime
                                                                                        : m_profile->Folder();
-  m_instance = std::make_unique<wxSingleInstanceChecker>();
+  m_instance = std::make_unique<platform::InstanceLock>();
+  using Lock = platform::InstanceLock;
   // A guard that cannot be made does not stop start-up.
-  if (!m_instance->Create(wxS("PreventSecondInstance"), ToWx(dir))) return true;
-  if (m_instance->IsAnotherRunning()) {
+  if (m_instance->Acquire(dir, "PreventSecondInstance") == Lock::Result::HeldElsewhere) {
     platform::wx::ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
                    platform::box::Ok | platform::box::IconWarning);
     return false;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <wx/app.h>
-#include <wx/snglinst.h>
 
+namespace tavro::platform {
+class InstanceLock;
+}
 namespace tavro::frame::wx {
 class CMainFrame;
 }
@@ -46,7 +48,7 @@ class CTavroApp : public wxApp {
   std::string m_simulate;
   std::string m_dumpPath;
 
-  std::unique_ptr<wxSingleInstanceChecker> m_instance;
+  std::unique_ptr<platform::InstanceLock> m_instance;
   std::unique_ptr<Profile> m_profile;
   std::unique_ptr<Automation> m_automation;
   frame::wx::CMainFrame* m_frame = nullptr;
