@@ -31,10 +31,19 @@ const auto g_processStart = std::chrono::steady_clock::now();
 long long g_firstPaintMillis = -1;
 // Before GTK starts: overlay scroll bars would hide and cover the editor's,
 // and the OpenGL probe costs tens of megabytes. A user's own setting wins.
+//
+// The texts are Simplified Chinese, but the toolkit runs in the "C" locale,
+// so Pango tags them with no language and a pan-CJK font (one file for
+// Chinese, Japanese and Korean) shows its first, often Japanese, glyph
+// shapes. The text language is given to the font matcher (FC_LANG, which
+// the fonts' own rules test) and to Pango (PANGO_LANGUAGE, for text it
+// must assign a language itself) before either reads it.
 struct EarlyEnvironment {
   EarlyEnvironment() {
     ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     ::setenv("GDK_GL", "disable", 0);
+    ::setenv("FC_LANG", "zh-cn", 0);
+    ::setenv("PANGO_LANGUAGE", "zh-cn", 0);
   }
 } g_earlyEnvironment;
 }  // namespace
