@@ -115,6 +115,8 @@ void Automation::Run(const std::string& line) {
     m_view->HexEditor().SetCaret(offset, static_cast<hexedit::CaretArea>(area));
   } else if (verb == "char") {
     m_view->HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
+  } else if (verb == "link") {
+    m_view->Link().OnLinkClicked();
   } else if (verb == "about") {
     m_about();
   } else if (verb == "endmodal") {

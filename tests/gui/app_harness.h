@@ -58,7 +58,9 @@ class App {
  public:
   // home: the folder holding the profile and the runtime folder (shared by
   // two copies that must see each other).
-  App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {})
+  // extraEnv: NAME=VALUE entries that replace the inherited ones.
+  App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
+      std::vector<std::string> extraEnv = {})
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
     fs::create_directories(home / "config");
@@ -72,6 +74,10 @@ class App {
       if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
           v.rfind("TAVRO_", 0) == 0)
         continue;
+      bool replaced = false;
+      for (const auto& x : extraEnv)
+        if (v.rfind(x.substr(0, x.find('=') + 1), 0) == 0) replaced = true;
+      if (replaced) continue;
       env.push_back(v);
     }
     env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
@@ -79,6 +85,7 @@ class App {
     env.push_back("TAVRO_AUTOMATION=" + m_auto.string());
     env.push_back("GSETTINGS_BACKEND=memory");
     env.push_back("NO_AT_BRIDGE=1");
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);

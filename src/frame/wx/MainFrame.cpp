@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "platform/Desktop.h"
 #include "platform/LinkOpener.h"
 #include "frame/StatusPane.h"
 #include "device/ChipTable.h"
@@ -294,7 +295,11 @@ void CMainFrame::ExecuteCommand(int command) {
 
 void CMainFrame::OnOnlineSupport() {
   if (m_supportPage.empty()) return;
-  platform::OpenAddress(m_supportPage, platform::SW_SHOW);  // the outcome is not examined
+  // Off the window's thread (the opener may wait for seconds); the outcome
+  // is not examined.
+  const std::string page = m_supportPage;
+  platform::CurrentDesktop().RunInBackground(
+      [page] { return platform::OpenAddress(page, platform::SW_SHOW); }, [](int) {});
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& e) {
