@@ -10,6 +10,8 @@
 #include <wx/dialog.h>
 #include <wx/gdicmn.h>
 
+#include "device/HidBackend.h"
+#include "device/sim/SimProgrammer.h"
 #include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
 #include "view/wx/TavroView.h"
@@ -153,6 +155,9 @@ void Automation::WriteState() {
     s << "busy=" << m_view->Controller().IsBusy() << "\n";
     s << "lastOpMicros=" << m_view->Controller().LastOperationMicros() << "\n";
     s << "firstPaintMillis=" << FirstPaintMillis() << "\n";
+    // Feature transfers the simulated programmer has served (0 without it).
+    const auto* sim = dynamic_cast<const device::sim::SimProgrammer*>(&device::CurrentHidPlatform());
+    s << "simTransfers=" << (sim ? sim->FeatureTransferCount() : 0) << "\n";
     s << "readonly=" << m_view->HexEditor().IsReadOnly() << "\n";
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
