@@ -9,6 +9,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/LinkOpener.h"
+#include "platform/TonePlayer.h"
 #include "frame/StatusPane.h"
 #include "device/ChipTable.h"
 #include "frame/wx/CommandMap.h"
@@ -200,7 +201,13 @@ bool CMainFrame::CreatePaneBar() {
     bar.GetPane(i).SetBackColor(kPaneBack, kPaneBack);
     bar.InvalidateBar();
   }
-  m_status = std::make_unique<OpStatusHandler>(bar, [this] { return GetChipSelection(); });
+  // The outcome's beeps sound on a thread of their own: the window goes on
+  // painting meanwhile (at start-up, the identification's beep would
+  // otherwise hold back the first paint).
+  m_tones = std::make_unique<platform::TonePlayer>();
+  m_status = std::make_unique<OpStatusHandler>(
+      bar, [this] { return GetChipSelection(); },
+      [tones = m_tones.get()](unsigned hz, unsigned ms) { tones->Enqueue(hz, ms); });
   return true;
 }
 
