@@ -159,6 +159,17 @@ void Automation::WriteState() {
     const auto* sim = dynamic_cast<const device::sim::SimProgrammer*>(&device::CurrentHidPlatform());
     s << "simTransfers=" << (sim ? sim->FeatureTransferCount() : 0) << "\n";
     s << "readonly=" << m_view->HexEditor().IsReadOnly() << "\n";
+    {
+      // Where the editor's cells are, for a test that clicks one: the
+      // editor's origin on the screen, its cell size and hex column, all in
+      // the window's units, and the window's scale factor.
+      hexedit::CHexEditor& ed = m_view->HexEditor();
+      const wxPoint origin = m_view->HexHost()->GetScreenPosition();
+      s << "caret=" << ed.GetCaretOffset() << "\n";
+      s << "hexcells=" << origin.x << "," << origin.y << "," << ed.GetCharWidth() << ","
+        << ed.GetCharHeight() << "," << ed.GetHexX() << "\n";
+      s << "scale=" << m_view->HexHost()->GetContentScaleFactor() << "\n";
+    }
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
       s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";

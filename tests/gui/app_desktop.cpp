@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program on desktops unlike a bare X server: a slow browser
-// start.
+// start, a screen at twice the resolution.
 #include <sys/stat.h>
 
 #include "app_harness.h"
@@ -45,6 +45,52 @@ TEST(AppDesktop, ASlowOpenerNeverHoldsTheWindow) {
   EXPECT_EQ(s["box0"], "tavro|Unable to open hyperlink:");  // the rest is on the lines after
   app.Send({"answer 1"});
   app.WaitIdle();
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+std::vector<int> Numbers(const std::string& csv) {
+  std::vector<int> out;
+  std::stringstream in(csv);
+  for (std::string item; std::getline(in, item, ',');) out.push_back(std::atoi(item.c_str()));
+  return out;
+}
+
+// Under GDK_SCALE=2 the editor lays out in the window's units as at scale 1
+// (the same cells), and a click on a byte's digits, in the screen's real
+// pixels, puts the caret on that byte.
+TEST(AppDesktop, AtScaleTwoAClickLandsOnTheByteUnderThePointer) {
+  TAVRO_NEED_DISPLAY();
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xdotool";
+  const fs::path home = FreshDir("scale2");
+  State one, two;
+  {
+    App app("24C128", home);
+    one = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; });
+    app.Send({"close"});
+    ASSERT_EQ(app.WaitExit(), std::optional<int>(0));
+  }
+  App app("24C128", home, {}, {"GDK_SCALE=2"});
+  two = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; });
+  ASSERT_EQ(two["scale"], "2");
+  const std::vector<int> c1 = Numbers(one["hexcells"]), c2 = Numbers(two["hexcells"]);
+  ASSERT_EQ(c2.size(), 5u);
+  EXPECT_EQ(std::vector<int>(c2.begin() + 2, c2.end()), std::vector<int>(c1.begin() + 2, c1.end()));
+  EXPECT_EQ(two["hexeditor"], one["hexeditor"]);
+
+  struct Target {
+    int row, column, offset;
+  } targets[] = {{2, 3, 19}, {0, 7, 7}, {5, 0, 40}};
+  for (const Target& t : targets) {
+    const int cw = c2[2], ch = c2[3], hexX = c2[4];
+    // The middle of the byte's low digit, in the screen's pixels.
+    const int x = 2 * (c2[0] + hexX + 3 * t.column * cw + cw + cw / 2);
+    const int y = 2 * (c2[1] + t.row * ch + ch / 2);
+    const std::string cmd = "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    State s = app.WaitUntil([&](State& st) { return st["caret"] == std::to_string(t.offset); }, 10s);
+    EXPECT_EQ(s["caret"], std::to_string(t.offset)) << t.row << "," << t.column;
+  }
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/dcscreen.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
@@ -209,9 +210,14 @@ const wxBitmap& LookupBitmap(std::string_view name) {
 }
 
 int FontDpi() {
+  // Per logical pixel, the unit windows and fonts are laid out in: under
+  // GDK_SCALE=2 the screen reports twice the resolution, but a 12-pixel
+  // font is still 12 of the window's pixels (drawn with 24 real ones).
   static const int dpi = [] {
     const wxSize ppi = wxScreenDC().GetPPI();
-    return ppi.y > 0 ? ppi.y : 96;
+    const double scale = wxDisplay(0u).GetScaleFactor();
+    const int logical = static_cast<int>(std::lround(ppi.y / (scale > 0 ? scale : 1.0)));
+    return logical > 0 ? logical : 96;
   }();
   return dpi;
 }

@@ -147,8 +147,14 @@ void WxWindowAdapter::PaintFrame() {
   if (!m_target) return;
   const wxSize size = m_target->GetClientSize();
   const int w = std::max(size.x, 1), h = std::max(size.y, 1);
-  if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
-    m_buffer = wxBitmap(w, h, 24);
+  // The buffer has the window's scale factor (2 under GDK_SCALE=2): the
+  // handler draws in the window's own (logical) units, as the mouse reports
+  // them, and the toolkit renders text and lines at the full resolution.
+  const double scale = m_target->GetContentScaleFactor();
+  if (!m_buffer.IsOk() || m_buffer.GetScaleFactor() != scale || m_buffer.GetScaledWidth() != w ||
+      m_buffer.GetScaledHeight() != h) {
+    m_buffer = wxBitmap();
+    m_buffer.CreateScaled(w, h, 24, scale);
   }
   wxMemoryDC mdc(m_buffer);
   mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
@@ -175,9 +181,12 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
   // frame would convert all of it.
   const Rect r = CaretRect();
   const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
-  const int x1 = std::min(r.right, m_buffer.GetWidth()), y1 = std::min(r.bottom, m_buffer.GetHeight());
+  const int x1 = std::min<int>(r.right, static_cast<int>(m_buffer.GetScaledWidth()));
+  const int y1 = std::min<int>(r.bottom, static_cast<int>(m_buffer.GetScaledHeight()));
   if (x0 >= x1 || y0 >= y1) return;
-  wxBitmap cell(x1 - x0, y1 - y0, 24);
+  // Logical units as the frame; its pixels are the frame's (scaled) ones.
+  wxBitmap cell;
+  cell.CreateScaled(x1 - x0, y1 - y0, 24, m_buffer.GetScaleFactor());
   {
     wxMemoryDC cdc(cell);
     cdc.Blit(0, 0, x1 - x0, y1 - y0, &frame, x0, y0);
@@ -186,9 +195,9 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
     wxNativePixelData data(cell);
     if (!data) return;
     wxNativePixelData::Iterator row(data);
-    for (int y = 0; y < y1 - y0; ++y) {
+    for (int y = 0; y < data.GetHeight(); ++y) {
       wxNativePixelData::Iterator p = row;
-      for (int x = 0; x < x1 - x0; ++x, ++p) {
+      for (int x = 0; x < data.GetWidth(); ++x, ++p) {
         p.Red() = 255 - p.Red();
         p.Green() = 255 - p.Green();
         p.Blue() = 255 - p.Blue();
