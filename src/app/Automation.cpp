@@ -167,7 +167,9 @@ void Automation::WriteState() {
       const wxPoint origin = m_view->HexHost()->GetScreenPosition();
       s << "caret=" << ed.GetCaretOffset() << "\n";
       s << "hexcells=" << origin.x << "," << origin.y << "," << ed.GetCharWidth() << ","
-        << ed.GetCharHeight() << "," << ed.GetHexX() << "\n";
+        << ed.GetCharHeight() << "," << ed.GetHexX() << "," << ed.GetCharsX() << "\n";
+      const wxSize inner = m_view->HexHost()->GetClientSize();
+      s << "hexclient=" << inner.x << "," << inner.y << "\n";
       s << "scale=" << m_view->HexHost()->GetContentScaleFactor() << "\n";
     }
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,

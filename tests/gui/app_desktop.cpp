@@ -74,7 +74,7 @@ TEST(AppDesktop, AtScaleTwoAClickLandsOnTheByteUnderThePointer) {
   two = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; });
   ASSERT_EQ(two["scale"], "2");
   const std::vector<int> c1 = Numbers(one["hexcells"]), c2 = Numbers(two["hexcells"]);
-  ASSERT_EQ(c2.size(), 5u);
+  ASSERT_EQ(c2.size(), 6u);
   EXPECT_EQ(std::vector<int>(c2.begin() + 2, c2.end()), std::vector<int>(c1.begin() + 2, c1.end()));
   EXPECT_EQ(two["hexeditor"], one["hexeditor"]);
 
@@ -91,6 +91,27 @@ TEST(AppDesktop, AtScaleTwoAClickLandsOnTheByteUnderThePointer) {
     State s = app.WaitUntil([&](State& st) { return st["caret"] == std::to_string(t.offset); }, 10s);
     EXPECT_EQ(s["caret"], std::to_string(t.offset)) << t.row << "," << t.column;
   }
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+// With the desktop's text one and a half times as large, the fixed frame
+// still shows whole editor rows, all three columns, and the status bar.
+TEST(AppDesktop, LargerTextCutsNothingOff) {
+  TAVRO_NEED_DISPLAY();
+  const fs::path home = FreshDir("dpi15");
+  App app("24C128", home, {}, {"GDK_DPI_SCALE=1.5"});
+  State s = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; });
+  const std::vector<int> cells = Numbers(s["hexcells"]), inner = Numbers(s["hexclient"]);
+  const std::vector<int> client = Numbers(s["client"]), bar = Numbers(s["statusbar"]);
+  ASSERT_EQ(cells.size(), 6u);
+  ASSERT_EQ(inner.size(), 2u);
+  ASSERT_EQ(bar.size(), 4u);
+  const int cw = cells[2], ch = cells[3], charsX = cells[5];
+  EXPECT_LE(charsX + 8 * cw, inner[0]) << "the character column is cut off";
+  EXPECT_GE(inner[1] / ch, 1) << "not one whole row";
+  EXPECT_LE(bar[1] + bar[3], client[1]);
+  EXPECT_LE(bar[0] + bar[2], client[0]);
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
