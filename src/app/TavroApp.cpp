@@ -12,6 +12,7 @@
 #include "platform/wx/WxMessageBox.h"
 #include "app/Automation.h"
 #include "app/GtkStyle.h"
+#include "app/Language.h"
 #include "app/Profile.h"
 #include "view/wx/TavroView.h"
 #include "device/AccessCheck.h"
@@ -31,21 +32,25 @@ const auto g_processStart = std::chrono::steady_clock::now();
 long long g_firstPaintMillis = -1;
 // Before GTK starts: overlay scroll bars would hide and cover the editor's,
 // and the OpenGL probe costs tens of megabytes. A user's own setting wins.
-//
-// The texts are Simplified Chinese, but the toolkit runs in the "C" locale,
-// so Pango tags them with no language and a pan-CJK font (one file for
-// Chinese, Japanese and Korean) shows its first, often Japanese, glyph
-// shapes. The text language is given to the font matcher (FC_LANG, which
-// the fonts' own rules test) and to Pango (PANGO_LANGUAGE, for text it
-// must assign a language itself) before either reads it.
 struct EarlyEnvironment {
   EarlyEnvironment() {
     ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
     ::setenv("GDK_GL", "disable", 0);
-    ::setenv("FC_LANG", "zh-cn", 0);
-    ::setenv("PANGO_LANGUAGE", "zh-cn", 0);
   }
 } g_earlyEnvironment;
+
+// The toolkit runs in the "C" locale, so Pango tags the texts with no
+// language and a pan-CJK font (one file for Chinese, Japanese and Korean)
+// shows its first, often Japanese, glyph shapes for the Chinese texts. When
+// the texts are Chinese, the language goes to the font matcher (FC_LANG,
+// which the fonts' own rules test) and to Pango (PANGO_LANGUAGE, for text
+// it must assign a language itself), before either first reads it: both
+// read it once, at the first font lookup, which comes with the first window.
+void SetTextLanguage(const std::string& language) {
+  if (!language.empty()) return;  // a translation: its texts need no CJK shapes
+  ::setenv("FC_LANG", "zh-cn", 0);
+  ::setenv("PANGO_LANGUAGE", "zh-cn", 0);
+}
 }  // namespace
 
 wxIMPLEMENT_APP(tavro::app::CTavroApp);
@@ -139,7 +144,7 @@ bool CTavroApp::EnsureSingleInstance() {
   using Lock = platform::InstanceLock;
   // A guard that cannot be made does not stop start-up.
   if (m_instance->Acquire(dir, "PreventSecondInstance") == Lock::Result::HeldElsewhere) {
-    platform::wx::ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
+    platform::wx::ShowMessageBox(nullptr, res::Tr(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
                    platform::box::Ok | platform::box::IconWarning);
     return false;
   }
@@ -170,10 +175,20 @@ bool CTavroApp::OnInit() {
   if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
     m_automation = std::make_unique<Automation>(dir);
   m_profile = std::make_unique<Profile>();
+  const std::string language = InstallLanguage(m_profile->Setting(res::SETTING_LANGUAGE));
+  SetTextLanguage(language);
   if (!EnsureSingleInstance()) return false;
 
   ApplyCompactGtkStyle();
   for (const auto& r : res::EmbeddedResources()) platform::wx::RegisterBitmapResource(r.name, r.data, r.size);
+  // An image with words in it may have a variant per language ("BM1.en"),
+  // which then stands in for it.
+  const std::string suffix = "." + language;
+  for (const auto& r : res::EmbeddedResources()) {
+    const std::string name = r.name;
+    if (!language.empty() && name.size() > suffix.size() && name.ends_with(suffix))
+      platform::wx::RegisterBitmapResource(name.substr(0, name.size() - suffix.size()), r.data, r.size);
+  }
   platform::wx::WxDesktop& desktop = platform::wx::InstallWxDesktop();
   desktop.SetParentProvider([this]() -> wxWindow* { return m_frame; });
 

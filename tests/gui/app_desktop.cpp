@@ -30,7 +30,7 @@ TEST(AppDesktop, ASlowOpenerNeverHoldsTheWindow) {
   WriteScript(bin / "xdg-settings", "exit 1\n");
   WriteScript(bin / "xdg-mime", "exit 1\n");
   const char* path = std::getenv("PATH");
-  App app("absent", home, {}, {"PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
+  App app("absent", home, {}, {"LANG=C", "PATH=" + bin.string() + ":" + (path ? path : "/usr/bin:/bin")});
   ASSERT_FALSE(app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; }).empty());
 
   ASSERT_TRUE(app.Send({"link"}));
@@ -70,7 +70,7 @@ TEST(AppDesktop, AtScaleTwoAClickLandsOnTheByteUnderThePointer) {
     app.Send({"close"});
     ASSERT_EQ(app.WaitExit(), std::optional<int>(0));
   }
-  App app("24C128", home, {}, {"GDK_SCALE=2"});
+  App app("24C128", home, {}, {"LANG=C", "GDK_SCALE=2"});
   two = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; });
   ASSERT_EQ(two["scale"], "2");
   const std::vector<int> c1 = Numbers(one["hexcells"]), c2 = Numbers(two["hexcells"]);
@@ -100,7 +100,7 @@ TEST(AppDesktop, AtScaleTwoAClickLandsOnTheByteUnderThePointer) {
 TEST(AppDesktop, LargerTextCutsNothingOff) {
   TAVRO_NEED_DISPLAY();
   const fs::path home = FreshDir("dpi15");
-  App app("24C128", home, {}, {"GDK_DPI_SCALE=1.5"});
+  App app("24C128", home, {}, {"LANG=C", "GDK_DPI_SCALE=1.5"});
   State s = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["busy"] == "0"; });
   const std::vector<int> cells = Numbers(s["hexcells"]), inner = Numbers(s["hexclient"]);
   const std::vector<int> client = Numbers(s["client"]), bar = Numbers(s["statusbar"]);

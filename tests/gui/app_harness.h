@@ -58,9 +58,11 @@ class App {
  public:
   // home: the folder holding the profile and the runtime folder (shared by
   // two copies that must see each other).
-  // extraEnv: NAME=VALUE entries that replace the inherited ones.
+  // The language settings of the test run are replaced: LANG=C unless
+  // language names other settings ("LANGUAGE=en"). Other NAME=VALUE entries
+  // there (GDK_SCALE=2) replace the inherited ones too.
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
-      std::vector<std::string> extraEnv = {})
+      std::vector<std::string> language = {"LANG=C"})
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
     fs::create_directories(home / "config");
@@ -72,10 +74,11 @@ class App {
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-          v.rfind("TAVRO_", 0) == 0)
+          v.rfind("TAVRO_", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 ||
+          v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0)
         continue;
       bool replaced = false;
-      for (const auto& x : extraEnv)
+      for (const auto& x : language)
         if (v.rfind(x.substr(0, x.find('=') + 1), 0) == 0) replaced = true;
       if (replaced) continue;
       env.push_back(v);
@@ -85,7 +88,7 @@ class App {
     env.push_back("TAVRO_AUTOMATION=" + m_auto.string());
     env.push_back("GSETTINGS_BACKEND=memory");
     env.push_back("NO_AT_BRIDGE=1");
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    env.insert(env.end(), language.begin(), language.end());
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
