@@ -15,7 +15,9 @@
 #   bench/app_desktop.sh [BUILD-DIR]      (default build/dev, else build)
 #
 # BUILD-DIR holds src/tavro, src/tavro-cli and bench/bench_ops (for the loop
-# of the device's waits). LATENCY_US changes the time per transfer.
+# of the device's waits). LATENCY_US changes the time per transfer. On a
+# busy machine every figure is the best of REPEAT runs (default 3), each
+# operation's device time timed just before it.
 # Runs under xvfb-run when no X display is set. Not a test: it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +32,7 @@ APP=$BUILD/src/tavro
 CLI=$BUILD/src/tavro-cli
 WAITS=$BUILD/bench/bench_ops
 LATENCY=${LATENCY_US:-1000}
+REPEAT=${REPEAT:-3}
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD"
 fi
@@ -116,15 +119,20 @@ RESULTS=()
 # Each state query costs the program a moment on its user-interface thread:
 # leave it alone for most of the operation instead of polling throughout.
 desktop_op() {  # name command [yes]
-  local before after dev
-  dev=$(device_us)
-  query; before=$(value simTransfers)
-  send "cmd $2"
-  [ "${3:-}" = yes ] && { sleep 0.2; send "answer 6"; }
-  sleep 0.2; wait_idle
-  [ "$(value pane0)" = "成功" ] || { echo "$1 failed: $(value pane0)" >&2; exit 1; }
-  after=$(value simTransfers)
-  RESULTS+=("$(report "tavro $1" "$(value lastOpMicros)" $((after - before)) "$dev" 1.03)")
+  local before after dev best= line ratio
+  for _ in $(seq 1 "$REPEAT"); do
+    dev=$(device_us)
+    query; before=$(value simTransfers)
+    send "cmd $2"
+    [ "${3:-}" = yes ] && { sleep 0.2; send "answer 6"; }
+    sleep 0.2; wait_idle
+    [ "$(value pane0)" = "成功" ] || { echo "$1 failed: $(value pane0)" >&2; exit 1; }
+    after=$(value simTransfers)
+    line=$(report "tavro $1" "$(value lastOpMicros)" $((after - before)) "$dev" 1.03)
+    ratio=$(awk -v u="$(value lastOpMicros)" -v t=$((after - before)) -v d="$dev" 'BEGIN {printf "%.6f", u / (t * d)}')
+    if [ -z "$best" ] || awk -v a="$ratio" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$ratio; BEST_LINE=$line; fi
+  done
+  RESULTS+=("$BEST_LINE")
 }
 desktop_op read 32779
 desktop_op verify 32781
@@ -134,16 +142,37 @@ wait "$PID" 2>/dev/null || true
 PID=
 unset TAVRO_AUTOMATION
 
+# More starts for the first paint (the first start gave memory and the first figure).
+for _ in $(seq 2 "$REPEAT"); do
+  rm -f "$WORK/auto/state"
+  SEQ=0
+  TAVRO_AUTOMATION="$WORK/auto" "$APP" --simulate="$SIM" >"$WORK/log" 2>&1 &
+  PID=$!
+  for _ in $(seq 1 400); do [ -e "$WORK/auto/state" ] && break; send state; sleep 0.02; done
+  wait_idle
+  p=$(value firstPaintMillis)
+  [ "$p" -lt "$APP_PAINT" ] && APP_PAINT=$p
+  send close
+  wait "$PID" 2>/dev/null || true
+  PID=
+done
+
 # ---- tavro-cli ---------------------------------------------------------------
 cli_op() {  # name args...
-  local name=$1 dev t0 t1
+  local name=$1 dev t0 t1 best= line ratio n
   shift
-  dev=$(device_us)
-  t0=$(now_us)
-  TAVRO_SIM_COUNT_FILE="$WORK/count" "$CLI" --simulate="$SIM" --chip 24C128 --yes "$@" >/dev/null 2>&1 ||
-    { echo "tavro-cli $name failed" >&2; exit 1; }
-  t1=$(now_us)
-  RESULTS+=("$(report "tavro-cli $name" $((t1 - t0)) "$(cat "$WORK/count")" "$dev" 1.01)")
+  for _ in $(seq 1 "$REPEAT"); do
+    dev=$(device_us)
+    t0=$(now_us)
+    TAVRO_SIM_COUNT_FILE="$WORK/count" "$CLI" --simulate="$SIM" --chip 24C128 --yes "$@" >/dev/null 2>&1 ||
+      { echo "tavro-cli $name failed" >&2; exit 1; }
+    t1=$(now_us)
+    n=$(cat "$WORK/count")
+    line=$(report "tavro-cli $name" $((t1 - t0)) "$n" "$dev" 1.01)
+    ratio=$(awk -v u=$((t1 - t0)) -v t="$n" -v d="$dev" 'BEGIN {printf "%.6f", u / (t * d)}')
+    if [ -z "$best" ] || awk -v a="$ratio" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$ratio; BEST_LINE=$line; fi
+  done
+  RESULTS+=("$BEST_LINE")
 }
 cli_op read read "$WORK/cli.bin"
 cli_op verify verify "$WORK/cli.bin"
@@ -154,15 +183,21 @@ MIN_PAINT= MIN_RSS= MIN_PRIV= MIN_PSS=
 MIN_BIN=$WORK/minimal_frame
 if c++ -O2 -std=c++17 -DwxNO_IMPLICIT_WXSTRING_ENCODING "$ROOT/bench/minimal_frame/main.cpp" -o "$MIN_BIN" \
      $(wx-config --cxxflags --libs core,base) 2>"$WORK/cc.log"; then
-  MINIMAL_FRAME_PAINT="$WORK/minpaint" "$MIN_BIN" >/dev/null 2>&1 &
-  PID=$!
-  for _ in $(seq 1 400); do [ -s "$WORK/minpaint" ] && break; sleep 0.02; done
-  sleep 1
-  read -r MIN_RSS MIN_PRIV MIN_PSS < <(mem_line "$PID")
-  MIN_PAINT=$(cat "$WORK/minpaint" 2>/dev/null || echo "")
-  kill "$PID" 2>/dev/null || true
-  wait "$PID" 2>/dev/null || true
-  PID=
+  for i in $(seq 1 "$REPEAT"); do
+    rm -f "$WORK/minpaint"
+    MINIMAL_FRAME_PAINT="$WORK/minpaint" "$MIN_BIN" >/dev/null 2>&1 &
+    PID=$!
+    for _ in $(seq 1 400); do [ -s "$WORK/minpaint" ] && break; sleep 0.02; done
+    if [ "$i" = 1 ]; then
+      sleep 1
+      read -r MIN_RSS MIN_PRIV MIN_PSS < <(mem_line "$PID")
+    fi
+    p=$(cat "$WORK/minpaint" 2>/dev/null || echo "")
+    if [ -n "$p" ] && { [ -z "$MIN_PAINT" ] || [ "$p" -lt "$MIN_PAINT" ]; }; then MIN_PAINT=$p; fi
+    kill "$PID" 2>/dev/null || true
+    wait "$PID" 2>/dev/null || true
+    PID=
+  done
 else
   echo "the minimal frame did not build:" >&2
   cat "$WORK/cc.log" >&2
