@@ -12,7 +12,7 @@
 #    Chinese labels, a status bar) built and measured here the same way
 #    (goals: RSS <= 1.15 x, first paint <= 1.2 x the minimal frame's).
 #
-#   bench/app_desktop.sh [BUILD-DIR]      (default build/dev, else build)
+#   bench/app_desktop.sh [BUILD-DIR]      (default build/dev, build/run or build)
 #
 # BUILD-DIR holds src/tavro, src/tavro-cli and bench/bench_ops (for the loop
 # of the device's waits). LATENCY_US changes the time per transfer. On a
@@ -24,7 +24,7 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD=${1:-}
 if [ -z "$BUILD" ]; then
-  for b in build/dev build; do [ -x "$b/src/tavro" ] && { BUILD=$b; break; }; done
+  for b in build/dev build/run build; do [ -x "$b/src/tavro" ] && { BUILD=$b; break; }; done
 fi
 [ -n "$BUILD" ] && [ -x "$BUILD/src/tavro" ] || { echo "no desktop program in ${BUILD:-build/dev} (build it first)" >&2; exit 1; }
 BUILD=$(realpath "$BUILD")

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line front end of the operations: notifications become a
 // progress bar on stderr (only on a terminal) and the outcome texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavro-cli: the operations of the desktop program for scripts and for
 // checking a programmer, over the same library.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding and opening the programmer, and moving one report. Stateless free
 // functions over the process's HID backend: every caller opens the device

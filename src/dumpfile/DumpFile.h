@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dump files: raw chip bytes, no header. Toolkit-free and portable; the
 // desktop's load and save and the command-line tool share them.

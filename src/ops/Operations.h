@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operations on the programmer: connecting, the check before an
 // operation, auto-select, and the four workers (read, verify, write, erase)

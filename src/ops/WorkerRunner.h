@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs at most one operation worker at a time on a std::jthread. Closing the
 // front end calls RequestStopAndJoin: the worker sees the stop at its next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real tavro program under the X server of the test run and talks
 // to it through its automation folder (TAVRO_AUTOMATION): command lines in,
@@ -104,6 +105,7 @@ class App {
     }
   }
   bool Started() const { return m_pid > 0; }
+  pid_t Pid() const { return m_pid; }
 
   // Hands lines to the program and waits until it has taken them.
   bool Send(const std::vector<std::string>& lines) {

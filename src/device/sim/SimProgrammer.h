@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated programmer: one virtual programmer (vendor 0x6677, product
 // 0x0002) holding one virtual 24Cxx chip, speaking the device's side of the

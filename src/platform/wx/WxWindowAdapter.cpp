@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxWindowAdapter.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "platform/CharInput.h"
 #include "platform/Keys.h"
 #include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxProgressControl.h"
 #include "platform/wx/WxText.h"
 
@@ -143,26 +146,45 @@ WxWindowAdapter::~WxWindowAdapter() {
 
 // ---- events -------------------------------------------------------------------
 
+namespace {
+// A buffer in the window's own (logical) units at the window's scale factor
+// (2 under GDK_SCALE=2): the handler draws in the units the mouse reports,
+// and the toolkit renders text and lines at the full resolution.
+bool Fits(const wxBitmap& b, int w, int h, double scale) {
+  return b.IsOk() && b.GetScaleFactor() == scale && b.GetScaledWidth() == w && b.GetScaledHeight() == h;
+}
+void MakeScaled(wxBitmap& b, int w, int h, double scale) {
+  b = wxBitmap();
+  b.CreateScaled(w, h, 24, scale);
+}
+}  // namespace
+
 void WxWindowAdapter::PaintFrame() {
   if (!m_target) return;
   const wxSize size = m_target->GetClientSize();
   const int w = std::max(size.x, 1), h = std::max(size.y, 1);
-  // The buffer has the window's scale factor (2 under GDK_SCALE=2): the
-  // handler draws in the window's own (logical) units, as the mouse reports
-  // them, and the toolkit renders text and lines at the full resolution.
   const double scale = m_target->GetContentScaleFactor();
-  if (!m_buffer.IsOk() || m_buffer.GetScaleFactor() != scale || m_buffer.GetScaledWidth() != w ||
-      m_buffer.GetScaledHeight() != h) {
-    m_buffer = wxBitmap();
-    m_buffer.CreateScaled(w, h, 24, scale);
+  if (!Fits(m_content, w, h, scale)) MakeScaled(m_content, w, h, scale);
+  {
+    wxMemoryDC cdc(m_content);
+    cdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
+    cdc.Clear();
+    if (m_handler) {
+      WxDrawContext ctx(cdc);
+      m_handler->OnPaint(ctx);
+    }
   }
+  m_contentDirty = false;
+  ComposeFrame();
+}
+
+void WxWindowAdapter::ComposeFrame() {
+  if (!m_content.IsOk()) return;
+  const int w = static_cast<int>(m_content.GetScaledWidth()), h = static_cast<int>(m_content.GetScaledHeight());
+  const double scale = m_content.GetScaleFactor();
+  if (!Fits(m_buffer, w, h, scale)) MakeScaled(m_buffer, w, h, scale);
   wxMemoryDC mdc(m_buffer);
-  mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
-  mdc.Clear();
-  if (m_handler) {
-    WxDrawContext ctx(mdc);
-    m_handler->OnPaint(ctx);
-  }
+  mdc.DrawBitmap(m_content, 0, 0, false);
   if (CaretDrawn()) InvertCaret(mdc);
 }
 
@@ -172,7 +194,17 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
     return;
   }
   wxPaintDC dc(m_target);
-  PaintFrame();
+  const wxSize size = m_target->GetClientSize();
+  const wxRect damaged = m_target->GetUpdateRegion().GetBox();
+  const bool caretOnly = !m_contentDirty &&
+                         Fits(m_content, std::max(size.x, 1), std::max(size.y, 1), m_target->GetContentScaleFactor()) &&
+                         !m_caretDamage.IsEmpty() && m_caretDamage.Contains(damaged);
+  if (caretOnly) {
+    ComposeFrame();
+  } else {
+    PaintFrame();
+  }
+  m_caretDamage = wxRect();
   dc.DrawBitmap(m_buffer, 0, 0, false);
 }
 
@@ -186,7 +218,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
   if (x0 >= x1 || y0 >= y1) return;
   // Logical units as the frame; its pixels are the frame's (scaled) ones.
   wxBitmap cell;
-  cell.CreateScaled(x1 - x0, y1 - y0, 24, m_buffer.GetScaleFactor());
+  MakeScaled(cell, x1 - x0, y1 - y0, m_buffer.GetScaleFactor());
   {
     wxMemoryDC cdc(cell);
     cdc.Blit(0, 0, x1 - x0, y1 - y0, &frame, x0, y0);
@@ -210,6 +242,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
   e.Skip();
+  m_contentDirty = true;
   if (!m_handler || !m_target) return;
   const wxSize s = m_target->GetClientSize();
   m_handler->OnSize(s.x, s.y);
@@ -251,9 +284,15 @@ void WxWindowAdapter::HandleChar(wxKeyEvent& e) {
     e.Skip();
     return;
   }
+  // Beyond ASCII: the character's GBK bytes, one message each.
+  const std::vector<unsigned> messages =
+      CharMessages(static_cast<char32_t>(code), e.ControlDown(), e.AltDown());
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
-  m_handler->OnChar(static_cast<unsigned>(code), 1, 0u);
+  for (unsigned m : messages) {
+    if (!m_handler) break;
+    m_handler->OnChar(m, 1, 0u);
+  }
   m_eventKeys = saved;
 }
 
@@ -374,6 +413,7 @@ void WxWindowAdapter::RefreshCaret() {
   if (!m_target || !m_caret.exists) return;
   const Rect r = CaretRect();
   wxRect area(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+  m_caretDamage = m_caretDamage.IsEmpty() ? area : m_caretDamage.Union(area);
   m_target->RefreshRect(area, false);
 }
 
@@ -456,11 +496,13 @@ Point WxWindowAdapter::ClientToScreen(Point p) {
 }
 
 void WxWindowAdapter::Invalidate(bool erase) {
+  m_contentDirty = true;
   if (m_target) m_target->Refresh(erase);
 }
 
 void WxWindowAdapter::RepaintNow() {
   if (!m_target) return;
+  m_contentDirty = true;
   m_target->Refresh(false);
   m_target->Update();
 }
@@ -479,12 +521,17 @@ int WxWindowAdapter::Orient(ScrollBar bar) {
 void WxWindowAdapter::ApplyScroll(ScrollBar bar, bool redraw) {
   BarState& b = m_bars[bar == ScrollBar::Vertical ? 1 : 0];
   if (!m_target || !m_target->HasFlag(bar == ScrollBar::Vertical ? wxVSCROLL : wxHSCROLL)) return;
-  if (!b.enabled) {
-    m_target->SetScrollbar(Orient(bar), 0, 0, 0, redraw);
-    return;
-  }
   const ScrollInfo& i = b.info;
-  m_target->SetScrollbar(Orient(bar), i.pos - i.min, i.page, i.max - i.min + 1, redraw);
+  const int pos = b.enabled ? i.pos - i.min : 0, page = b.enabled ? i.page : 0,
+            range = b.enabled ? i.max - i.min + 1 : 0;
+  // What the bar shows already is not set again: setting it stops the
+  // toolkit's animated slide (a trough click), which reports every step of
+  // its way and expects the position it reported to stand.
+  const int orient = Orient(bar);
+  if (m_target->GetScrollPos(orient) == pos && m_target->GetScrollThumb(orient) == page &&
+      m_target->GetScrollRange(orient) == range)
+    return;
+  m_target->SetScrollbar(orient, pos, page, range, redraw);
 }
 
 void WxWindowAdapter::SetScrollInfo(ScrollBar bar, const ScrollInfo& info, bool redraw) {
@@ -631,6 +678,11 @@ std::unique_ptr<ProgressControl> WxWindowAdapter::CreateProgressControl(bool smo
 
 void WxWindowAdapter::ForwardMouseToOwner(const OwnerMouseEvent& event) {
   if (m_ownerHook) m_ownerHook(event);
+}
+
+int WxWindowAdapter::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  wxWindow* owner = m_target ? wxGetTopLevelParent(m_target) : nullptr;
+  return ShowMessageBox(owner, text, caption, style);
 }
 
 }  // namespace tavro::platform::wx
