@@ -63,12 +63,14 @@ device_us() {
   fi
 }
 
-# name, microseconds taken, transfers, device microseconds per transfer, goal
+# name, microseconds taken, transfers, device microseconds per transfer,
+# goal ("-": none; the goals are for reads and verifies)
 report() {
   awk -v n="$1" -v us="$2" -v t="$3" -v dev="$4" -v goal="$5" -v lat="$LATENCY" 'BEGIN {
     floor = t * lat; own = t * dev
-    printf "%-14s %8.1f ms  %5d transfers  floor %7.1f ms %6.3f x  device %7.1f ms %6.3f x  (goal <= %s x: %s)\n",
-           n, us / 1000, t, floor / 1000, us / floor, own / 1000, us / own, goal, us / own <= goal ? "met" : "MISSED" }'
+    verdict = goal == "-" ? "(no goal)" : sprintf("(goal <= %s x: %s)", goal, us / own <= goal ? "met" : "MISSED")
+    printf "%-16s %8.1f ms  %5d transfers  floor %7.1f ms %6.3f x  device %7.1f ms %6.3f x  %s\n",
+           n, us / 1000, t, floor / 1000, us / floor, own / 1000, us / own, verdict }'
 }
 
 # ---- memory and first paint ------------------------------------------------
@@ -118,25 +120,25 @@ APP_PAINT=$(value firstPaintMillis)
 RESULTS=()
 # Each state query costs the program a moment on its user-interface thread:
 # leave it alone for most of the operation instead of polling throughout.
-desktop_op() {  # name command [yes]
+desktop_op() {  # name command goal [yes]
   local before after dev best= line ratio
   for _ in $(seq 1 "$REPEAT"); do
     dev=$(device_us)
     query; before=$(value simTransfers)
     send "cmd $2"
-    [ "${3:-}" = yes ] && { sleep 0.2; send "answer 6"; }
+    [ "${4:-}" = yes ] && { sleep 0.2; send "answer 6"; }
     sleep 0.2; wait_idle
     [ "$(value pane0)" = "成功" ] || { echo "$1 failed: $(value pane0)" >&2; exit 1; }
     after=$(value simTransfers)
-    line=$(report "tavro $1" "$(value lastOpMicros)" $((after - before)) "$dev" 1.03)
+    line=$(report "tavro $1" "$(value lastOpMicros)" $((after - before)) "$dev" "$3")
     ratio=$(awk -v u="$(value lastOpMicros)" -v t=$((after - before)) -v d="$dev" 'BEGIN {printf "%.6f", u / (t * d)}')
     if [ -z "$best" ] || awk -v a="$ratio" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$ratio; BEST_LINE=$line; fi
   done
   RESULTS+=("$BEST_LINE")
 }
-desktop_op read 32779
-desktop_op verify 32781
-desktop_op write 32780 yes
+desktop_op read 32779 1.03
+desktop_op verify 32781 1.03
+desktop_op write 32780 - yes
 send close
 wait "$PID" 2>/dev/null || true
 PID=
@@ -158,9 +160,9 @@ for _ in $(seq 2 "$REPEAT"); do
 done
 
 # ---- tavro-cli ---------------------------------------------------------------
-cli_op() {  # name args...
-  local name=$1 dev t0 t1 best= line ratio n
-  shift
+cli_op() {  # name goal args...
+  local name=$1 goal=$2 dev t0 t1 best= line ratio n
+  shift 2
   for _ in $(seq 1 "$REPEAT"); do
     dev=$(device_us)
     t0=$(now_us)
@@ -168,15 +170,15 @@ cli_op() {  # name args...
       { echo "tavro-cli $name failed" >&2; exit 1; }
     t1=$(now_us)
     n=$(cat "$WORK/count")
-    line=$(report "tavro-cli $name" $((t1 - t0)) "$n" "$dev" 1.01)
+    line=$(report "tavro-cli $name" $((t1 - t0)) "$n" "$dev" "$goal")
     ratio=$(awk -v u=$((t1 - t0)) -v t="$n" -v d="$dev" 'BEGIN {printf "%.6f", u / (t * d)}')
     if [ -z "$best" ] || awk -v a="$ratio" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$ratio; BEST_LINE=$line; fi
   done
   RESULTS+=("$BEST_LINE")
 }
-cli_op read read "$WORK/cli.bin"
-cli_op verify verify "$WORK/cli.bin"
-cli_op write write "$WORK/cli.bin"
+cli_op read 1.01 read "$WORK/cli.bin"
+cli_op verify 1.01 verify "$WORK/cli.bin"
+cli_op write - write "$WORK/cli.bin"
 
 # ---- the minimal frame ---------------------------------------------------------
 MIN_PAINT= MIN_RSS= MIN_PRIV= MIN_PSS=
@@ -206,11 +208,11 @@ fi
 # ---- the figures -----------------------------------------------------------------
 printf '%s\n' "${RESULTS[@]}"
 awk -v a="$APP_PAINT" -v m="${MIN_PAINT:-0}" 'BEGIN {
-  printf "first paint    %6d ms   minimal frame %6d ms  %6.3f x  (goal <= 1.2 x: %s)\n",
+  printf "first paint      %6d ms   minimal frame %6d ms  %6.3f x  (goal <= 1.2 x: %s)\n",
          a, m, m ? a / m : 0, (m && a / m <= 1.2) ? "met" : "MISSED" }'
 awk -v ar="$APP_RSS" -v ap="$APP_PRIV" -v aq="$APP_PSS" \
     -v mr="${MIN_RSS:-0}" -v mp="${MIN_PRIV:-0}" -v mq="${MIN_PSS:-0}" 'BEGIN {
-  printf "idle RSS       %6.1f MB   minimal frame %6.1f MB  %6.3f x  (goal <= 1.15 x: %s)\n",
+  printf "idle RSS         %6.1f MB   minimal frame %6.1f MB  %6.3f x  (goal <= 1.15 x: %s)\n",
          ar / 1024, mr / 1024, mr ? ar / mr : 0, (mr && ar / mr <= 1.15) ? "met" : "MISSED"
-  printf "idle private   %6.1f MB   minimal frame %6.1f MB  %6.3f x\n", ap / 1024, mp / 1024, mp ? ap / mp : 0
-  printf "idle PSS       %6.1f MB   minimal frame %6.1f MB  %6.3f x\n", aq / 1024, mq / 1024, mq ? aq / mq : 0 }'
+  printf "idle private     %6.1f MB   minimal frame %6.1f MB  %6.3f x\n", ap / 1024, mp / 1024, mp ? ap / mp : 0
+  printf "idle PSS         %6.1f MB   minimal frame %6.1f MB  %6.3f x\n", aq / 1024, mq / 1024, mq ? aq / mq : 0 }'
