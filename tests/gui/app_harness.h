@@ -60,7 +60,8 @@ class App {
   // home: the folder holding the profile and the runtime folder (shared by
   // two copies that must see each other).
   // The language settings of the test run are replaced: LANG=C unless
-  // language names other settings ("LANGUAGE=en").
+  // language names other settings ("LANGUAGE=en"). Other NAME=VALUE entries
+  // there (GDK_SCALE=2) replace the inherited ones too.
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
       std::vector<std::string> language = {"LANG=C"})
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
@@ -77,6 +78,10 @@ class App {
           v.rfind("TAVRO_", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 ||
           v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0)
         continue;
+      bool replaced = false;
+      for (const auto& x : language)
+        if (v.rfind(x.substr(0, x.find('=') + 1), 0) == 0) replaced = true;
+      if (replaced) continue;
       env.push_back(v);
     }
     env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -200,7 +201,7 @@ void SimProgrammer::LogLocked(SimTransfer::Kind kind, const std::uint8_t* data, 
   m_log.push_back(std::move(t));
 }
 
-void SimProgrammer::WaitUntil(std::chrono::steady_clock::time_point deadline) const {
+void WaitOutTransfer(std::chrono::steady_clock::time_point deadline) {
   using namespace std::chrono;
   // Sleep until shortly before the deadline (the scheduler oversleeps by
   // tens of microseconds), then spin the rest for an exact transfer time.
@@ -208,6 +209,19 @@ void SimProgrammer::WaitUntil(std::chrono::steady_clock::time_point deadline) co
   auto now = steady_clock::now();
   if (deadline - now > kSpin) std::this_thread::sleep_for(deadline - now - kSpin);
   while (steady_clock::now() < deadline) {
+  }
+}
+
+void SimProgrammer::WaitUntil(std::chrono::steady_clock::time_point deadline) const {
+  WaitOutTransfer(deadline);
+}
+
+SimProgrammer::~SimProgrammer() {
+  const char* path = std::getenv("TAVRO_SIM_COUNT_FILE");
+  if (path == nullptr || *path == '\0') return;
+  if (std::FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "%llu\n", static_cast<unsigned long long>(FeatureTransferCount()));
+    std::fclose(f);
   }
 }
 

@@ -51,6 +51,11 @@ struct SimTransfer {
   bool ok;
 };
 
+// How the simulated programmer spends a transfer's time: it returns at
+// deadline exactly (a sleep, then a spin for the last moments). The
+// benchmarks time a loop of these waits alone, as the device's own share.
+void WaitOutTransfer(std::chrono::steady_clock::time_point deadline);
+
 class SimProgrammer final : public HidPlatform {
  public:
   static constexpr const char* kPath = "sim:programmer";
@@ -63,6 +68,9 @@ class SimProgrammer final : public HidPlatform {
   // Reads the chip file, if any. Null with a message when it exists but
   // cannot be read.
   static std::unique_ptr<SimProgrammer> Create(const SimSetup& setup, std::string& error);
+  // With TAVRO_SIM_COUNT_FILE set, writes the number of feature transfers
+  // it served to that file (for the benchmarks of whole programs).
+  ~SimProgrammer() override;
 
   const SimSetup& Setup() const { return m_setup; }
 
