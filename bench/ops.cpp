@@ -1,11 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full 24C128 read, verify and write through the operations against the
 // simulated programmer. At latency 0 the time per feature transfer is the
 // tool's own cost (operations, protocol, device layer, status hand-off); at
 // 1 ms per transfer the ratio to the floor (transfers x 1 ms) shows what the
 // tool adds to a real programmer's pace. "direct" runs the worker on the
-// calling thread (every send handled at once); "threaded" runs it on its own
-// thread while this one pumps the status channel, as the programs do, so it
-// adds one cross-thread hand-off per block.
+// calling thread (every notification handled at once); "threaded" runs it on
+// its own thread while this one pumps the status channel, as the desktop
+// does: progress steps are posted, so the worker never waits for them.
+// ratio_to_device compares with a loop of the simulated programmer's own
+// waits, timed in the same run (BM_24C128_DeviceWaitsAlone shows that loop
+// against the floor).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -17,6 +21,7 @@
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/StatusDispatcher.h"
+#include "ops/UiBridge.h"
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "device/sim/SimProgrammer.h"
@@ -29,44 +34,35 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A front end whose handler does what the frame's does in cost terms: keeps
-// a progress position. Sends and posts go through the dispatcher.
-class BenchHost : public OpsHost {
+// a progress position. Worker calls cross to this thread as in the programs.
+class BenchHost : public UiBridge {
  public:
-  StatusDispatcher dispatcher;
+  BenchHost() : UiBridge({}) {}
+  StatusDispatcher& dispatcher = Dispatcher();
   std::vector<std::uint8_t> image = std::vector<std::uint8_t>(16384, 0xA5);
   int position = 0;
   int lastState = 0;
 
-  void SendStatus(int kind, int value) override {
-    dispatcher.Send([this, kind, value] { Handle(kind, value); });
-  }
-  void PostStatus(int kind, int value) override {
-    dispatcher.Post([this, kind, value] { Handle(kind, value); });
-  }
   void Tone(unsigned, unsigned) override {}
-  void EnableDeviceCommands(bool) override {}
   int GetChipSelection() override { return ops::g_chipType; }
   void SetChipSelection(int) override {}
   void SetChipType(ChipType type) override { SelectChipType(type); }
-  int MessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
   std::vector<std::uint8_t> CopyImage(std::size_t n) override {
     auto v = image;
     v.resize(n, 0xFF);
     return v;
   }
-  void ReplaceImage(std::vector<std::uint8_t> bytes) override {
-    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    dispatcher.Send([this, shared] { image = std::move(*shared); });
-  }
 
- private:
-  void Handle(int kind, int value) {
+ protected:
+  void HandleStatus(int kind, int value) override {
     if (kind == ops::OPSTATUS_STEP) ++position;
     if (kind == ops::OPSTATUS_STATE) {
       lastState = value;
       position = 0;
     }
   }
+  void HandleDeviceCommands(bool, bool) override {}
+  void HandleImage(std::vector<std::uint8_t> bytes) override { image = std::move(bytes); }
 };
 
 device::sim::SimProgrammer* InstallSim(const std::string& text) {
@@ -95,6 +91,27 @@ void RunThreaded(BenchHost& host, OpKind kind, benchmark::State& state) {
   if (outcome != WorkerOutcome::Success) state.SkipWithError("operation failed");
 }
 
+// The simulated programmer's own share of an operation: the same waits it
+// makes per transfer, in a loop, with no tool around them; timed just
+// before each operation's own run, so both see the machine as it is then.
+double DeviceMicrosPerTransfer(std::uint64_t latencyUs) {
+  constexpr int kWaits = 1025;  // a 24C128 read
+  const auto start = Clock::now();
+  for (int i = 0; i < kWaits; ++i)
+    device::sim::WaitOutTransfer(Clock::now() + std::chrono::microseconds(latencyUs));
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kWaits;
+}
+
+void BM_DeviceWaitsAlone(benchmark::State& state) {
+  constexpr int kWaits = 1025;
+  const auto start = Clock::now();
+  for (auto _ : state)
+    for (int i = 0; i < kWaits; ++i)
+      device::sim::WaitOutTransfer(Clock::now() + std::chrono::microseconds(1000));
+  const double elapsedUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  state.counters["ratio_to_floor"] = elapsedUs / (double(state.iterations()) * kWaits * 1000.0);
+}
+
 void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs, bool threaded) {
   device::sim::SimProgrammer* sim =
       InstallSim("24C128" + (latencyUs ? ",latency-us=" + std::to_string(latencyUs) : std::string()));
@@ -107,6 +124,7 @@ void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs,
   BenchHost host;
   host.image.assign(16384, 0xFF);  // the simulated chip is blank: verify succeeds
 
+  const double deviceUs = latencyUs ? DeviceMicrosPerTransfer(latencyUs) : 0.0;
   const std::uint64_t before = sim->FeatureTransferCount();
   const auto start = Clock::now();
   for (auto _ : state) {
@@ -126,11 +144,18 @@ void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs,
     state.counters["us_per_transfer"] = elapsedUs / transfers;
   } else {
     state.counters["ratio_to_floor"] = elapsedUs / (transfers * double(latencyUs));
+    // Against the device's own waits for the same transfers (goals: the
+    // desktop's threaded run <= 1.03, the command line's direct run <= 1.01).
+    state.counters["ratio_to_device"] = elapsedUs / (transfers * deviceUs);
   }
   device::InstallHidPlatform(nullptr);
 }
 
 void Register() {
+  benchmark::RegisterBenchmark("BM_24C128_DeviceWaitsAlone/latency_us:1000", BM_DeviceWaitsAlone)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(3);
   struct Op {
     const char* name;
     OpKind kind;

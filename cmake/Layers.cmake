@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers of src/ and which may use which: the one table that both the
 # build (src/CMakeLists.txt: one static library per layer, linking only what
 # the table allows) and the include check (cmake/CheckIncludes.cmake, run by
@@ -23,7 +24,7 @@ set(TAVRO_LAYERS
   "frame/wx          tavro_wxglue          frame view controls/wx"
   "view/wx           tavro_wxglue          frame/wx hexedit"
   "app               tavro                 view/wx"
-  "cli               tavro-cli             ops dumpfile"
+  "cli               tavro-cli             ops dumpfile res"
   "demo              tavro-hexdemo         hexedit platform/wx"
 )
 

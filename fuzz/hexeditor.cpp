@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor driven by input-decoded events over the fake window: keys
 // with modifiers, characters, clicks and drags, the wheel, scroll requests,
 // edit commands (direct and from the context menu), clipboard contents,
@@ -117,8 +118,8 @@ struct Harness {
   }
 
   void Modifiers(bool shift, bool ctrl) {
-    wnd.SetKeyDown(VK_SHIFT, shift);
-    wnd.SetKeyDown(VK_CONTROL, ctrl);
+    wnd.SetKeyDown(key::Shift, shift);
+    wnd.SetKeyDown(key::Control, ctrl);
   }
 
   // One event; returns true when it replaced the image (length may shrink).
@@ -131,12 +132,12 @@ struct Harness {
       case 0:
       case 1:
       case 2: {
-        static const int kKeys[] = {VK_LEFT,   VK_RIGHT,  VK_UP,    VK_DOWN,   VK_PRIOR,  VK_NEXT,
-                                    VK_HOME,   VK_END,    VK_TAB,   VK_INSERT, VK_DELETE, VK_BACK,
-                                    VK_RETURN, VK_ESCAPE, VK_SPACE, 'A',       'C',       'V',
-                                    'X',       'Z',       VK_F1,    VK_SHIFT};
+        static const int kKeys[] = {key::Left,   key::Right,  key::Up,    key::Down,   key::PageUp,  key::PageDown,
+                                    key::Home,   key::End,    key::Tab,   key::Insert, key::Delete, key::Backspace,
+                                    key::Enter, key::Escape, key::Space, 'A',       'C',       'V',
+                                    'X',       'Z',       key::F1,    key::Shift};
         const int vk = kKeys[in.ConsumeIntegralInRange<int>(0, sizeof kKeys / sizeof *kKeys - 1)];
-        edits = vk == VK_INSERT || vk == VK_DELETE || vk == VK_BACK || (vk >= 'A' && vk <= 'Z');
+        edits = vk == key::Insert || vk == key::Delete || vk == key::Backspace || (vk >= 'A' && vk <= 'Z');
         Modifiers(in.ConsumeBool(), in.ConsumeIntegralInRange<int>(0, 4) == 0);
         ed.OnKeyDown(vk, in.ConsumeIntegralInRange<unsigned>(1, 3), 0);
         Modifiers(false, false);
@@ -175,19 +176,19 @@ struct Harness {
         const bool shift = in.ConsumeIntegralInRange<int>(0, 9) < 3;
         const bool drag = in.ConsumeBool();
         if (!shift) wnd.QueueDragDetect(drag);  // a Shift-press asks no drag question
-        ed.OnLButtonDown(MK_LBUTTON | (shift ? MK_SHIFT : 0u), p);
+        ed.OnLButtonDown(mouse::LeftButton | (shift ? mouse::ShiftDown : 0u), p);
         const int moves = drag ? in.ConsumeIntegralInRange<int>(1, 6) : 0;
-        for (int m = 0; m < moves; ++m) ed.OnMouseMove(MK_LBUTTON, AnyPoint());
+        for (int m = 0; m < moves; ++m) ed.OnMouseMove(mouse::LeftButton, AnyPoint());
         if (in.ConsumeIntegralInRange<int>(0, 9) == 0) wnd.LoseCapture();
         ed.OnLButtonUp(0, in.ConsumeBool() ? p : AnyPoint());
-        if (in.ConsumeIntegralInRange<int>(0, 9) == 0) ed.OnLButtonDblClk(MK_LBUTTON, p);
+        if (in.ConsumeIntegralInRange<int>(0, 9) == 0) ed.OnLButtonDblClk(mouse::LeftButton, p);
         return false;
       }
       case 8: {
         const short delta = in.ConsumeBool()
                                 ? static_cast<short>(120 * in.ConsumeIntegralInRange<int>(-3, 3))
                                 : in.ConsumeIntegral<short>();
-        ed.OnMouseWheel(in.ConsumeBool() ? MK_CONTROL : 0u, delta, AnyPoint());
+        ed.OnMouseWheel(in.ConsumeBool() ? mouse::ControlDown : 0u, delta, AnyPoint());
         return false;
       }
       case 9: {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows: cross-builds wxWidgets for Windows (scripts/build-wxmsw, cached
 # outside the clone), then the core, tavro-cli.exe, tavro.exe and their tests
 # with mingw-w64; runs the headless tests under Wine in a throw-away prefix,
@@ -11,6 +12,9 @@
 # Every Wine start goes through scripts/wine-run (ctest's too, by the
 # toolchain's emulator setting), which runs a program again only when Wine
 # failed to start it; each such retry is listed at the end.
+# Leaves nothing behind: its temporary files, the prefix, its wineserver and
+# the server's folder go when it ends, however it ends.
+#   TAVRO_TEST_TALLY  file that gets this step's count: "PASSED FAILED windows"
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -19,9 +23,25 @@ JOBS=$(nproc)
 started=$(date +%s)
 
 say() { printf -- '--- windows: %s\n' "$*"; }
-fail() { printf -- '--- windows: FAILED: %s\n' "$*" >&2; exit 1; }
+# Every check counted; the first failure ends the step.
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() { printf -- '--- windows: FAILED: %s\n' "$*" >&2; failed=$((failed + 1)); exit 1; }
+tally() {
+  local rc=$1
+  [ "$rc" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
+  [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failed windows" >>"$TAVRO_TEST_TALLY"
+}
+# A temporary folder of this step's own, for everything including Wine's:
+# Debian's wineserver keeps its socket and lock in a folder it makes under
+# TMPDIR (wine-XXXXXX/server-...), which outlives the server.
+STEP_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavro-windows.XXXXXX")
+export TMPDIR=$STEP_TMP
+WORK="" WINEPREFIX=""
+trap 'rc=$?; rm -rf "$STEP_TMP"; tally "$rc"' EXIT
+trap 'exit 130' INT TERM   # so that the clean-up runs on these too
 
-for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot Xvfb import makensis; do
+for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot Xvfb import makensis unzip; do
   command -v "$tool" >/dev/null || fail "$tool missing (scripts/install-deps installs it)"
 done
 WINE=/usr/lib/wine/wine64
@@ -52,6 +72,7 @@ check_wine_run() {  # MODE WANT_RC WANT_RUNS WANT_STDOUT
   got=$(TAVRO_WINE_RETRY_LOG= "$ROOT/scripts/wine-run" "$selftest/fake" "$1" "$selftest/n" 2>/dev/null) || rc=$?
   [ "$rc" = "$2" ] && [ "$(cat "$selftest/n")" = "$3" ] && [ "$got" = "$4" ] ||
     fail "wine-run $1: exit $rc after $(cat "$selftest/n") run(s), printed '$got'"
+  pass
 }
 check_wine_run silent-once 0 2 "ran 2"
 check_wine_run lost-server 0 2 "ran 2"
@@ -66,29 +87,6 @@ WXPREFIX=$("$ROOT/scripts/build-wxmsw" | tail -n1)
 [ -x "$WXPREFIX/bin/wx-config" ] || fail "no wxWidgets for Windows"
 wx_built=$(date +%s)
 
-say "configure and build ($BUILD)"
-cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_BENCH=OFF -DTAVRO_WITH_WX=ON \
-      -DwxWidgets_CONFIG_EXECUTABLE="$WXPREFIX/bin/wx-config" >/dev/null
-cmake --build "$BUILD" -j"$JOBS"
-CLI="$ROOT/$BUILD/src/tavro-cli.exe"
-APP="$ROOT/$BUILD/src/tavro.exe"
-[ -f "$CLI" ] || fail "tavro-cli.exe was not built"
-[ -f "$APP" ] || fail "tavro.exe was not built"
-# Nothing but Windows' own libraries may be needed at run time.
-for exe in "$CLI" "$APP"; do
-  deps=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
-  for dll in $deps; do
-    case "$dll" in
-      kernel32.dll|user32.dll|advapi32.dll|msvcrt.dll|setupapi.dll|hid.dll|ws2_32.dll|shell32.dll|ole32.dll|ucrtbase.dll|api-ms-win-*) ;;
-      gdi32.dll|comctl32.dll|comdlg32.dll|oleaut32.dll|winspool.drv|winmm.dll|version.dll|shlwapi.dll|uxtheme.dll|oleacc.dll|rpcrt4.dll|imm32.dll|msimg32.dll|uuid.dll) ;;
-      *) fail "${exe##*/} needs $dll" ;;
-    esac
-  done
-  say "${exe##*/} imports only: $(echo $deps)"
-done
-built=$(date +%s)
-
 # A private Wine prefix; a persistent server keeps every test start cheap.
 export HOME="${HOME:-${TMPDIR:-/tmp}}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
@@ -96,16 +94,25 @@ unset DISPLAY WAYLAND_DISPLAY TAVRO_SIMULATE
 WORK=$(mktemp -d "$ROOT/$BUILD/e2e.XXXXXX")
 export TAVRO_WINE_RETRY_LOG="$WORK/wine-retries.log"
 : >"$TAVRO_WINE_RETRY_LOG"
-WINEPREFIX=""
 drop_prefix() {
   [ -n "$WINEPREFIX" ] || return 0
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
 }
+XVFB_PID=""
+stop_xvfb() {
+  [ -n "$XVFB_PID" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+}
 cleanup() {
+  local rc=$?
   drop_prefix
-  rm -rf "$WORK"
+  stop_xvfb
+  rm -rf "$WORK" "$STEP_TMP"   # the server's folder too, now that it has ended
+  tally "$rc"
 }
 trap cleanup EXIT
 
@@ -117,7 +124,7 @@ prefix_state() {
   local env pid
   for env in /proc/[0-9]*/environ; do
     pid=${env#/proc/}; pid=${pid%/environ}
-    tr '\0' '\n' <"$env" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    tr '\0' '\n' 2>/dev/null <"$env" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     printf '%s %s\n' "$pid" "$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null)"
   done
 }
@@ -165,11 +172,19 @@ for boot in 1 2 3; do
   echo "$line" >>"$TAVRO_WINE_RETRY_LOG"
   drop_prefix
 done
+pass   # the HID devices' test, run once during the boot
 booted=$(date +%s)
 
 say "tests under Wine"
+ctest_rc=0
 ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 \
-      -E '^WinHidFind[.]WinesOwnDevices' -LE gui </dev/null
+      -E '^WinHidFind[.]WinesOwnDevices' -LE gui </dev/null 2>&1 | tee "$WORK/ctest.log" || ctest_rc=$?
+read -r ctest_failed ctest_total < <(sed -n \
+  's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' "$WORK/ctest.log" | tail -1) || true
+ctest_skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)$' "$WORK/ctest.log" || true)
+passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0} - ctest_skipped))
+failed=$((failed + ${ctest_failed:-0}))
+[ "$ctest_rc" -eq 0 ] || fail "tests under Wine"
 tested=$(date +%s)
 
 # --- tavro-cli.exe end to end ------------------------------------------------
@@ -183,8 +198,9 @@ expect() {
     cat last.out >&2
     fail "tavro-cli.exe $* exited $rc, expected $want"
   fi
+  pass
 }
-same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; }
+same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; pass; }
 
 say "tavro-cli.exe against the simulated programmer"
 expect 0 --version
@@ -202,7 +218,7 @@ same out.bin chip.orig
 # A read that fails half-way leaves the old file whole and no stray file.
 expect 1 --simulate=24C16:chip.bin,fail-at=40 read out.bin
 same out.bin chip.orig
-[ "$(ls -A | grep -c '^out\.bin')" = 1 ] || fail "a failed read left files behind: $(ls -A)"
+[ "$(ls -A | grep -c '^out\.bin')" = 1 ] || fail "a failed read left files behind: $(ls -A)"; pass
 # An absolute Windows path (drive letter, backslashes) works too.
 winout="$("$ROOT/scripts/wine-run" winepath -w "$WORK" 2>/dev/null)\\abs.bin"
 expect 0 --simulate=24C16:chip.bin read "$winout"
@@ -232,11 +248,11 @@ same out.bin chip.orig
 
 say "tavro-cli.exe through the Windows HID backend (Wine's own devices)"
 expect 3 identify
-grep -q 'no programmer found' last.out || fail "identify: $(cat last.out)"
+grep -q 'no programmer found' last.out || fail "identify: $(cat last.out)"; pass
 expect 3 list
-grep -q 'no programmer found' last.out || fail "list: $(cat last.out)"
+grep -q 'no programmer found' last.out || fail "list: $(cat last.out)"; pass
 expect 3 read none.bin
-[ ! -e none.bin ] || fail "read without a programmer created a file"
+[ ! -e none.bin ] || fail "read without a programmer created a file"; pass
 
 cd "$ROOT"
 cli_done=$(date +%s)
@@ -246,14 +262,6 @@ WINEPREFIX=""
 # --- the desktop program -----------------------------------------------------
 # A private X server, then a new prefix booted and settled on it: the GUI
 # tests never share a prefix with the headless ones.
-XVFB_PID=""
-stop_xvfb() {
-  [ -n "$XVFB_PID" ] || return 0
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  XVFB_PID=""
-}
-trap 'drop_prefix; stop_xvfb; rm -rf "$WORK"' EXIT
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
@@ -284,7 +292,14 @@ wait_settled
 gui_booted=$(date +%s)
 
 say "wx integration tests under Wine (one at a time: one desktop, one program mutex)"
-ctest --test-dir "$BUILD" -j1 --output-on-failure --timeout 300 -L gui </dev/null
+ctest_rc=0
+ctest --test-dir "$BUILD" -j1 --output-on-failure --timeout 300 -L gui </dev/null 2>&1 |
+  tee "$WORK/ctest-gui.log" || ctest_rc=$?
+read -r ctest_failed ctest_total < <(sed -n \
+  's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' "$WORK/ctest-gui.log" | tail -1) || true
+passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0}))
+failed=$((failed + ${ctest_failed:-0}))
+[ "$ctest_rc" -eq 0 ] || fail "wx integration tests under Wine"
 gui_tested=$(date +%s)
 
 # Drives a tavro.exe started with TAVRO_AUTOMATION=$1 (see src/app/Automation.h).
@@ -323,7 +338,7 @@ auto_wait shot chip 3
 auto_send shot "cmd 32779"
 auto_wait shot image "$(hex chip.bin)"
 auto_wait shot busy 0
-import -display "$DISPLAY" -window root "$ROOT/$BUILD/tavro-wine.png" || fail "screenshot"
+import -display "$DISPLAY" -window root "$ROOT/$BUILD/tavro-wine.png" || fail "screenshot"; pass
 auto_send shot close
 wait "$app_pid" || { cat shot.out >&2; fail "tavro.exe exited $?"; }
 
@@ -344,7 +359,7 @@ UNINSTKEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavro'
 [ -f "$MENU/tavro.lnk" ] || fail "no Start-menu entry: $(ls "$MENU" 2>&1)"
 reg query "$UNINSTKEY" || fail "no uninstall entry"
 "${RUN[@]}" "$INSTDIR/tavro-cli.exe" --version >"$WORK/version.out" 2>&1 || fail "installed tavro-cli.exe --version"
-grep -q "$VERSION" "$WORK/version.out" || fail "installed tavro-cli.exe --version: $(cat "$WORK/version.out")"
+grep -q "$VERSION" "$WORK/version.out" || fail "installed tavro-cli.exe --version: $(cat "$WORK/version.out")"; pass
 mkdir -p "$WORK/inst"
 auto_seq=0
 TAVRO_AUTOMATION="$WORK/inst" "${RUN[@]}" "$INSTDIR/tavro.exe" --simulate=absent >"$WORK/inst.out" 2>&1 &
@@ -359,7 +374,7 @@ for _ in $(seq 1 600); do
   [ ! -e "$INSTDIR" ] && [ ! -e "$MENU" ] && ! reg query "$UNINSTKEY" && break
   sleep 0.1
 done
-[ ! -e "$INSTDIR" ] || fail "left behind after uninstalling: $(ls -A "$INSTDIR")"
+[ ! -e "$INSTDIR" ] || fail "left behind after uninstalling: $(ls -A "$INSTDIR")"; pass
 [ ! -e "$MENU" ] || fail "the Start-menu entry is left after uninstalling"
 ! reg query "$UNINSTKEY" || fail "the uninstall entry is left after uninstalling"
 say "installed, ran and uninstalled $(basename "$SETUP")"
@@ -371,7 +386,7 @@ if [ -s "$TAVRO_WINE_RETRY_LOG" ]; then
 else
   say "no Wine start needed a retry"
 fi
-say "passed in $((finished - started)) s: wxWidgets $((wx_built - started)) s," \
+say "$passed checks passed in $((finished - started)) s: wxWidgets $((wx_built - started)) s," \
     "build $((built - wx_built)) s, Wine start $((booted - built)) s, tests $((tested - booted)) s," \
     "tavro-cli.exe $((cli_done - tested)) s, GUI prefix $((gui_booted - cli_done)) s," \
     "GUI tests $((gui_tested - gui_booted)) s, tavro.exe and installer $((finished - gui_tested)) s"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Automation.h"
 
 #include <cstdio>
@@ -10,8 +11,13 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/button.h>
 #include <wx/gdicmn.h>
+#include <wx/menu.h>
+#include <wx/toolbar.h>
 
+#include "device/HidBackend.h"
+#include "device/sim/SimProgrammer.h"
 #include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
 #include "view/wx/TavroView.h"
@@ -55,8 +61,10 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
 }
 
 Automation::Automation(std::string folder) : m_folder(std::move(folder)), m_runner(this) {
-  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption) {
+  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption, unsigned style,
+                                      const std::string& owner) {
     m_boxes.push_back(caption + "|" + text);
+    m_boxDetails.push_back(std::to_string(style) + "|" + owner);
   });
   Start(20);
 }
@@ -124,6 +132,8 @@ void Automation::Run(const std::string& line) {
     m_view->HexEditor().SetCaret(offset, static_cast<hexedit::CaretArea>(area));
   } else if (verb == "char") {
     m_view->HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
+  } else if (verb == "link") {
+    m_view->Link().OnLinkClicked();
   } else if (verb == "about") {
     m_about();
   } else if (verb == "endmodal") {
@@ -145,6 +155,8 @@ void Automation::WriteState() {
   s << "windows=" << (m_frame && m_view) << "\n";
   s << "boxes=" << m_boxes.size() << "\n";
   for (std::size_t i = 0; i < m_boxes.size(); ++i) s << "box" << i << "=" << m_boxes[i] << "\n";
+  // Style and owner's title of each box.
+  for (std::size_t i = 0; i < m_boxDetails.size(); ++i) s << "boxinfo" << i << "=" << m_boxDetails[i] << "\n";
   const wxSize screen = wxGetDisplaySize();
   s << "screen=" << screen.GetWidth() << "," << screen.GetHeight() << "\n";
   if (m_frame && m_view) {
@@ -160,7 +172,23 @@ void Automation::WriteState() {
     s << "busy=" << m_view->Controller().IsBusy() << "\n";
     s << "lastOpMicros=" << m_view->Controller().LastOperationMicros() << "\n";
     s << "firstPaintMillis=" << FirstPaintMillis() << "\n";
+    // Feature transfers the simulated programmer has served (0 without it).
+    const auto* sim = dynamic_cast<const device::sim::SimProgrammer*>(&device::CurrentHidPlatform());
+    s << "simTransfers=" << (sim ? sim->FeatureTransferCount() : 0) << "\n";
     s << "readonly=" << m_view->HexEditor().IsReadOnly() << "\n";
+    {
+      // Where the editor's cells are, for a test that clicks one: the
+      // editor's origin on the screen, its cell size and hex column, all in
+      // the window's units, and the window's scale factor.
+      hexedit::CHexEditor& ed = m_view->HexEditor();
+      const wxPoint origin = m_view->HexHost()->GetScreenPosition();
+      s << "caret=" << ed.GetCaretOffset() << "\n";
+      s << "hexcells=" << origin.x << "," << origin.y << "," << ed.GetCharWidth() << ","
+        << ed.GetCharHeight() << "," << ed.GetHexX() << "," << ed.GetCharsX() << "\n";
+      const wxSize inner = m_view->HexHost()->GetClientSize();
+      s << "hexclient=" << inner.x << "," << inner.y << "\n";
+      s << "scale=" << m_view->HexHost()->GetContentScaleFactor() << "\n";
+    }
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
       s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";
@@ -169,6 +197,27 @@ void Automation::WriteState() {
       if (t.id != 0 && !t.image.empty())
         s << "tool." << t.id << "=" << m_frame->ToolBar()->GetToolEnabled(frame::wx::ToWxId(t.id)) << "\n";
     s << "chiplist=" << m_frame->ChipList()->IsEnabled() << "\n";
+    // The texts shown, with their mnemonics: menus as "title:item|item",
+    // separators left out.
+    if (wxMenuBar* bar = m_frame->GetMenuBar()) {
+      s << "menus=";
+      for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        s << (i ? "||" : "") << FromWx(bar->GetMenuLabel(i)) << ":";
+        bool first = true;
+        for (const wxMenuItem* item : bar->GetMenu(i)->GetMenuItems()) {
+          if (item->IsSeparator()) continue;
+          s << (first ? "" : "|") << FromWx(item->GetItemLabel());
+          first = false;
+        }
+      }
+      s << "\n";
+    }
+    s << "autoselect=" << FromWx(m_frame->AutoSelectButton()->GetLabel()) << "\n";
+    s << "tooltips=";
+    for (const auto& t : res::Toolbar())
+      if (t.id != 0 && !t.image.empty())
+        s << FromWx(m_frame->ToolBar()->GetToolShortHelp(frame::wx::ToWxId(t.id))) << "|";
+    s << "\n";
     s << "pane0=" << m_frame->StatusBar().GetPane(0).GetText(true) << "\n";
     s << "pane2=" << m_frame->StatusBar().GetPane(2).GetText(true) << "\n";
     const auto& recent = m_view->Controller().Recent().Paths();
@@ -180,11 +229,26 @@ void Automation::WriteState() {
     s << "hexeditor=" << Rect(InFrame(m_view->HexHost(), m_frame)) << "\n";
     s << "view=" << Rect(InFrame(m_view, m_frame)) << "\n";
     s << "statusbar=" << Rect(InFrame(m_frame->StatusBarWindow(), m_frame)) << "\n";
+    // Screen rectangles, for tests that use the pointer.
+    s << "screen.chiplist=" << Rect(m_frame->ChipList()->GetScreenRect()) << "\n";
+    s << "screen.autoselect=" << Rect(m_frame->AutoSelectButton()->GetScreenRect()) << "\n";
+    s << "screen.hexeditor=" << Rect(m_view->HexHost()->GetScreenRect()) << "\n";
+    s << "topOffset=" << m_view->HexEditor().GetTopOffset() << "\n";
+    s << "caretOffset=" << m_view->HexEditor().GetCaretOffset() << "\n";
+    s << "rowsPerPage=" << m_view->HexEditor().GetRowsPerPage() << "\n";
+    s << "vscrollPos=" << m_view->HexHost()->GetScrollPos(wxVERTICAL) << "\n";
+    static const char* const kSlots[] = {"editor", "chiplist", "autoselect", "link", "none"};
+    s << "focus=" << kSlots[static_cast<int>(m_frame->FocusedSlot())] << "\n";
   }
   bool modal = false;
   for (wxWindow* w : wxTopLevelWindows) {
     auto* d = dynamic_cast<wxDialog*>(w);
-    if (d && d->IsModal()) modal = true;
+    if (d && d->IsModal()) {
+      modal = true;
+      // The About box's first link, for tests that click it.
+      if (wxWindow* link = d->FindWindow(res::IDC_HOME_LINK))
+        s << "screen.aboutlink=" << Rect(link->GetScreenRect()) << "\n";
+    }
   }
   s << "modal=" << modal << "\n";
   const fs::path out = fs::path(m_folder) / "state";

@@ -1,24 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/GtkStyle.h"
 
 #if defined(__WXGTK__)
 #include <dlfcn.h>
-
-#include <cstdlib>
 #endif
 
 namespace tavro::app {
-#if defined(__WXGTK__)
-namespace {
-// Before GTK starts: overlay scroll bars would hide and cover the editor's,
-// and the OpenGL probe costs tens of megabytes. A user's own setting wins.
-struct EarlyEnvironment {
-  EarlyEnvironment() {
-    ::setenv("GTK_OVERLAY_SCROLLING", "0", 0);
-    ::setenv("GDK_GL", "disable", 0);
-  }
-} g_earlyEnvironment;
-}  // namespace
-#endif
 
 void ApplyCompactGtkStyle() {
 #if defined(__WXGTK__)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user profile, keyed "TAVRO" / "tavro". It holds the recent-file
 // list (4 entries, most recent first) and the web-address settings, written

@@ -1,11 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliHost.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
+#include "cli/Terminal.h"
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
-#include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -15,13 +17,9 @@ using namespace device;
 
 CliHost::CliHost(bool progressBar) : m_progressBar(progressBar) {}
 
-void CliHost::SendStatus(int kind, int value) {
-  m_dispatcher.Send([this, kind, value] { Handle(kind, value); });
-}
+void CliHost::SendStatus(int kind, int value) { Handle(kind, value); }
 
-void CliHost::PostStatus(int kind, int value) {
-  m_dispatcher.Post([this, kind, value] { Handle(kind, value); });
-}
+void CliHost::PostStatus(int kind, int value) { Handle(kind, value); }
 
 // A command-line tool stays silent: the outcome is in its texts and status.
 void CliHost::Tone(unsigned, unsigned) {}
@@ -40,21 +38,13 @@ void CliHost::SetChipType(ChipType type) {
   m_image = FreshImage();
 }
 
-int CliHost::MessageBox(const std::string& text, const std::string&, unsigned) {
-  m_lastBox = text;  // the caller words the message with its gloss
-  return platform::IDOK;
-}
-
 std::vector<std::uint8_t> CliHost::CopyImage(std::size_t count) {
   std::vector<std::uint8_t> out(count, 0xFF);
   std::copy_n(m_image.begin(), std::min(count, m_image.size()), out.begin());
   return out;
 }
 
-void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) {
-  auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-  m_dispatcher.Send([this, shared] { m_image = std::move(*shared); });
-}
+void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) { m_image = std::move(bytes); }
 
 void CliHost::Handle(int kind, int value) {
   if (kind == ops::OPSTATUS_STATE) {
@@ -62,7 +52,11 @@ void CliHost::Handle(int kind, int value) {
     m_lastState = value;
     if (value <= ops::STATE_VERIFYING) {
       const int sel = std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1);
-      m_label = value == ops::STATE_READING ? "正在读取" : value == STATE_WRITING ? "正在写入" : "正在校验";
+      // The texts are literals, so their data ends in a NUL.
+      m_label = (value == ops::STATE_READING  ? res::TEXT_STATE_READING
+                 : value == STATE_WRITING     ? res::TEXT_STATE_WRITING
+                                              : res::TEXT_STATE_VERIFYING)
+                    .data();
       m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax()
                                         : ChipTable[sel].readProgressMax()) + 1;
       m_done = 0;
@@ -77,16 +71,42 @@ void CliHost::Handle(int kind, int value) {
   }
 }
 
+// Columns a UTF-8 text takes on a terminal: the CJK labels two each.
+int DisplayWidth(const std::string& s) {
+  int w = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    w += c >= 0xE0 ? 2 : 1;
+  }
+  return w;
+}
+
+std::string ProgressLine(const char* label, int done, int total, int columns) {
+  const int percent = total > 0 ? done * 100 / total : 0;
+  char tail[48];
+  std::snprintf(tail, sizeof tail, "] %3d%% %d/%d", percent, done, total);
+  const std::string head = std::string(label) + " [";
+  // One column spare: a line that fills the last column wraps on some terminals.
+  int width = std::min(30, columns - 1 - DisplayWidth(head) - DisplayWidth(tail));
+  if (width < 4) {
+    std::string bare = std::string(label) + (tail + 1);
+    if (DisplayWidth(bare) > columns - 1) bare = std::string(tail + 2);
+    return bare;
+  }
+  const int filled = total > 0 ? done * width / total : 0;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(width - filled), '.');
+  return head + bar + tail;
+}
+
 void CliHost::DrawBar() {
   if (!m_progressBar || !m_label || m_total <= 0) return;
   const int percent = m_done * 100 / m_total;
   if (percent == m_drawn) return;
   m_drawn = percent;
-  constexpr int kWidth = 30;
-  const int filled = m_done * kWidth / m_total;
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-  std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d", m_label, bar.c_str(), percent, m_done, m_total);
+  // The line only grows as the count does: nothing of the last one is left.
+  std::fprintf(stderr, "\r%s", ProgressLine(m_label, m_done, m_total, TerminalColumns(stderr)).c_str());
   std::fflush(stderr);
 }
 

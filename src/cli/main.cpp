@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavro-cli: the operations of the desktop program for scripts and for
 // checking a programmer, over the same library.
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -8,19 +12,30 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "cli/DataOptions.h"
+#include "cli/Interrupt.h"
+#include "cli/Json.h"
+#include "cli/Report.h"
+#include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
+#include "device/DeviceChoice.h"
+#include "device/TransferLog.h"
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
 #include "dumpfile/DumpFile.h"
+#include "dumpfile/DumpFormat.h"
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -31,18 +46,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum Exit : int {
-  EXIT_OK = 0,
-  EXIT_TRANSFER = 1,
-  EXIT_USAGE = 2,
-  EXIT_NO_PROGRAMMER = 3,
-  EXIT_CHIP = 4,
-  EXIT_DIFFERENCE = 5,
-};
-
 constexpr const char* kUsage =
-    "Usage: tavro-cli [--simulate=SIM] [--chip NAME|auto] [--yes] COMMAND\n"
-    "       tavro-cli [--simulate=SIM] list\n"
+    "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes]\n"
+    "                 [-v] COMMAND\n"
+    "       tavro-cli [--simulate=SIM] [-v] list\n"
     "       tavro-cli --help | --version\n"
     "\n"
     "Reads, compares, writes and erases 24Cxx EEPROMs through the USB HID\n"
@@ -55,7 +62,11 @@ constexpr const char* kUsage =
     "                shorter file) to the chip\n"
     "  verify FILE   compare the whole chip with FILE\n"
     "  erase         set every byte of the chip to 0xFF\n"
-    "  list          list the programmers present and whether they can be opened\n"
+    "  list          list the programmers present, numbered, and whether they\n"
+    "                can be opened\n"
+    "  blank         check that every byte of the chip is 0xFF\n"
+    "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
+    "  FILE '-' is standard output for read, standard input for write and verify\n"
     "\n"
     "Options:\n"
     "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
@@ -63,30 +74,41 @@ constexpr const char* kUsage =
     "                a name, a different chip in the socket is refused\n"
     "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
-    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
-    "                latency-us=N\n"
+    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE,\n"
+    "                latency-us=N or write-protect\n"
+    "  --device PATH use the programmer at PATH (as 'list' shows it) or number N\n"
+    "                in 'list'; default: the first one found\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "  --verbose, -v print every feature transfer to stderr\n"
+    "  --verify, -V  write: read the chip back afterwards and compare\n"
+    "  --all         verify: list every differing range, not just the first\n"
+    "  --limit N     verify: list at most N ranges (implies --all; 0: all; the\n"
+    "                default is 20 on a terminal, all otherwise)\n"
+    "  --format FMT  bin, ihex or srec for FILE (default: by its extension:\n"
+    "                .hex .ihx Intel HEX, .srec .s19 .s28 .s37 .mot S-record,\n"
+    "                else raw bytes)\n"
+    "  --record-size N  read: 16 or 32 data bytes a HEX or S-record line (16)\n"
+    "  --json        identify, list, verify, blank, checksum: one JSON object\n"
+    "                on stdout\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
-    "different from --chip, 5 verify found a difference.\n";
-
-void Error(const std::string& text) { std::fprintf(stderr, "tavro-cli: %s\n", text.c_str()); }
-
-int Usage(const std::string& text) {
-  Error(text);
-  std::fprintf(stderr, "Try 'tavro-cli --help'.\n");
-  return EXIT_USAGE;
-}
+    "different from --chip, 5 verify found a difference or blank a byte that\n"
+    "is not 0xFF, 130 stopped by Ctrl+C (SIGINT), 143 by SIGTERM, 129 by SIGHUP.\n";
 
 struct Args {
   std::string simulate;
   bool simulateGiven = false;
   std::string chip = "auto";
+  bool chipGiven = false;
+  std::string device;
+  bool deviceGiven = false;
+  bool verbose = false;
   bool yes = false;
   std::string command;
   std::string file;
+  DataOptions data;
 };
 
 // Returns -1 when parsing succeeded, else the exit status.
@@ -127,12 +149,24 @@ int Parse(int argc, char** argv, Args& a) {
     }
     if (arg == "--yes" || arg == "-y") {
       a.yes = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      a.verbose = true;
     } else if ((got = value("--simulate", a.simulate)) != 0) {
       if (got == 2) return Usage("--simulate needs a value");
       if (a.simulate.empty()) return Usage("--simulate needs a value");
+      // Which of two would count is anyone's guess: refused, like a repeat inside SIM.
+      if (a.simulateGiven) return Usage("--simulate given twice");
       a.simulateGiven = true;
     } else if ((got = value("--chip", a.chip)) != 0) {
       if (got == 2) return Usage("--chip needs a value");
+      if (a.chipGiven) return Usage("--chip given twice");
+      a.chipGiven = true;
+    } else if ((got = value("--device", a.device)) != 0) {
+      if (got == 2 || a.device.empty()) return Usage("--device needs a value");
+      if (a.deviceGiven) return Usage("--device given twice");
+      a.deviceGiven = true;
+    } else if (std::string err; (got = ParseDataOption(i, argc, argv, a.data, err)) != 0) {
+      if (got == 2) return Usage(err);
     } else if (arg.size() > 1 && arg[0] == '-') {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
@@ -144,7 +178,7 @@ int Parse(int argc, char** argv, Args& a) {
   a.command = words[0];
   const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
   const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
-                     a.command == "list";
+                     a.command == "list" || a.command == "blank" || a.command == "checksum";
   if (!known) return Usage("unknown command '" + a.command + "'");
   if (needsFile) {
     if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
@@ -153,56 +187,13 @@ int Parse(int argc, char** argv, Args& a) {
   }
   if (words.size() > (needsFile ? 2u : 1u))
     return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
+  if (a.chip.size() == 4 && (a.chip[0] | 0x20) == 'a' && (a.chip[1] | 0x20) == 'u' &&
+      (a.chip[2] | 0x20) == 't' && (a.chip[3] | 0x20) == 'o')
+    a.chip = "auto";
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
+  if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
   return -1;
-}
-
-std::string Hex(unsigned v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-  return buf;
-}
-
-std::string ChipName(int type) { return std::string(ChipTable[type].name); }
-
-// The outcome texts: the system's own, and an English gloss.
-void Say(const char* text, const std::string& gloss) {
-  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
-}
-
-int SayAbsent(bool hint = true) {
-  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
-                      (hint ? "; 'tavro-cli list' says why" : ""));
-  return EXIT_NO_PROGRAMMER;
-}
-
-int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
-  switch (r.verdict) {
-    case CheckVerdict::Passed: return EXIT_OK;
-    case CheckVerdict::Absent: return SayAbsent();
-    case CheckVerdict::TransferFailed:
-      Say("失败", "a transfer to the programmer failed");
-      return EXIT_TRANSFER;
-    case CheckVerdict::HardwareError:
-      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
-      return EXIT_CHIP;
-    case CheckVerdict::NotRecognised:
-      Say(host.LastBox().c_str(), "the chip was not recognised");
-      return EXIT_CHIP;
-    case CheckVerdict::WrongChip:
-      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
-                                      ", not the " + ChipName(wanted) + " given with --chip");
-      return EXIT_CHIP;
-  }
-  return EXIT_TRANSFER;
-}
-
-// Pumps the status channel on this thread until done is set.
-void PumpUntil(CliHost& host, const std::atomic<bool>& done) {
-  while (!done.load(std::memory_order_acquire))
-    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(50));
-  host.Dispatcher().Pump();
 }
 
 bool Confirm(const std::string& question) {
@@ -213,83 +204,65 @@ bool Confirm(const std::string& question) {
   return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";
 }
 
-std::string Narrow16(const char16_t* s) {
-  // UTF-16 to UTF-8, for showing the device's strings.
-  std::string out;
-  for (; *s; ++s) {
-    unsigned c = *s;
-    if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[1]) - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
+// What `list` looked at when it found no programmer: every HID interface and
+// why it is not one, and the system's hidraw nodes.
+void ExplainNoProgrammer(bool simulated) {
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  device::CurrentHidPlatform().Enumerate(infos);
+  std::fprintf(stderr, "looked at %zu HID interface%s%s\n", infos.size(), infos.size() == 1 ? "" : "s",
+               infos.empty() ? "" : ":");
+  for (const auto& info : infos) {
+    if (info.idsKnown)
+      std::fprintf(stderr, "  %s: vendor %s, product %s (another device)\n", info.path.c_str(),
+                   Hex(info.vendorId, 4).c_str(), Hex(info.productId, 4).c_str());
+    else
+      std::fprintf(stderr, "  %s: ids not listed; it did not open as the programmer\n", info.path.c_str());
   }
-  return out;
+  if (simulated) {
+    std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
+    return;
+  }
+#if defined(__linux__)
+  std::vector<std::string> nodes;
+  std::error_code ec;
+  for (fs::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("hidraw", 0) == 0) nodes.push_back(it->path().string());
+  }
+  std::sort(nodes.begin(), nodes.end());
+  if (nodes.empty()) {
+    std::fprintf(stderr, "hidraw nodes: none in /dev (no HID device is plugged in, or the kernel has no hidraw)\n");
+  } else {
+    std::string all;
+    for (const std::string& n : nodes) all += (all.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hidraw nodes: %s\n", all.c_str());
+  }
+#endif
 }
 
-int RunList() {
-  platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  if (!hp.Enumerate(infos)) {
+int RunList(bool simulated) {
+  std::vector<device::ProgrammerListing> programmers;
+  if (!device::ListProgrammers(programmers)) {
     Error("cannot list the HID interfaces");
     return EXIT_NO_PROGRAMMER;
   }
-  int found = 0, opened = 0;
+  int opened = 0;
   bool refused = false;
-  for (const auto& info : infos) {
-    if (info.idsKnown &&
-        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID))
-      continue;
-    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
-    const platform::hid::HidHandle h = hp.Open(info.path, &why);
-    if (h == platform::hid::kInvalidHandle) {
-      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
-      ++found;
-      refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
-      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
-      std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
+  int number = 0;  // what --device N counts
+  for (const device::ProgrammerListing& p : programmers) {
+    ++number;
+    if (!p.opened) {
+      refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      std::printf("%d: %s\n  opened: no (%s)\n", number, p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
-    std::uint16_t vid = 0, pid = 0;
-    if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
-        pid != device::PROGRAMMER_PRODUCT_ID) {
-      hp.Close(h);
-      continue;
-    }
-    ++found;
     ++opened;
-    char16_t buf[device::DEVICE_STRING_BUFFER_BYTES / 2] = {};
-    std::string manufacturer = "(none)", product = "(none)";
-    if (hp.GetManufacturerString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      manufacturer = Narrow16(buf);
-    }
-    std::fill(std::begin(buf), std::end(buf), u'\0');
-    if (hp.GetProductString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      product = Narrow16(buf);
-    }
-    hp.Close(h);
-    std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
-                product.c_str());
+    std::printf("%d: %s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
+                number, p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
+                p.manufacturer.value_or("(none)").c_str(), p.product.value_or("(none)").c_str());
   }
   if (refused) {
-    std::printf(
+    std::fprintf(stderr,
         "\nhint: the programmer's hidraw node is not accessible to this user. The tavro package\n"
         "installs the udev rule /usr/lib/udev/rules.d/70-tavro-programmer.rules; built from\n"
         "source, install it as /etc/udev/rules.d/70-tavro-programmer.rules with the line\n"
@@ -298,18 +271,48 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) return SayAbsent(false);
+  if (programmers.empty()) {
+    SayAbsent(false);
+    ExplainNoProgrammer(simulated);
+    return EXIT_NO_PROGRAMMER;
+  }
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
-int Run(int argc, char** argv) {
-  Args a;
-  if (const int r = Parse(argc, argv, a); r >= 0) return r;
-
+int RunCommand(const Args& a) {
   std::string error;
   if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
-  if (a.command == "list") return RunList();
+  if (a.verbose) device::LogTransfersTo(stderr);
+  if (a.command == "list")
+    return a.data.json ? RunListJson() : RunList(a.simulateGiven || std::getenv("TAVRO_SIMULATE") != nullptr);
+  if (a.deviceGiven) {
+    std::string path = a.device;
+    // A number counts the programmers as `list` does, unless a path is called so.
+    if (path.find_first_not_of("0123456789") == std::string::npos && !fs::exists(PathFromUtf8(path))) {
+      const std::vector<std::string> paths = device::ProgrammerPaths();
+      const unsigned long n = std::stoul(path.substr(0, 9));
+      if (n < 1 || n > paths.size()) {
+        Say(res::TEXT_LINK_ABSENT, "no programmer " + a.device + " in 'tavro-cli list' (it shows " +
+                          std::to_string(paths.size()) + ")");
+        return EXIT_NO_PROGRAMMER;
+      }
+      path = paths[n - 1];
+    }
+    device::ChooseDevicePath(path);
+  }
+
+  // Held from the first exchange to the last, so no other process's
+  // transfers come between this one's check and its operation.
+  device::ProgrammerHold hold;
+  if (hold.Acquire() == device::DeviceResult::Busy) {
+    Say(res::TEXT_STATE_FAILURE, "busy: another program is using the programmer" +
+                    (hold.BusyPath().empty() ? std::string() : " at " + hold.BusyPath()) +
+                    "; try again when it has finished");
+    return EXIT_TRANSFER;
+  }
+  const bool piped = a.file == "-";
+  const std::string fileName = piped ? std::string("standard output") : a.file;
 
   CliHost host(IsTerminal(stderr));
   host.SetChipSelection(1);
@@ -323,13 +326,13 @@ int Run(int argc, char** argv) {
     switch (r) {
       case AutoSelectResult::Absent: return SayAbsent();
       case AutoSelectResult::TransferFailed:
-        Say("失败", "a transfer to the programmer failed");
+        Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed");
         return EXIT_TRANSFER;
       case AutoSelectResult::HardwareError:
-        Say("硬件错误", "hardware error: the programmer found no chip");
+        Say(res::TEXT_STATE_HARDWARE_ERROR, "hardware error: the programmer found no chip");
         return EXIT_CHIP;
       case AutoSelectResult::NotRecognised:
-        Say("无法识别", "the chip was not recognised");
+        Say(res::TEXT_STATE_NOT_RECOGNISED, "the chip was not recognised");
         return EXIT_CHIP;
       case AutoSelectResult::Selected: break;
     }
@@ -340,76 +343,77 @@ int Run(int argc, char** argv) {
     host.SetChipType(static_cast<ChipType>(wanted));
   }
 
+  if (StopSignal() != 0) {
+    Error("stopped before the operation began; nothing was done");
+    return StopExitStatus(StopSignal());
+  }
+
   if (a.command == "identify") {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
-      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
+      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
+    if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
   }
+  if (a.command == "blank") return RunBlank(host, a.data, wanted);
+  if (a.command == "checksum") return RunChecksum(host, a.data, wanted);
 
   ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
-    dumpfile::LoadedDump dump = dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
+    const std::string inName = piped ? std::string("standard input") : a.file;
+    dumpfile::LoadedDump dump =
+        piped ? dumpfile::LoadDumpStreamAs(stdin, ops::g_chipCapacity, FormatFor(a.data, a.file), inName)
+              : dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
     if (!dump.error.empty()) return Usage(dump.error);
-    if (dump.longer)
+    if (dump.longer && dump.sizeKnown)
       std::fprintf(stderr,
                    "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
-                   a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
                    unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
                    kind == OpKind::Write ? "written" : "compared");
+    else if (dump.longer)
+      std::fprintf(stderr,
+                   "tavro-cli: warning: %s holds more than %u bytes; only the first %u (the %s) are %s\n",
+                   inName.c_str(), unsigned(ops::g_chipCapacity), unsigned(ops::g_chipCapacity),
+                   ChipName(ops::g_chipType).c_str(), kind == OpKind::Write ? "written" : "compared");
+    else if (dump.fileSize < ops::g_chipCapacity && FormatFor(a.data, a.file) == dumpfile::DumpFormat::Binary)
+      // An empty file among them: it would write a blank chip without a word.
+      std::fprintf(stderr, "tavro-cli: note: %s holds %llu bytes; the other %llu of the %s count as 0xFF\n",
+                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   static_cast<unsigned long long>(ops::g_chipCapacity - dump.fileSize),
+                   ChipName(ops::g_chipType).c_str());
+    if (kind == OpKind::Verify && a.data.all)
+      return RunVerifyAll(host, a.data, wanted, a.file, std::move(dump.bytes));
     host.Image() = std::move(dump.bytes);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(ops::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
     }
   }
 
-  ops::WorkerRunner runner;
-  std::atomic<bool> ended{false};
   ops::WorkerReport report;
-  const StartReport start = StartWorker(host, runner, kind, [&](const WorkerReport& r) {
-    report = r;
-    // Queued behind the worker's last notification, so it is seen after it.
-    if (!host.Dispatcher().Post([&ended] { ended.store(true, std::memory_order_release); }))
-      ended.store(true, std::memory_order_release);
-  });
-  host.Dispatcher().Pump();
-  switch (start.result) {
-    case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, host, wanted);
-    case StartResult::Busy:
-    case StartResult::ThreadFailed:
-      Error("cannot start the operation's thread");
-      return EXIT_TRANSFER;
-  }
-  PumpUntil(host, ended);
-  runner.RequestStopAndJoin();
+  if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read, fileName)) return *failed;
+  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, a.data, report);
 
   switch (report.outcome) {
     case WorkerOutcome::Success: break;
-    case WorkerOutcome::Absent: return SayAbsent();
-    case WorkerOutcome::TransferFailed:
-      Say("失败", "a transfer to the programmer failed" +
-                      std::string(kind == ops::OpKind::Read ? "; FILE was not written" : ""));
-      return EXIT_TRANSFER;
     case WorkerOutcome::Difference: {
-      Say("失败", "the chip differs from the file");
+      Say(res::TEXT_STATE_FAILURE, "the chip differs from the file");
       const VerifyDifference& d = *report.difference;
-      std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
-                  Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
+      if (!a.data.json)
+        std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
+                    Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
       return EXIT_DIFFERENCE;
     }
-    case WorkerOutcome::Stopped:
-      Error("the operation was stopped");
-      return EXIT_TRANSFER;
+    default: break;  // RunOperation has said the rest
   }
 
   if (kind == OpKind::Read) {
@@ -417,29 +421,68 @@ int Run(int argc, char** argv) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    const std::string err =
+        piped ? dumpfile::WriteDumpStream(stdout, host.Image(), FormatFor(a.data, a.file), a.data.recordSize,
+                                          ChipName(g_chipType), fileName)
+              : dumpfile::WriteDumpAtomic(PathFromUtf8(a.file), host.Image(), FormatFor(a.data, a.file),
+                                          a.data.recordSize, ChipName(g_chipType));
+    if (StopSignal() != 0) {
+      Error(err.empty() ? "stopped after the read; " + fileName + " was written in full"
+                        : "stopped; " + fileName + " was not written");
+      return StopExitStatus(StopSignal());
+    }
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
     }
+  } else if (StopSignal() != 0) {
+    Error("stopped after the operation had ended");
+    return StopExitStatus(StopSignal());
   }
-  const char* done = kind == OpKind::Read     ? "read into the file"
-                     : kind == OpKind::Write  ? "written"
-                     : kind == OpKind::Verify ? "the chip equals the file"
-                                              : "erased";
-  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
-                  std::to_string(ops::g_chipCapacity) + " bytes " + done);
+  const std::string bytes = std::to_string(ops::g_chipCapacity) + " bytes";
+  const std::string done = kind == OpKind::Read     ? bytes + " read into the file"
+                           : kind == OpKind::Write  ? bytes + " written"
+                           : kind == OpKind::Verify ? "the chip equals the file in all " + bytes
+                                                    : bytes + " erased";
+  Say(res::TEXT_STATE_SUCCESS, std::string("success: ") + ChipName(g_chipType) + ", " + done);
+  if (kind == OpKind::Read) PrintReadChecksums(host.Image());
+  if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
   return EXIT_OK;
+}
+
+int Run(int argc, char** argv) {
+  Args a;
+  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+  const int code = RunCommand(a);
+  // A script reads one object, whatever the outcome.
+  if (a.data.json) PrintJsonFallback(a.command, code);
+  return code;
 }
 
 }  // namespace
 }  // namespace tavro::cli
 
+// Standard output's last buffered bytes and its close can fail (a full disk,
+// a closed pipe): that is a failure of the run, said once on stderr.
+int FinishOutput(int status) {
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  const int err = errno;
+  if (std::fclose(stdout) != 0 || failed) {
+    std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
+                 std::strerror(failed ? (err != 0 ? err : EIO) : errno));
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
 int main(int argc, char** argv) {
   tavro::cli::PrepareConsole();
+  tavro::cli::InstallStopHandlers();
   std::vector<std::string> args = tavro::cli::Utf8Arguments(argc, argv);
   std::vector<char*> utf8;
   for (std::string& a : args) utf8.push_back(a.data());
   utf8.push_back(nullptr);
-  return tavro::cli::Run(static_cast<int>(args.size()), utf8.data());
+  const int status = FinishOutput(tavro::cli::Run(static_cast<int>(args.size()), utf8.data()));
+  tavro::cli::StopHandlersDone();
+  return status;
 }

@@ -1,9 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/LinkLabel.h"
 
 #include <cstdio>
 
+#include "platform/Keys.h"
 #include "platform/LinkOpener.h"
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::controls {
 
@@ -16,33 +19,13 @@ namespace {
 
 constexpr const char* kAppName = "tavro";
 
-struct ErrorText {
-  int code;
-  const char* text;
-};
-
-constexpr ErrorText kErrors[] = {
-    {0, "The operating system is out\nof memory or resources."},
-    {2, "The specified file was not found."},
-    {3, "The specified path was not found."},
-    {5, "The operating system denied\naccess to the specified file."},
-    {8, "There was not enough memory to complete the operation."},
-    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
-    {26, "A sharing violation occurred. "},
-    {27, "The filename association is\nincomplete or invalid."},
-    {28, "The DDE transaction could not\nbe completed because the request timed out."},
-    {29, "The DDE transaction failed."},
-    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
-    {31, "There is no application associated\nwith the given filename extension."},
-    {32, "The specified dynamic-link library was not found."},
-};
 
 }  // namespace
 
 CLinkLabel::CLinkLabel()
     : m_crNormal(platform::Rgb(0, 0, 238)),
       m_crOpened(platform::Rgb(85, 26, 139)),
-      m_crHover(CurrentDesktop().GetSysColor(SysColor::Highlight)),
+      m_crHover(CurrentDesktop().SystemColor(SysColor::Highlight)),
       m_opener([](const std::string& address, int showCmd) {
         return platform::OpenAddress(address, showCmd);
       }) {}
@@ -60,7 +43,7 @@ void CLinkLabel::SetTarget(const std::string& target) {
 void CLinkLabel::SetLinkColors(Color normal, Color opened, Color hover) {
   m_crNormal = normal;
   m_crOpened = opened;
-  m_crHover = hover == platform::kNoColor ? CurrentDesktop().GetSysColor(SysColor::Highlight) : hover;
+  m_crHover = hover == platform::kNoColor ? CurrentDesktop().SystemColor(SysColor::Highlight) : hover;
   if (m_pWnd) m_pWnd->Invalidate(true);
 }
 
@@ -120,16 +103,24 @@ int CLinkLabel::OpenTarget(const std::string& target, int showCmd) {
 }
 
 std::string CLinkLabel::OpenErrorText(int code) {
-  for (const ErrorText& e : kErrors)
-    if (e.code == code) return e.text;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Unknown Error (%d) occurred.", code);
+  for (const res::CodeTextRes& e : res::LinkOpenErrors())
+    if (e.code == code) return res::Tr(e.text);
+  const std::string format = res::Tr(res::TEXT_LINK_UNKNOWN_ERROR);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, format.c_str(), code);
   return buf;
 }
 
 void CLinkLabel::ShowOpenError(int code) {
-  CurrentDesktop().MessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), kAppName,
-                              platform::MB_OK | platform::MB_ICONEXCLAMATION);
+  // Owned by the window that holds the link (the About box stays in front
+  // after it), with the program's own box look.
+  const std::string text = res::Tr(res::TEXT_LINK_OPEN_FAILED) + OpenErrorText(code);
+  const unsigned style = platform::box::Ok | platform::box::IconWarning;
+  if (m_pWnd) {
+    m_pWnd->ShowMessageBox(text, kAppName, style);
+  } else {
+    CurrentDesktop().ShowMessageBox(text, kAppName, style);
+  }
 }
 
 void CLinkLabel::Attach(platform::Window* window, const std::string& caption, unsigned style,
@@ -168,7 +159,7 @@ void CLinkLabel::OnPaint(platform::DrawContext& dc) {
   if (!m_pWnd) return;
   Rect client = m_pWnd->GetClientRect();
   dc.FillSolidRect(client, m_crBackground == platform::kNoColor
-                               ? CurrentDesktop().GetSysColor(SysColor::BtnFace)
+                               ? CurrentDesktop().SystemColor(SysColor::BtnFace)
                                : m_crBackground);
   dc.SelectFont(m_font);
   dc.SetBkMode(platform::BkMode::Transparent);
@@ -183,6 +174,26 @@ void CLinkLabel::OnPaint(platform::DrawContext& dc) {
   else
     format |= platform::DT_WORDBREAK;
   dc.DrawText(m_strCaption, client, format);
+  if (m_bFocused) {
+    const Color c = OnReflectColor();
+    dc.Draw3dRect(m_pWnd->GetClientRect(), c, c);
+  }
+}
+
+bool CLinkLabel::OnKeyDown(int virtualKey, unsigned, unsigned) {
+  if (virtualKey != platform::key::Enter && virtualKey != platform::key::Space) return false;
+  if (m_pWnd) OnLinkClicked();
+  return true;
+}
+
+void CLinkLabel::OnSetFocus() {
+  m_bFocused = true;
+  if (m_pWnd) m_pWnd->Invalidate(true);
+}
+
+void CLinkLabel::OnKillFocus() {
+  m_bFocused = false;
+  if (m_pWnd) m_pWnd->Invalidate(true);
 }
 
 void CLinkLabel::RedrawNow() {
@@ -234,13 +245,31 @@ void CLinkLabel::OnCaptureLost() {
 void CLinkLabel::OnLinkClicked() {
   // The browser or the error box takes the mouse next; let go of it first.
   LeaveHover(true);
-  const int result = OpenTarget(m_strTarget, platform::SW_SHOW);
+  // One opening at a time: a second click while the first is under way
+  // would start a second browser.
+  if (m_bOpening) return;
+  m_bOpening = true;
+  // Starting the browser can take seconds: it runs away from the window's
+  // thread, and the outcome comes back to it, unless the link has gone.
+  std::weak_ptr<int> alive = m_alive;
+  Opener opener = m_opener;
+  const std::string target = m_strTarget;
+  CurrentDesktop().RunInBackground(
+      [opener, target] { return opener ? opener(target, platform::SW_SHOW) : platform::SE_ERR_NOASSOC; },
+      [this, alive](int result) {
+        if (alive.expired()) return;
+        m_bOpening = false;
+        OnOpened(result);
+      });
+}
+
+void CLinkLabel::OnOpened(int result) {
   m_bOpened = result > 32;
   if (m_bOpened) {
     SetOpened(true);
   } else {
     if (m_pWnd) m_pWnd->Invalidate(true);
-    CurrentDesktop().MessageBeep(platform::MB_ICONEXCLAMATION);
+    CurrentDesktop().AlertBeep(platform::box::IconWarning);
     ShowOpenError(result);
   }
 }

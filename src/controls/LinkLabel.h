@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static text that acts as a web link: link colours (normal, opened,
 // hover), an underlined font of its own, sizing to its caption, the address
@@ -5,6 +6,7 @@
 // reports why it could not. Toolkit-free: a host window hands it a
 // platform::Window and forwards its events.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Control.h"
@@ -60,7 +62,10 @@ class CLinkLabel : public platform::ControlHandler {
 
   // The text colour the control is drawn in now.
   platform::Color OnReflectColor() const;
+  // Opens the target off the user-interface thread; OnOpened gets the result.
   void OnLinkClicked();
+  void OnOpened(int result);
+  bool IsOpening() const { return m_bOpening; }
 
   // Handlers.
   void OnPaint(platform::DrawContext& dc) override;
@@ -69,6 +74,11 @@ class CLinkLabel : public platform::ControlHandler {
   void OnLButtonUp(unsigned keyFlags, platform::Point p) override;
   bool OnSetCursor() override;
   void OnCaptureLost() override;
+  // The keyboard: Enter or Space opens the address like a click; the
+  // focused link shows a frame around its caption.
+  bool OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) override;
+  void OnSetFocus() override;
+  void OnKillFocus() override;
 
   // Read-outs for hosts and tests.
   const std::string& GetCaption() const { return m_strCaption; }
@@ -78,6 +88,7 @@ class CLinkLabel : public platform::ControlHandler {
   bool IsHover() const { return m_bHover; }
   bool IsOpened() const { return m_bOpened; }
   bool HasHandCursor() const { return m_bHandCursor; }
+  bool IsFocused() const { return m_bFocused; }
 
   platform::Color m_crNormal;
   platform::Color m_crOpened;
@@ -95,12 +106,16 @@ class CLinkLabel : public platform::ControlHandler {
   platform::FontDesc m_font;
   bool m_bHandCursor = false;
   bool m_bPressed = false;
+  bool m_bFocused = false;
 
   platform::Window* m_pWnd = nullptr;
   std::string m_strCaption;
   unsigned m_dwStyle = 0;
   platform::Color m_crBackground = platform::kNoColor;
   Opener m_opener;
+  bool m_bOpening = false;
+  // What a late result checks: it finds the link gone once this is.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace tavro::controls

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/PaneStatusBar.h"
 
 #include <algorithm>
 
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::frame {
 
@@ -16,9 +18,6 @@ using platform::SysColor;
 namespace {
 
 CPaneStatusBar* g_pStatusBar = nullptr;
-
-constexpr const char* kCreateFailed = "Unable to create Statusbar.";
-constexpr const char* kAppName = "tavro";
 
 // Repeats draw(pos) from start while pos <= end (or < end), stepping by step.
 // A step below 1 draws once instead of looping for ever.
@@ -47,7 +46,7 @@ bool CPaneStatusBar::CreateBar(platform::Window* barWindow, IndicatorText texts,
   m_pWnd = barWindow;
   m_texts = std::move(texts);
   if (!m_pWnd || !SetIndicators(ids, count)) {
-    CurrentDesktop().MessageBox(kCreateFailed, kAppName, platform::MB_OK);
+    CurrentDesktop().ShowMessageBox(res::Tr(res::TEXT_STATUSBAR_FAILED), std::string(res::TEXT_APP_NAME), platform::box::Ok);
     return false;
   }
   ChangePaneStyle(0, firstPaneStyle);
@@ -59,7 +58,7 @@ bool CPaneStatusBar::BaseSetIndicators(const unsigned* ids, int count) {
   if (count < 0 || (count > 0 && !ids)) return false;
   bool ok = true;
   std::unique_ptr<DrawContext> measure = m_pWnd ? m_pWnd->MeasuringContext() : nullptr;
-  if (measure) measure->SelectFont(CurrentDesktop().GetStockVarFont());
+  if (measure) measure->SelectFont(CurrentDesktop().GuiFont());
   for (int i = 0; i < count; ++i) {
     StatusPaneInfo info;
     info.id = ids[i];
@@ -164,9 +163,9 @@ void CPaneStatusBar::OnPaint(DrawContext& dc) {
   if (!m_pWnd) return;
   platform::Desktop& desktop = CurrentDesktop();
   const Rect client = m_pWnd->GetClientRect();
-  const Color light = desktop.GetSysColor(SysColor::BtnHighlight);
-  const Color dark = desktop.GetSysColor(SysColor::BtnShadow);
-  dc.FillSolidRect(client, desktop.GetSysColor(SysColor::BtnFace));
+  const Color light = desktop.SystemColor(SysColor::BtnHighlight);
+  const Color dark = desktop.SystemColor(SysColor::BtnShadow);
+  dc.FillSolidRect(client, desktop.SystemColor(SysColor::BtnFace));
 
   const std::vector<Rect> rects = Layout();
   bool animated = false;
@@ -204,9 +203,9 @@ void CPaneStatusBar::OnPaint(DrawContext& dc) {
 
   if (!m_panes.empty() && animated) {
     if (m_nTimerID == 0)
-      m_nTimerID = m_pWnd->SetTimer(kStatusBarTimerId, kStatusBarTimerMs) ? kStatusBarTimerId : 0;
+      m_nTimerID = m_pWnd->StartTimer(kStatusBarTimerId, kStatusBarTimerMs) ? kStatusBarTimerId : 0;
   } else {
-    if (m_nTimerID != 0) m_pWnd->KillTimer(m_nTimerID);
+    if (m_nTimerID != 0) m_pWnd->StopTimer(m_nTimerID);
     m_nTimerID = 0;
   }
 
@@ -220,7 +219,11 @@ void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, CStatusPa
   const int e = m_bPaneEnabled ? 1 : 0;
   dc.SelectFont(pane.m_logFont);
   dc.SetBkMode(platform::BkMode::Transparent);
-  dc.SetTextColor(pane.m_crText[e]);
+  // The panes' ground is fixed and light while the text colour follows the
+  // theme: under a dark theme its light menu text would vanish, so an
+  // enabled text that does not stand out is drawn in black (or white)
+  // instead. The disabled text is meant to be faint and is left alone.
+  dc.SetTextColor(e ? platform::ReadableTextColor(pane.m_crText[1], pane.m_crBack[1]) : pane.m_crText[0]);
 
   const std::uint32_t style = pane.m_dwStyle;
   const bool hscroll = style & SPS_HSCROLL;
@@ -305,8 +308,8 @@ void CPaneStatusBar::DrawSizeGrip(DrawContext& dc) {
   const Rect outer = m_pWnd->GetWindowRect();
   const int wd = outer.Width(), hd = outer.Height();
   platform::Desktop& desktop = CurrentDesktop();
-  const Color light = desktop.GetSysColor(SysColor::BtnHighlight);
-  const Color dark = desktop.GetSysColor(SysColor::BtnShadow);
+  const Color light = desktop.SystemColor(SysColor::BtnHighlight);
+  const Color dark = desktop.SystemColor(SysColor::BtnShadow);
   Color pen = dark;
   for (int i = 1; i <= kSizeGripLines; ++i) {
     switch (i % 4) {
@@ -323,25 +326,23 @@ void CPaneStatusBar::OnTimer(unsigned id) {
 }
 
 void CPaneStatusBar::OnDestroy() {
-  if (m_nTimerID != 0 && m_pWnd) m_pWnd->KillTimer(m_nTimerID);
+  if (m_nTimerID != 0 && m_pWnd) m_pWnd->StopTimer(m_nTimerID);
   m_nTimerID = 0;
   // The window is going: nothing may reach it any more (a late status
   // notification only changes the pane objects then).
   m_pWnd = nullptr;
 }
 
-void CPaneStatusBar::OnMouseMessage(unsigned message, unsigned keyFlags, Point p) {
+void CPaneStatusBar::OnMouseMessage(platform::MouseMessage message, unsigned keyFlags, Point p) {
   if (!m_pWnd) return;
-  const std::uint32_t packed = (static_cast<std::uint32_t>(p.x) & 0xFFFFu) |
-                               ((static_cast<std::uint32_t>(p.y) & 0xFFFFu) << 16);
-  m_pWnd->SendToOwner(message, keyFlags, static_cast<std::intptr_t>(packed));
+  m_pWnd->ForwardMouseToOwner({message, keyFlags, p});
 }
 
-void CPaneStatusBar::OnLButtonDown(unsigned f, Point p) { OnMouseMessage(WM_LBUTTONDOWN, f, p); }
-void CPaneStatusBar::OnLButtonUp(unsigned f, Point p) { OnMouseMessage(WM_LBUTTONUP, f, p); }
-void CPaneStatusBar::OnLButtonDblClk(unsigned f, Point p) { OnMouseMessage(WM_LBUTTONDBLCLK, f, p); }
-void CPaneStatusBar::OnRButtonDown(unsigned f, Point p) { OnMouseMessage(WM_RBUTTONDOWN, f, p); }
-void CPaneStatusBar::OnRButtonUp(unsigned f, Point p) { OnMouseMessage(WM_RBUTTONUP, f, p); }
-void CPaneStatusBar::OnMouseMove(unsigned f, Point p) { OnMouseMessage(WM_MOUSEMOVE, f, p); }
+void CPaneStatusBar::OnLButtonDown(unsigned f, Point p) { OnMouseMessage(platform::MouseMessage::LeftDown, f, p); }
+void CPaneStatusBar::OnLButtonUp(unsigned f, Point p) { OnMouseMessage(platform::MouseMessage::LeftUp, f, p); }
+void CPaneStatusBar::OnLButtonDblClk(unsigned f, Point p) { OnMouseMessage(platform::MouseMessage::LeftDoubleClick, f, p); }
+void CPaneStatusBar::OnRButtonDown(unsigned f, Point p) { OnMouseMessage(platform::MouseMessage::RightDown, f, p); }
+void CPaneStatusBar::OnRButtonUp(unsigned f, Point p) { OnMouseMessage(platform::MouseMessage::RightUp, f, p); }
+void CPaneStatusBar::OnMouseMove(unsigned f, Point p) { OnMouseMessage(platform::MouseMessage::Move, f, p); }
 
 }  // namespace tavro::frame

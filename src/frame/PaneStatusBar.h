@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owner-drawn status bar: the platform part (indicator ids, pane styles,
 // widths, texts and the layout of pane rectangles, as a Windows status bar
@@ -24,20 +25,6 @@ enum : unsigned {
   SBPS_POPOUT = 0x0200,
   SBPS_DISABLED = 0x04000000,
   SBPS_STRETCH = 0x08000000,
-};
-
-// Mouse messages forwarded to the owner (Windows numbers).
-enum : unsigned {
-  WM_MOUSEMOVE = 0x200,
-  WM_LBUTTONDOWN = 0x201,
-  WM_LBUTTONUP = 0x202,
-  WM_LBUTTONDBLCLK = 0x203,
-  WM_RBUTTONDOWN = 0x204,
-  WM_RBUTTONUP = 0x205,
-  WM_RBUTTONDBLCLK = 0x206,
-  WM_MBUTTONDOWN = 0x207,
-  WM_MBUTTONUP = 0x208,
-  WM_MBUTTONDBLCLK = 0x209,
 };
 
 inline constexpr unsigned kStatusBarTimerId = 20000;
@@ -104,7 +91,7 @@ class CPaneStatusBar : public platform::ControlHandler {
   // The bar's window is being destroyed: stops the timer and forgets it.
   void OnDestroy();
   // Any of the ten mouse messages: sent on to the owner, position packed.
-  void OnMouseMessage(unsigned message, unsigned keyFlags, platform::Point p);
+  void OnMouseMessage(platform::MouseMessage message, unsigned keyFlags, platform::Point p);
   void OnLButtonDown(unsigned keyFlags, platform::Point p) override;
   void OnLButtonUp(unsigned keyFlags, platform::Point p) override;
   void OnLButtonDblClk(unsigned keyFlags, platform::Point p) override;

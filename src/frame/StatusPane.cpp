@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/StatusPane.h"
 
 #include "frame/PaneStatusBar.h"
@@ -57,7 +58,7 @@ std::string CStatusPane::GetText(bool enabled) const { return m_strText[enabled 
 
 void CStatusPane::SetBackColor(Color color, Color disabledColor) {
   m_crBack[1] = color;
-  m_crBack[0] = disabledColor == platform::kNoColor ? CurrentDesktop().GetSysColor(SysColor::Menu)
+  m_crBack[0] = disabledColor == platform::kNoColor ? CurrentDesktop().SystemColor(SysColor::Menu)
                                                     : disabledColor;
 }
 
@@ -66,7 +67,7 @@ void CStatusPane::SetFont(int pointTenths, const std::string& face) {
   // only the face and the character height at the screen's resolution.
   platform::FontDesc desc;
   desc.face = face;
-  const long long dpi = CurrentDesktop().GetScreenDpiY();
+  const long long dpi = CurrentDesktop().ScreenDpiY();
   desc.height = -static_cast<int>(static_cast<long long>(pointTenths) * dpi / 720);
   m_logFont = desc;
 }
@@ -88,13 +89,13 @@ void CStatusPane::SetStyle(std::uint32_t style) {
 
 void CStatusPane::Reset() {
   platform::Desktop& desktop = CurrentDesktop();
-  m_crBack[0] = m_crBack[1] = desktop.GetSysColor(SysColor::Menu);
-  m_crText[1] = desktop.GetSysColor(SysColor::MenuText);
+  m_crBack[0] = m_crBack[1] = desktop.SystemColor(SysColor::Menu);
+  m_crText[1] = desktop.SystemColor(SysColor::MenuText);
   m_dwStyle = SPS_TEXT;
   const Color back = m_crBack[1];
   m_crText[0] = platform::Rgb(platform::RedOf(back) >> 1, platform::GreenOf(back) >> 1,
                               platform::BlueOf(back) >> 1);
-  m_logFont = desktop.GetStockVarFont();
+  m_logFont = desktop.GuiFont();
   m_pProgress.reset();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: construction, the image, metrics.
 #include "hexedit/HexEditor.h"
 
@@ -9,6 +10,7 @@
 
 #include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::hexedit {
 
@@ -39,15 +41,15 @@ class NullWindow final : public Window {
   bool HasCapture() override { return false; }
   void SetFocus() override {}
   bool HasFocus() override { return false; }
-  bool DragDetect(Point) override { return false; }
+  bool DetectDrag(Point) override { return false; }
   bool IsKeyDown(int) override { return false; }
-  int TrackPopupMenu(const std::vector<MenuItem>&, Point) override { return 0; }
-  bool SetTimer(unsigned, unsigned) override { return false; }
-  void KillTimer(unsigned) override {}
+  int ShowPopupMenu(const std::vector<MenuItem>&, Point) override { return 0; }
+  bool StartTimer(unsigned, unsigned) override { return false; }
+  void StopTimer(unsigned) override {}
   void SetCursor(Cursor) override {}
   void SetToolTip(const std::string&) override {}
   std::unique_ptr<ProgressControl> CreateProgressControl(bool) override { return nullptr; }
-  long SendToOwner(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
+  void ForwardMouseToOwner(const OwnerMouseEvent&) override {}
 };
 
 NullWindow g_nullWindow;
@@ -66,16 +68,10 @@ std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
 }  // namespace
 
 std::vector<MenuItem> HexEditorMenu() {
-  return {
-      {ID_EDIT_UNDO, "&Undo", false, true},
-      {0, "", true, true},
-      {ID_EDIT_CUT, "Cu&t", false, true},
-      {ID_EDIT_COPY, "&Copy", false, true},
-      {ID_EDIT_PASTE, "&Paste", false, true},
-      {ID_EDIT_CLEAR, "&Delete", false, true},
-      {0, "", true, true},
-      {ID_EDIT_SELECT_ALL, "Select &All", false, true},
-  };
+  std::vector<MenuItem> items;
+  for (const res::MenuItemRes& r : res::HexEditorMenu())
+    items.push_back({r.id, r.id == 0 ? std::string() : res::Tr(r.text), r.id == 0, !r.grayed});
+  return items;
 }
 
 CHexEditor::CHexEditor() : m_pData(NewBlock(512)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: caret shapes and placement, selection, caret movement,
 // scrolling, hit testing, the mouse and the focus.
 #include <algorithm>
@@ -70,12 +71,33 @@ void CHexEditor::SetCaret(int offset, CaretArea area) {
   PlaceCaretImpl(m_nCaretOffset);
 }
 
+void CHexEditor::ShowOffset(int offset) {
+  Entry e(*this);
+  if (m_nLength <= 0) return;
+  EnsureMetrics(nullptr);
+  offset = Clamp(offset, 0, m_nLength - 1);
+  if (m_nCaretArea != AREA_CHARS) m_nCaretArea = AREA_HEX_HIGH;
+  if (m_nSelStart != -1) SetSelectionImpl(-1, -1);
+  const int old = m_nTopOffset;
+  if (offset < m_nTopOffset || offset >= static_cast<long long>(m_nTopOffset) + Page()) {
+    // The byte's row at the top, or the last page when the byte lies on it.
+    const int row = offset - offset % m_nBytesPerRow;
+    const int last = std::max(LastTopOffset(), 0);
+    m_nTopOffset = Clamp(row, 0, (last + m_nBytesPerRow - 1) / m_nBytesPerRow * m_nBytesPerRow);
+    RequestRepaint();
+  }
+  m_nCaretOffset = offset;
+  m_bKeyNavigating = true;  // the caret stays on the byte, not carried by the scroll
+  FinishScroll(old);
+  m_bKeyNavigating = false;
+}
+
 void CHexEditor::SetSelection(int start, int end) {
   Entry e(*this);
   // An owner's ends are kept to what a selection can be: -1, or 0..length.
-  auto end_ = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
-  start = end_(start);
-  end = start == -1 ? -1 : end_(end);
+  auto clampToLength = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
+  start = clampToLength(start);
+  end = start == -1 ? -1 : clampToLength(end);
   SetSelectionImpl(start, end);
 }
 
@@ -119,8 +141,8 @@ void CHexEditor::MoveCaretImpl(int dx, int dy) {
   m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
 
   m_bKeyNavigating = true;
-  if (m_nCaretOffset < m_nTopOffset) VScrollImpl(SB_LINEUP, 0);
-  if (m_nCaretOffset >= static_cast<long long>(m_nTopOffset) + Page()) VScrollImpl(SB_LINEDOWN, 0);
+  if (m_nCaretOffset < m_nTopOffset) VScrollImpl(scroll::LineUp, 0);
+  if (m_nCaretOffset >= static_cast<long long>(m_nTopOffset) + Page()) VScrollImpl(scroll::LineDown, 0);
   m_bKeyNavigating = false;
   PlaceCaretImpl(m_nCaretOffset);
 }
@@ -165,38 +187,38 @@ void CHexEditor::VScrollImpl(int code, int thumbPos) {
   const int page = Page();
   const int last = LastTopOffset();
   switch (code) {
-    case SB_LINEUP:
+    case scroll::LineUp:
       if (m_nTopOffset > 0) {
         m_nTopOffset = std::max(m_nTopOffset - m_nBytesPerRow, 0);
         RequestRepaint();
       }
       break;
-    case SB_LINEDOWN:
+    case scroll::LineDown:
       if (m_nTopOffset < last) {
         m_nTopOffset += m_nBytesPerRow;
         RequestRepaint();
       }
       break;
-    case SB_PAGEUP:
+    case scroll::PageUp:
       if (m_nTopOffset > 0) {
         m_nTopOffset = std::max(m_nTopOffset - page, 0);
         RequestRepaint();
       }
       break;
-    case SB_PAGEDOWN:
+    case scroll::PageDown:
       if (m_nTopOffset < last) {
         m_nTopOffset = std::min(m_nTopOffset + page, last);
         RequestRepaint();
       }
       break;
-    case SB_THUMBTRACK: {
+    case scroll::ThumbTrack: {
       // Never above the first row nor past the row of the last byte.
       const int lastRow = ((m_nLength - 1) / m_nBytesPerRow) * m_nBytesPerRow;
       m_nTopOffset = Clamp(static_cast<long long>(thumbPos) * m_nBytesPerRow, 0, lastRow);
       RequestRepaint();
       break;
     }
-    default:  // SB_THUMBPOSITION and the rest: nothing
+    default:  // scroll::ThumbPosition and the rest: nothing
       break;
   }
   FinishScroll(old);
@@ -262,7 +284,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   Wnd().SetFocus();
   if (m_nLength <= 0) return;
   EnsureMetrics(nullptr);
-  const bool shift = (keyFlags & MK_SHIFT) != 0;
+  const bool shift = (keyFlags & mouse::ShiftDown) != 0;
   if (shift) m_nSelStart = m_nCaretOffset;  // the caret before the click is the anchor
 
   if (HitTestImpl(p, nullptr)) {
@@ -281,7 +303,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   }
 
   if (!shift) {
-    if (Wnd().DragDetect(Wnd().ClientToScreen(p))) {
+    if (Wnd().DetectDrag(Wnd().ClientToScreen(p))) {
       m_nSelStart = m_nSelEnd = m_nCaretOffset;
       Wnd().SetCapture();
     } else {
@@ -295,17 +317,17 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
   Entry e(*this);
-  if (m_nLength <= 0 || !(keyFlags & MK_LBUTTON) || m_nSelStart == -1) return;
+  if (m_nLength <= 0 || !(keyFlags & mouse::LeftButton) || m_nSelStart == -1) return;
   EnsureMetrics(nullptr);
   const Rect client = Wnd().GetClientRect();
   Point at = p;
   if (!client.Contains(p)) {
     // Dragging past an edge scrolls one row per movement, carrying the caret.
     if (p.y < 0) {
-      VScrollImpl(SB_LINEUP, 0);
+      VScrollImpl(scroll::LineUp, 0);
       at.y = 0;
     } else if (p.y > client.Height()) {
-      VScrollImpl(SB_LINEDOWN, 0);
+      VScrollImpl(scroll::LineDown, 0);
       at.y = client.Height() - 1;
     }
   }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: edit commands, the clipboard forms and the context menu.
 #include <algorithm>
 #include <climits>
@@ -181,7 +182,7 @@ void CHexEditor::OnContextMenu(Point screenPoint) {
     }
   }
   // The chosen command is an entry of its own.
-  const int id = wnd->TrackPopupMenu(items, at);
+  const int id = wnd->ShowPopupMenu(items, at);
   if (id != 0) OnCommand(id);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: the keyboard. Key-downs navigate (and Tab, Insert, Delete);
 // characters type over bytes, Backspace and the Ctrl shortcuts.
 #include <algorithm>
@@ -23,9 +24,9 @@ int DigitValue(unsigned code) {
 
 bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
   switch (virtualKey) {
-    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
-    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
-    case VK_TAB: case VK_INSERT: case VK_DELETE:
+    case key::Left: case key::Right: case key::Up: case key::Down:
+    case key::PageUp: case key::PageDown: case key::Home: case key::End:
+    case key::Tab: case key::Insert: case key::Delete:
       break;
     default:
       return false;  // not ours: the host lets it become a character
@@ -33,8 +34,8 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
   Entry e(*this);
   if (m_nLength <= 0) return true;  // nothing to move over or select in an empty image
   EnsureMetrics(nullptr);
-  const bool shift = Wnd().IsKeyDown(VK_SHIFT);
-  const bool ctrl = Wnd().IsKeyDown(VK_CONTROL);
+  const bool shift = Wnd().IsKeyDown(key::Shift);
+  const bool ctrl = Wnd().IsKeyDown(key::Control);
   const bool savedNavigating = m_bKeyNavigating;
   m_bKeyNavigating = true;
 
@@ -54,28 +55,28 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
   };
 
   switch (virtualKey) {
-    case VK_LEFT:
+    case key::Left:
       move([&] { MoveCaretImpl(-1, 0); }, false);
       break;
-    case VK_RIGHT:
+    case key::Right:
       move([&] { MoveCaretImpl(1, 0); }, true);
       break;
-    case VK_UP:
+    case key::Up:
       move([&] { MoveCaretImpl(0, -1); }, false);
       break;
-    case VK_DOWN:
+    case key::Down:
       move([&] { MoveCaretImpl(0, 1); }, true);
       break;
-    case VK_PRIOR:
-      move([&] { VScrollImpl(SB_PAGEUP, 0); MoveCaretImpl(0, 0); }, false);
+    case key::PageUp:
+      move([&] { VScrollImpl(scroll::PageUp, 0); MoveCaretImpl(0, 0); }, false);
       break;
-    case VK_NEXT:
-      move([&] { VScrollImpl(SB_PAGEDOWN, 0); MoveCaretImpl(0, 0); }, false);
+    case key::PageDown:
+      move([&] { VScrollImpl(scroll::PageDown, 0); MoveCaretImpl(0, 0); }, false);
       break;
-    case VK_HOME:
+    case key::Home:
       move([&] {
         if (ctrl) {
-          VScrollImpl(SB_THUMBTRACK, 0);
+          VScrollImpl(scroll::ThumbTrack, 0);
           m_nCaretOffset = 0;
         } else {
           m_nCaretOffset -= m_nCaretOffset % m_nBytesPerRow;
@@ -83,7 +84,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
         MoveCaretImpl(0, 0);
       }, false);
       break;
-    case VK_END:
+    case key::End:
       move([&] {
         if (ctrl) {
           m_nCaretOffset = lastByte;
@@ -92,7 +93,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
                                       : static_cast<int>((static_cast<long long>(m_nLength) + m_nBytesPerRow / 2) /
                                                          m_nBytesPerRow) -
                                             m_nRowsPerPage;
-          VScrollImpl(SB_THUMBTRACK, p);
+          VScrollImpl(scroll::ThumbTrack, p);
         } else {
           const long long rowLast =
               (static_cast<long long>(m_nCaretOffset) / m_nBytesPerRow + 1) * m_nBytesPerRow - 1;
@@ -101,12 +102,15 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
         MoveCaretImpl(0, 0);
       }, false);
       break;
-    case VK_TAB:
+    case key::Tab:
       m_nCaretArea = (m_nCaretArea == AREA_ADDRESS || m_nCaretArea == AREA_CHARS) ? AREA_HEX_HIGH
                                                                                  : AREA_CHARS;
       MoveCaretImpl(0, 0);
+      // The highlight follows the caret's column: shown whole in the new
+      // one at once, not only where the caret next repaints.
+      if (m_nSelStart != -1) RequestRepaint();
       break;
-    case VK_INSERT:
+    case key::Insert:
       if (CanEdit()) {
         // The count is taken as the ends stand: a right-to-left selection counts 1.
         const long long span = static_cast<long long>(m_nSelEnd) - m_nSelStart;
@@ -115,7 +119,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
         RequestRepaint();
       }
       break;
-    case VK_DELETE:
+    case key::Delete:
       if (m_nSelStart != -1) {
         EditClearImpl();
       } else if (CanEdit()) {
@@ -133,7 +137,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
 void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
   Entry e(*this);
   if (m_nLength <= 0 || code == '\t') return;
-  if (Wnd().IsKeyDown(VK_CONTROL)) {
+  if (Wnd().IsKeyDown(key::Control)) {
     switch (code) {
       case 3:  // Ctrl+C
         if (m_nSelStart != -1) EditCopyImpl();

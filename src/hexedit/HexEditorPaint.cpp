@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: the paint. The host hands an off-screen context that reaches
 // the window in one copy; the erase is suppressed, so the paint covers the
 // whole client area itself.
@@ -139,11 +140,13 @@ void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
   // Every run also stops at the end of the image, whatever the selection says.
   while (i < s && i < m_nLength && y < limitY) draw();
   Desktop& desk = CurrentDesktop();
-  dc.SetTextColor(desk.GetSysColor(SysColor::HighlightText));
-  dc.SetBkColor(desk.GetSysColor(SysColor::Highlight));
+  dc.SetTextColor(desk.SystemColor(SysColor::HighlightText));
+  dc.SetBkColor(desk.SystemColor(SysColor::Highlight));
   while (i < e && i < m_nLength && y < limitY) draw();
-  dc.SetTextColor(desk.GetSysColor(SysColor::WindowText));
-  dc.SetBkColor(desk.GetSysColor(SysColor::Window));
+  // Back to the editor's own black on white, not the theme's window
+  // colours: under a dark theme those would make the page two-toned.
+  dc.SetTextColor(kBlack);
+  dc.SetBkColor(kWhite);
   while (i < m_nLength && y < limitY) draw();
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status channel from the operations to the frame: one message with a
 // kind and a value. Sent notifications are handled before the sender goes
@@ -26,5 +27,14 @@ enum : int {
   STATE_NOT_RECOGNISED = 6,
   STATE_HARDWARE_ERROR = 7,
 };
+
+// The tones that go with the notifications: one for a success, two in a row
+// for a failure or a missing programmer.
+struct ToneSpec {
+  unsigned hz;
+  unsigned ms;
+};
+inline constexpr ToneSpec TONE_SUCCESS{800, 50};
+inline constexpr ToneSpec TONES_FAILURE[] = {{1200, 70}, {1400, 70}};
 
 }  // namespace tavro::ops

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the operations need from their front end (the desktop program or the
 // command-line tool), and nothing more. The operations never touch a window
@@ -9,7 +10,6 @@
 // The others come only from the user-interface thread.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "ops/ChipSelection.h"
@@ -43,10 +43,6 @@ class OpsHost {
   // The view's chip-type change: SelectChipType(type) and a fresh image of
   // 0xFF bytes. UI thread.
   virtual void SetChipType(ChipType type) = 0;
-
-  // Modal box; style and answers as in platform/Desktop.h. UI thread.
-  virtual int MessageBox(const std::string& text, const std::string& caption,
-                         unsigned style) = 0;
 
   // The first count bytes of the image, 0xFF where it is shorter. UI thread
   // (taken when a write or verify worker starts).

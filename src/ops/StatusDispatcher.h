@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands work from any thread to the user-interface thread, toolkit-free.
 // Send runs a task there and waits until it has run (directly when called
@@ -28,8 +29,8 @@ class StatusDispatcher {
   using Task = std::function<void()>;
 
   // The constructing thread is the UI thread until BindUiThread says
-  // otherwise. wake is called (from the queuing thread, no lock held) after
-  // each task is queued; it may be empty.
+  // otherwise. wake is called (from the queuing thread, no lock held) when a
+  // task is queued behind no other, so one Pump() is due; it may be empty.
   explicit StatusDispatcher(std::function<void()> wake = {});
   ~StatusDispatcher();
   StatusDispatcher(const StatusDispatcher&) = delete;
@@ -62,6 +63,7 @@ class StatusDispatcher {
     std::shared_ptr<std::atomic<bool>> done;  // set when a sent task has run
   };
 
+  bool Enqueue(Entry e);
   bool PopFront(Entry& out);
   void Finish(const Entry& e);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/Desktop.h"
 
 #include <cstdio>
@@ -70,10 +71,10 @@ bool MemoryClipboard::GetData(const std::string& format, std::vector<std::uint8_
   return false;
 }
 
-int HeadlessDesktop::MessageBox(const std::string& text, const std::string& caption,
+int HeadlessDesktop::ShowMessageBox(const std::string& text, const std::string& caption,
                                 unsigned style) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-  return IDOK;
+  return box::OkChosen;
 }
 
 Desktop& CurrentDesktop() {

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop in force when none is installed (command-line tool, tests that
 // install nothing): fixed colours, a fixed stock font, 96 dpi, an in-memory
-// clipboard, message boxes that answer IDOK and print their text to stderr.
+// clipboard, message boxes that answer box::OkChosen and print their text to stderr.
 //
 // Fixed system colours (0x00BBGGRR):
 //   Window 0xFFFFFF, WindowText 0x000000, Highlight 0xD77800 (RGB 0,120,215),
@@ -36,11 +37,11 @@ class MemoryClipboard : public Clipboard {
 
 class HeadlessDesktop : public Desktop {
  public:
-  Color GetSysColor(SysColor which) override { return HeadlessSysColor(which); }
-  FontDesc GetStockVarFont() override { return HeadlessStockVarFont(); }
-  int GetScreenDpiY() override { return 96; }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-  void MessageBeep(unsigned type) override {}
+  Color SystemColor(SysColor which) override { return HeadlessSysColor(which); }
+  FontDesc GuiFont() override { return HeadlessStockVarFont(); }
+  int ScreenDpiY() override { return 96; }
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void AlertBeep(unsigned type) override {}
   Clipboard& GetClipboard() override { return m_clipboard; }
 
  private:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ProgressPaint.h"
 
 #include <algorithm>
@@ -16,13 +17,13 @@ void PaintProgressBar(DrawContext& dc, const Rect& client, int lower, int upper,
                       bool smooth) {
   if (client.IsEmpty()) return;
   Desktop& d = CurrentDesktop();
-  dc.FillSolidRect(client, d.GetSysColor(SysColor::BtnFace));
-  dc.Draw3dRect(client, d.GetSysColor(SysColor::BtnShadow), d.GetSysColor(SysColor::BtnHighlight));
+  dc.FillSolidRect(client, d.SystemColor(SysColor::BtnFace));
+  dc.Draw3dRect(client, d.SystemColor(SysColor::BtnShadow), d.SystemColor(SysColor::BtnHighlight));
   const Rect inner{client.left + 2, client.top + 2, client.right - 2, client.bottom - 2};
   if (inner.IsEmpty()) return;
   const int fill = ProgressFillWidth(inner.Width(), lower, upper, pos);
   if (fill <= 0) return;
-  const Color bar = d.GetSysColor(SysColor::Highlight);
+  const Color bar = d.SystemColor(SysColor::Highlight);
   if (smooth) {
     dc.FillSolidRect({inner.left, inner.top, inner.left + fill, inner.bottom}, bar);
     return;

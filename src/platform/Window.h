@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window services a self-painted control uses. A host window (wx) or the
 // fake backend implements them; the control never sees the toolkit.
@@ -30,6 +31,26 @@ struct MenuItem {
 };
 
 enum class Cursor { Arrow, Hand, IBeam };
+
+// A mouse event a control passes on to the window that owns it.
+enum class MouseMessage {
+  Move,
+  LeftDown,
+  LeftUp,
+  LeftDoubleClick,
+  RightDown,
+  RightUp,
+  RightDoubleClick,
+  MiddleDown,
+  MiddleUp,
+  MiddleDoubleClick,
+};
+struct OwnerMouseEvent {
+  MouseMessage message = MouseMessage::Move;
+  unsigned buttons = 0;  // mouse:: flags
+  Point point;           // in the control's client coordinates
+  friend bool operator==(const OwnerMouseEvent&, const OwnerMouseEvent&) = default;
+};
 
 // A child progress bar: range, position, step, clamped to the range.
 class ProgressControl {
@@ -80,15 +101,15 @@ class Window {
   virtual bool HasFocus() = 0;
   // True when the pointer, pressed at the given screen point, leaves the
   // drag rectangle before the button is released.
-  virtual bool DragDetect(Point screenPoint) = 0;
-  // GetKeyState(vk) < 0: VK_SHIFT, VK_CONTROL, VK_MENU.
+  virtual bool DetectDrag(Point screenPoint) = 0;
+  // GetKeyState(vk) < 0: key::Shift, key::Control, key::Alt.
   virtual bool IsKeyDown(int vk) = 0;
 
   // Shows a popup menu at a screen point; returns the chosen id, 0 for none.
-  virtual int TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) = 0;
+  virtual int ShowPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) = 0;
 
-  virtual bool SetTimer(unsigned id, unsigned periodMs) = 0;
-  virtual void KillTimer(unsigned id) = 0;
+  virtual bool StartTimer(unsigned id, unsigned periodMs) = 0;
+  virtual void StopTimer(unsigned id) = 0;
 
   virtual void SetCursor(Cursor c) = 0;
   virtual void SetToolTip(const std::string& text) = 0;
@@ -96,8 +117,13 @@ class Window {
   // A child progress bar of this window; nullptr when it cannot be made.
   virtual std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) = 0;
 
-  // Sends a window message to the owner synchronously (mouse forwarding).
-  virtual long SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) = 0;
+  // Hands a mouse event to the owner window before returning.
+  virtual void ForwardMouseToOwner(const OwnerMouseEvent& event) = 0;
+
+  // A modal message box owned by the window that holds this one (styles
+  // and answers of Desktop.h); the window behind it comes back to the
+  // front when it closes. By default the desktop's box over the main window.
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style);
 };
 
 }  // namespace tavro::platform

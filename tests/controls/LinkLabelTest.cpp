@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +46,7 @@ struct Link : ::testing::Test {
     link.Attach(&window, caption, style, DialogFont());
   }
   void Click(Point p = {1, 1}) {
-    link.OnLButtonDown(MK_LBUTTON, p);
+    link.OnLButtonDown(mouse::LeftButton, p);
     link.OnLButtonUp(0, p);
   }
 };
@@ -216,21 +217,76 @@ TEST_F(Link, FailedClickBeepsShowsTheCauseAndClearsOpened) {
   EXPECT_FALSE(captureDuringBox);
   EXPECT_FALSE(link.IsOpened());
   ASSERT_EQ(desktop->Beeps().size(), 1u);
-  EXPECT_EQ(desktop->Beeps()[0], MB_ICONEXCLAMATION);
+  EXPECT_EQ(desktop->Beeps()[0], box::IconWarning);
   ASSERT_EQ(desktop->MessageBoxes().size(), 1u);
   const MessageBoxCall& box = desktop->MessageBoxes()[0];
   EXPECT_EQ(box.text,
             "Unable to open hyperlink:\n\nThere is no application associated\nwith the given "
             "filename extension.");
   EXPECT_EQ(box.caption, "tavro");
-  EXPECT_EQ(box.style, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(box.style, box::Ok | box::IconWarning);
+  EXPECT_EQ(window.MessageBoxCount(), 1);  // owned by the link's window
+}
+
+// The opening runs away from the window's thread: the click returns at
+// once, a second click meanwhile opens nothing more, and the outcome (the
+// opened colour or the error box) comes when the opening has ended.
+TEST_F(Link, OpeningDoesNotHoldTheClickAndReportsWhenDone) {
+  struct Case {
+    int result;
+    bool opened;
+    std::size_t boxes;
+  } cases[] = {{42, true, 0}, {2, false, 1}};
+  for (const Case& c : cases) {
+    CLinkLabel late;
+    FakeWindow lateWindow{200, 30};
+    lateWindow.Attach(&late);
+    late.Attach(&lateWindow, "www.example.com", controls::SS_LEFT, DialogFont());
+    int opens = 0;
+    late.SetOpener([&](const std::string&, int) {
+      ++opens;
+      return c.result;
+    });
+    const std::size_t boxesBefore = desktop->MessageBoxes().size();
+    desktop->DeferBackground(true);
+    late.OnLinkClicked();
+    late.OnLinkClicked();
+    EXPECT_TRUE(late.IsOpening());
+    EXPECT_EQ(desktop->DeferredCount(), 1u);
+    EXPECT_FALSE(late.IsOpened());
+    EXPECT_EQ(desktop->MessageBoxes().size(), boxesBefore);
+    desktop->RunDeferred();
+    EXPECT_EQ(opens, 1);
+    EXPECT_FALSE(late.IsOpening());
+    EXPECT_EQ(late.IsOpened(), c.opened) << c.result;
+    EXPECT_EQ(desktop->MessageBoxes().size() - boxesBefore, c.boxes) << c.result;
+    desktop->DeferBackground(false);
+  }
+}
+
+// A link that has gone (its dialog closed) before the opening ended hears
+// nothing of it.
+TEST_F(Link, AnOutcomeAfterTheLinkHasGoneIsDropped) {
+  desktop->DeferBackground(true);
+  {
+    CLinkLabel gone;
+    FakeWindow goneWindow{200, 30};
+    goneWindow.Attach(&gone);
+    gone.Attach(&goneWindow, "abcd", controls::SS_LEFT, DialogFont());
+    gone.SetOpener([](const std::string&, int) { return 31; });
+    gone.OnLinkClicked();
+    gone.Detach();
+  }
+  desktop->RunDeferred();
+  EXPECT_TRUE(desktop->MessageBoxes().empty());
+  EXPECT_TRUE(desktop->Beeps().empty());
 }
 
 TEST_F(Link, PressOutsideOrDragOffIsNoClick) {
   AttachAt({0, 0, 200, 30}, "abcd");
-  link.OnLButtonDown(MK_LBUTTON, {1, 1});
+  link.OnLButtonDown(mouse::LeftButton, {1, 1});
   link.OnLButtonUp(0, {100, 1});
-  link.OnLButtonDown(MK_LBUTTON, {100, 1});
+  link.OnLButtonDown(mouse::LeftButton, {100, 1});
   link.OnLButtonUp(0, {1, 1});
   EXPECT_TRUE(opened.empty());
 }
@@ -262,4 +318,28 @@ TEST(LinkErrors, EveryText) {
     link.ShowOpenError(code);
     EXPECT_EQ(desktop->MessageBoxes().back().text, std::string("Unable to open hyperlink:\n\n") + text);
   }
+}
+
+TEST_F(Link, EnterOrSpaceOpensLikeAClickAndTheFocusShows) {
+  AttachAt({0, 0, 200, 30}, "abcd");
+  auto frames = [&] {
+    int n = 0;
+    for (const DrawCall& c : window.Paint().Calls()) n += c.op == DrawOp::Draw3dRect;
+    return n;
+  };
+  EXPECT_EQ(frames(), 0);
+  link.OnSetFocus();
+  EXPECT_TRUE(link.IsFocused());
+  EXPECT_EQ(frames(), 1);
+  EXPECT_FALSE(link.OnKeyDown(key::Tab, 1, 0));  // not its key: F6, Tab pass on
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(link.OnKeyDown(key::Enter, 1, 0));
+  EXPECT_TRUE(link.OnKeyDown(key::Space, 1, 0));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(link.IsOpened());
+  openResult = 2;
+  link.OnKeyDown(key::Enter, 1, 0);  // a failure: the box, as for a click
+  EXPECT_EQ(window.MessageBoxCount(), 1);
+  link.OnKillFocus();
+  EXPECT_EQ(frames(), 0);
 }

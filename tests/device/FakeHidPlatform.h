@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted HID platform: a list of interfaces with ids, strings and
 // failures, one scripted answer for fetched reports, and a log of every call.
@@ -44,8 +45,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   std::set<platform::hid::HidHandle> openHandles;
 
   std::string PathOf(platform::hid::HidHandle h) const {
-    auto it = handles_.find(h);
-    return it == handles_.end() ? std::string("?") : interfaces[it->second].path;
+    auto it = m_handles.find(h);
+    return it == m_handles.end() ? std::string("?") : interfaces[it->second].path;
   }
 
   bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override {
@@ -73,8 +74,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
         if (why) *why = interfaces[i].openFailure;
         return platform::hid::kInvalidHandle;
       }
-      const platform::hid::HidHandle h = next_++;
-      handles_[h] = i;
+      const platform::hid::HidHandle h = m_next++;
+      m_handles[h] = i;
       openHandles.insert(h);
       return h;
     }
@@ -111,13 +112,13 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   bool SetFeature(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     calls.push_back("setfeature " + PathOf(h));
     sent.emplace_back(data, data + len);
-    return transfersSucceed;
+    return transfersSucceed && Find(h) != nullptr;
   }
 
   bool GetFeature(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
     calls.push_back("getfeature " + PathOf(h));
     requests.emplace_back(data, data + len);
-    if (!transfersSucceed) return false;
+    if (!transfersSucceed || Find(h) == nullptr) return false;
     for (std::size_t i = 0; i < answer.size() && i < len; ++i) data[i] = answer[i];
     return true;
   }
@@ -125,7 +126,7 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   bool Read(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
     calls.push_back("read " + PathOf(h));
     requests.emplace_back(data, data + len);
-    if (!transfersSucceed) return false;
+    if (!transfersSucceed || Find(h) == nullptr) return false;
     for (std::size_t i = 0; i < answer.size() && i < len; ++i) data[i] = answer[i];
     got = inputGot;
     return true;
@@ -134,13 +135,13 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   bool Write(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     calls.push_back("write " + PathOf(h));
     sent.emplace_back(data, data + len);
-    return transfersSucceed;
+    return transfersSucceed && Find(h) != nullptr;
   }
 
  private:
   const FakeInterface* Find(platform::hid::HidHandle h) const {
-    auto it = handles_.find(h);
-    return it == handles_.end() || openHandles.count(h) == 0 ? nullptr : &interfaces[it->second];
+    auto it = m_handles.find(h);
+    return it == m_handles.end() || openHandles.count(h) == 0 ? nullptr : &interfaces[it->second];
   }
 
   static bool CopyString(const std::optional<std::u16string>& s, char16_t* buf, std::size_t bytes) {
@@ -152,8 +153,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
     return true;
   }
 
-  platform::hid::HidHandle next_ = 100;
-  std::map<platform::hid::HidHandle, std::size_t> handles_;
+  platform::hid::HidHandle m_next = 100;
+  std::map<platform::hid::HidHandle, std::size_t> m_handles;
 };
 
 // Installs a fresh fake for the lifetime of the object, then puts the
@@ -162,18 +163,18 @@ class ScopedFakeHid {
  public:
   ScopedFakeHid() {
     auto fake = std::make_unique<FakeHidPlatform>();
-    fake_ = fake.get();
-    previous_ = device::InstallHidPlatform(std::move(fake));
+    m_fake = fake.get();
+    m_previous = device::InstallHidPlatform(std::move(fake));
   }
-  ~ScopedFakeHid() { device::InstallHidPlatform(std::move(previous_)); }
+  ~ScopedFakeHid() { device::InstallHidPlatform(std::move(m_previous)); }
   ScopedFakeHid(const ScopedFakeHid&) = delete;
   ScopedFakeHid& operator=(const ScopedFakeHid&) = delete;
-  FakeHidPlatform& operator*() const { return *fake_; }
-  FakeHidPlatform* operator->() const { return fake_; }
+  FakeHidPlatform& operator*() const { return *m_fake; }
+  FakeHidPlatform* operator->() const { return m_fake; }
 
  private:
-  FakeHidPlatform* fake_;
-  std::unique_ptr<platform::hid::HidPlatform> previous_;
+  FakeHidPlatform* m_fake;
+  std::unique_ptr<platform::hid::HidPlatform> m_previous;
 };
 
 }  // namespace tavro::test

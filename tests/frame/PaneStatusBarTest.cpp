@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include "StatusBarFixture.h"
@@ -38,7 +39,7 @@ TEST(PaneStatusBar, CreateBarFailures) {
     ASSERT_EQ(desktop->MessageBoxes().size(), 1u);
     EXPECT_EQ(desktop->MessageBoxes()[0].text, "Unable to create Statusbar.");
     EXPECT_EQ(desktop->MessageBoxes()[0].caption, "tavro");
-    EXPECT_EQ(desktop->MessageBoxes()[0].style, MB_OK);
+    EXPECT_EQ(desktop->MessageBoxes()[0].style, box::Ok);
     // Without a window nothing is installed; a missing string still
     // leaves the panes made. The first-pane style is not applied.
     EXPECT_EQ(bar.GetPaneCount(), c.window ? 2 : 0);
@@ -98,21 +99,17 @@ TEST(PaneStatusBar, LayoutGivesTheStretchPaneTheRest) {
 
 TEST(PaneStatusBar, MouseMessagesGoToTheOwnerWithBarPositions) {
   test::FrameBar f;
-  f.bar.OnLButtonDown(MK_LBUTTON, {5, 7});
+  f.bar.OnLButtonDown(mouse::LeftButton, {5, 7});
   f.bar.OnMouseMove(0, {-3, 12});
-  f.bar.OnMouseMessage(frame::WM_MBUTTONDBLCLK, MK_MBUTTON | MK_SHIFT, {300, 1});
+  f.bar.OnMouseMessage(MouseMessage::MiddleDoubleClick, mouse::MiddleButton | mouse::ShiftDown, {300, 1});
   f.bar.OnRButtonUp(0, {1, 2});
-  const auto& m = f.window.OwnerMessages();
-  ASSERT_EQ(m.size(), 4u);
-  EXPECT_EQ(m[0].message, 0x201u);
-  EXPECT_EQ(m[0].wparam, MK_LBUTTON);
-  EXPECT_EQ(m[0].lparam, (7 << 16) | 5);
-  EXPECT_EQ(m[1].message, 0x200u);
-  EXPECT_EQ(m[1].lparam, (12 << 16) | 0xFFFD);
-  EXPECT_EQ(m[2].message, 0x209u);
-  EXPECT_EQ(m[2].wparam, MK_MBUTTON | MK_SHIFT);
-  EXPECT_EQ(m[2].lparam, (1 << 16) | 300);
-  EXPECT_EQ(m[3].message, 0x205u);
+  const std::vector<OwnerMouseEvent> expected = {
+      {MouseMessage::LeftDown, mouse::LeftButton, {5, 7}},
+      {MouseMessage::Move, 0, {-3, 12}},
+      {MouseMessage::MiddleDoubleClick, mouse::MiddleButton | mouse::ShiftDown, {300, 1}},
+      {MouseMessage::RightUp, 0, {1, 2}},
+  };
+  EXPECT_EQ(f.window.OwnerMessages(), expected);
 }
 
 TEST(PaneStatusBar, AfterItsWindowIsDestroyedNothingReachesIt) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cases the fuzz targets (fuzz/) found, kept as plain regression tests.
 #include <climits>
 
@@ -13,7 +14,7 @@ namespace {
 // there), not wrapped round to one far below it.
 TEST_F(HexEditorTest, PlaceCaretFarAboveAScrolledViewStaysAbove) {
   Load(1000);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 4);  // top 32
+  ed.OnVScroll(platform::scroll::ThumbTrack, 4);  // top 32
   ASSERT_GT(ed.GetTopOffset(), 0);
   wnd.GiveFocus();
 

@@ -21,6 +21,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool Started() const;
+  int Pid() const;  // the system's process id
   // True once it has ended; status is its exit code then.
   bool Exited(int& status);
 

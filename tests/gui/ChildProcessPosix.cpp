@@ -49,6 +49,7 @@ ChildProcess::~ChildProcess() {
   }
 }
 
+int ChildProcess::Pid() const { return static_cast<int>(m->pid); }
 bool ChildProcess::Started() const { return m->pid > 0; }
 
 bool ChildProcess::Exited(int& status) {

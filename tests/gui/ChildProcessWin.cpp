@@ -89,6 +89,7 @@ ChildProcess::~ChildProcess() {
   CloseHandle(m->pi.hProcess);
 }
 
+int ChildProcess::Pid() const { return static_cast<int>(m->pi.dwProcessId); }
 bool ChildProcess::Started() const { return m->started; }
 
 bool ChildProcess::Exited(int& status) {

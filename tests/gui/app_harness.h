@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real tavro program under the X server of the test run and talks
 // to it through its automation folder (TAVRO_AUTOMATION): command lines in,
@@ -54,7 +55,11 @@ class App {
  public:
   // home: the folder holding the profile and the runtime folder (shared by
   // two copies that must see each other).
-  App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {})
+  // The language settings of the test run are replaced: LANG=C unless
+  // language names other settings ("LANGUAGE=en"). Other NAME=VALUE entries
+  // there (GDK_SCALE=2) replace the inherited ones too.
+  App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
+      std::vector<std::string> language = {"LANG=C"})
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
     fs::create_directories(home / "config");
@@ -62,15 +67,20 @@ class App {
     fs::permissions(home / "run", fs::perms::owner_all);
     std::vector<std::string> argv{TAVRO_APP_PATH, "--simulate=" + sim};
     argv.insert(argv.end(), args.begin(), args.end());
-    m_process = std::make_unique<ChildProcess>(
-        argv, std::map<std::string, std::string>{{"XDG_CONFIG_HOME", (home / "config").string()},
-                                                 {"XDG_RUNTIME_DIR", (home / "run").string()},
-                                                 {"TAVRO_AUTOMATION", m_auto.string()},
-                                                 {"GSETTINGS_BACKEND", "memory"},
-                                                 {"NO_AT_BRIDGE", "1"}},
-        "TAVRO_");
+    std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", (home / "config").string()},
+                                           {"XDG_RUNTIME_DIR", (home / "run").string()},
+                                           {"TAVRO_AUTOMATION", m_auto.string()},
+                                           {"GSETTINGS_BACKEND", "memory"},
+                                           {"NO_AT_BRIDGE", "1"},
+                                           {"LANGUAGE", ""},
+                                           {"LC_ALL", ""},
+                                           {"LC_MESSAGES", ""},
+                                           {"LANG", ""}};
+    for (const auto& x : language) env[x.substr(0, x.find('='))] = x.substr(x.find('=') + 1);
+    m_process = std::make_unique<ChildProcess>(argv, env, "TAVRO_");
   }
   bool Started() const { return m_process->Started(); }
+  int Pid() const { return m_process->Pid(); }
 
   // Hands lines to the program and waits until it has taken them.
   bool Send(const std::vector<std::string>& lines) {

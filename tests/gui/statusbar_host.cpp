@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The owner-drawn status bar and the link in real wx windows: the bar's
 // paint with the device picture and the progress control over its pane,
 // the refresh timer, mouse forwarding, and destruction order; the link's
@@ -19,6 +20,7 @@
 #include "controls/wx/LinkLabelHost.h"
 #include "frame/PaneStatusBar.h"
 #include "frame/wx/StatusBarHost.h"
+#include "platform/Keys.h"
 #include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxProgressControl.h"
 #include "support/WxTestSupport.h"
@@ -151,15 +153,12 @@ TEST_F(StatusBarWindow, RefreshTimerRunsWhileAPaneScrolls) {
 }
 
 TEST_F(StatusBarWindow, EveryMouseButtonReachesTheOwner) {
-  struct Sent { unsigned message; std::uintptr_t w; std::intptr_t l; };
-  std::vector<Sent> sent;
-  host->Adapter().SetOwnerHook([&](unsigned m, std::uintptr_t w, std::intptr_t l) {
-    sent.push_back({m, w, l});
-    return 0L;
-  });
-  const std::pair<wxEventType, unsigned> events[] = {
-      {wxEVT_LEFT_DOWN, 0x201}, {wxEVT_MIDDLE_DOWN, 0x207}, {wxEVT_MIDDLE_UP, 0x208},
-      {wxEVT_MIDDLE_DCLICK, 0x209}, {wxEVT_RIGHT_DCLICK, 0x206}, {wxEVT_MOTION, 0x200}};
+  std::vector<OwnerMouseEvent> sent;
+  host->Adapter().SetOwnerHook([&](const OwnerMouseEvent& e) { sent.push_back(e); });
+  const std::pair<wxEventType, MouseMessage> events[] = {
+      {wxEVT_LEFT_DOWN, MouseMessage::LeftDown},       {wxEVT_MIDDLE_DOWN, MouseMessage::MiddleDown},
+      {wxEVT_MIDDLE_UP, MouseMessage::MiddleUp},       {wxEVT_MIDDLE_DCLICK, MouseMessage::MiddleDoubleClick},
+      {wxEVT_RIGHT_DCLICK, MouseMessage::RightDoubleClick}, {wxEVT_MOTION, MouseMessage::Move}};
   for (auto [type, message] : events) {
     wxMouseEvent e(type);
     e.SetEventObject(host);
@@ -170,9 +169,9 @@ TEST_F(StatusBarWindow, EveryMouseButtonReachesTheOwner) {
   ASSERT_EQ(sent.size(), std::size(events));
   for (std::size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(sent[i].message, events[i].second);
-    EXPECT_EQ(sent[i].l, (5 << 16) | 12);
+    EXPECT_EQ(sent[i].point, (Point{12, 5}));
   }
-  EXPECT_EQ(sent[1].w & 0x10u, 0x10u);  // MK_MBUTTON while pressed
+  EXPECT_EQ(sent[1].buttons & mouse::MiddleButton, mouse::MiddleButton);  // mouse::MiddleButton while pressed
 }
 
 TEST_F(StatusBarWindow, BarOutlivingItsWindowLetsGoOnce) {
@@ -241,6 +240,8 @@ TEST(LinkWindow, HoverCaptureLossAndClick) {
   send(wxEVT_MOTION, 3, 3);
   send(wxEVT_LEFT_DOWN, 3, 3);
   send(wxEVT_LEFT_UP, 3, 3);
+  // The opening runs on a thread of its own; its outcome comes back here.
+  PumpUntil([&] { return !link.IsOpening(); }, 5000);
   EXPECT_EQ(opened, (std::vector<std::string>{"www.example.com"}));
   EXPECT_TRUE(link.IsOpened());
   EXPECT_FALSE(host->HasCapture());

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Caret placement and movement, scrolling, hit testing, mouse selection, focus.
 #include <algorithm>
 
@@ -24,7 +25,7 @@ class HexEditorPlace : public HexEditorTest, public ::testing::WithParamInterfac
 TEST_P(HexEditorPlace, OffsetsAboveTheTopRowKeepTheCaretHidden) {
   const PlaceCase& c = GetParam();
   Load(512);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 4);  // top 32
+  ed.OnVScroll(platform::scroll::ThumbTrack, 4);  // top 32
   ASSERT_EQ(ed.GetTopOffset(), 32);
   ed.SetCaret(32 + c.d, c.area);
   EXPECT_EQ(ed.GetCaretPos(), (Point{c.x, c.y}));
@@ -116,7 +117,7 @@ TEST_F(HexEditorTest, MoveCaretScrollsOneRowAtMostAndLeavesTheOffsetAlone) {
   EXPECT_TRUE(wnd.Caret().Visible());
   EXPECT_EQ(wnd.Caret().y, 23 * kCh);
 
-  ed.OnVScroll(platform::SB_THUMBTRACK, 40);  // top 320, caret carried to 504
+  ed.OnVScroll(platform::scroll::ThumbTrack, 40);  // top 320, caret carried to 504
   ASSERT_EQ(ed.GetCaretOffset(), 504);
   ed.SetCaret(100, hexedit::AREA_CHARS);
   EXPECT_FALSE(wnd.Caret().Visible());
@@ -142,11 +143,11 @@ TEST_P(HexEditorScroll, TopOffsetStaysInItsRange) {
   const ScrollCase& c = GetParam();
   Load(c.length);
   if (c.top % 8 == 0) {
-    ed.OnVScroll(platform::SB_THUMBTRACK, c.top / 8);
+    ed.OnVScroll(platform::scroll::ThumbTrack, c.top / 8);
   } else {
-    ed.OnVScroll(platform::SB_PAGEDOWN, 0);  // stops at the last top offset
+    ed.OnVScroll(platform::scroll::PageDown, 0);  // stops at the last top offset
     while (ed.GetTopOffset() != c.top && ed.GetTopOffset() < c.length)
-      ed.OnVScroll(platform::SB_PAGEDOWN, 0);
+      ed.OnVScroll(platform::scroll::PageDown, 0);
   }
   ASSERT_EQ(ed.GetTopOffset(), c.top);
   ed.OnVScroll(c.code, c.pos);
@@ -160,30 +161,30 @@ TEST_P(HexEditorScroll, TopOffsetStaysInItsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Clamps, HexEditorScroll,
     ::testing::Values(
-        ScrollCase{512, 0, platform::SB_LINEUP, 0, 0},
-        ScrollCase{512, 80, platform::SB_LINEUP, 0, 72},
-        ScrollCase{196, 4, platform::SB_LINEUP, 0, 0},      // below 8: stops at 0
-        ScrollCase{512, 312, platform::SB_LINEDOWN, 0, 320},
-        ScrollCase{512, 320, platform::SB_LINEDOWN, 0, 320},
-        ScrollCase{500, 304, platform::SB_LINEDOWN, 0, 312},  // taken while below 308
-        ScrollCase{512, 96, platform::SB_PAGEUP, 0, 0},
-        ScrollCase{512, 256, platform::SB_PAGEUP, 0, 64},
-        ScrollCase{512, 256, platform::SB_PAGEDOWN, 0, 320},
-        ScrollCase{512, 320, platform::SB_PAGEDOWN, 0, 320},
-        ScrollCase{500, 0, platform::SB_PAGEDOWN, 0, 192},
-        ScrollCase{500, 192, platform::SB_PAGEDOWN, 0, 308},  // not a multiple of 8
-        ScrollCase{512, 0, platform::SB_THUMBTRACK, 10, 80},
-        ScrollCase{512, 80, platform::SB_THUMBTRACK, -5, 0},
-        ScrollCase{512, 80, platform::SB_THUMBTRACK, 1000, 504},
-        ScrollCase{512, 80, platform::SB_THUMBPOSITION, 3, 80},
-        ScrollCase{512, 80, platform::SB_ENDSCROLL, 3, 80},
-        ScrollCase{16, 0, platform::SB_LINEDOWN, 0, 0},
-        ScrollCase{16, 0, platform::SB_PAGEDOWN, 0, 0}));
+        ScrollCase{512, 0, platform::scroll::LineUp, 0, 0},
+        ScrollCase{512, 80, platform::scroll::LineUp, 0, 72},
+        ScrollCase{196, 4, platform::scroll::LineUp, 0, 0},      // below 8: stops at 0
+        ScrollCase{512, 312, platform::scroll::LineDown, 0, 320},
+        ScrollCase{512, 320, platform::scroll::LineDown, 0, 320},
+        ScrollCase{500, 304, platform::scroll::LineDown, 0, 312},  // taken while below 308
+        ScrollCase{512, 96, platform::scroll::PageUp, 0, 0},
+        ScrollCase{512, 256, platform::scroll::PageUp, 0, 64},
+        ScrollCase{512, 256, platform::scroll::PageDown, 0, 320},
+        ScrollCase{512, 320, platform::scroll::PageDown, 0, 320},
+        ScrollCase{500, 0, platform::scroll::PageDown, 0, 192},
+        ScrollCase{500, 192, platform::scroll::PageDown, 0, 308},  // not a multiple of 8
+        ScrollCase{512, 0, platform::scroll::ThumbTrack, 10, 80},
+        ScrollCase{512, 80, platform::scroll::ThumbTrack, -5, 0},
+        ScrollCase{512, 80, platform::scroll::ThumbTrack, 1000, 504},
+        ScrollCase{512, 80, platform::scroll::ThumbPosition, 3, 80},
+        ScrollCase{512, 80, platform::scroll::EndScroll, 3, 80},
+        ScrollCase{16, 0, platform::scroll::LineDown, 0, 0},
+        ScrollCase{16, 0, platform::scroll::PageDown, 0, 0}));
 
 TEST_F(HexEditorTest, ScrollBarAndWheelCarryTheCaretAlong) {
   Load(512);
   ed.SetCaret(20, hexedit::AREA_HEX_LOW);
-  ed.OnVScroll(platform::SB_LINEDOWN, 0);
+  ed.OnVScroll(platform::scroll::LineDown, 0);
   EXPECT_EQ(ed.GetCaretOffset(), 28);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 13 * kCw, 2 * kCh}));  // the same screen place
   ed.OnMouseWheel(0, -120, {});
@@ -198,7 +199,7 @@ TEST_F(HexEditorTest, ScrollBarAndWheelCarryTheCaretAlong) {
   EXPECT_EQ(ed.GetCaretOffset(), 20);
   EXPECT_EQ(wnd.Scroll(ScrollBar::Vertical).info.pos, 0);
 
-  ed.OnVScroll(platform::SB_THUMBTRACK, 40);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 40);
   for (int i = 0; i < 3; ++i) ed.OnMouseWheel(0, -120, {});
   EXPECT_EQ(ed.GetTopOffset(), 320);
   EXPECT_EQ(ed.GetCaretOffset(), 340);
@@ -207,13 +208,13 @@ TEST_F(HexEditorTest, ScrollBarAndWheelCarryTheCaretAlong) {
 TEST_F(HexEditorTest, ThumbToTheTopNeverTakesTheCaretBelowZero) {
   Load(512);
   ed.SetCaret(10, hexedit::AREA_CHARS);
-  Key(platform::VK_NEXT);  // top 192, back one row toward the caret: 184
+  Key(platform::key::PageDown);  // top 192, back one row toward the caret: 184
   ASSERT_EQ(ed.GetTopOffset(), 184);
   ASSERT_EQ(ed.GetCaretOffset(), 10);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 0);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 0);
   EXPECT_EQ(ed.GetTopOffset(), 0);
   EXPECT_EQ(ed.GetCaretOffset(), 0);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 500);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 500);
   EXPECT_EQ(ed.GetCaretOffset(), 504);
 }
 
@@ -265,7 +266,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HexEditorTest, ClickLandsWhereTheCaretWouldBeDrawn) {
   Load(64);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 2);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 2);
   for (auto [cell, row] : {std::pair{15, 3}, {14, 0}, {30, 5}, {2, 4}}) {
     Click(Cell(cell, row));
     const int offset = ed.GetCaretOffset();
@@ -286,7 +287,7 @@ TEST_F(HexEditorTest, ClickLandsWhereTheCaretWouldBeDrawn) {
 // row's first byte), on every row of a scrolled view and its short last row.
 TEST_F(HexEditorTest, EveryCaretPixelHitsItsOwnCell) {
   Load(60);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 2);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 2);
   for (int offset = 16; offset < 60; ++offset) {
     for (CaretArea area : {AREA_ADDRESS, AREA_CHARS, AREA_HEX_HIGH, AREA_HEX_LOW}) {
       ed.SetCaret(offset, area);
@@ -332,17 +333,17 @@ TEST_F(HexEditorTest, DragSelectsFromThePressedByteAndFollowsThePointer) {
   wnd.SetScreenOrigin({100, 200});
   Load(64);
   wnd.QueueDragDetect(true);
-  ed.OnLButtonDown(platform::MK_LBUTTON, Cell(11, 1));  // byte 10, high digit
+  ed.OnLButtonDown(platform::mouse::LeftButton, Cell(11, 1));  // byte 10, high digit
   EXPECT_EQ(wnd.DragDetectPoints().back(), (Point{Cell(11, 1).x + 100, Cell(11, 1).y + 200}));
   EXPECT_EQ(ed.GetSelStart(), 10);
   EXPECT_EQ(ed.GetSelEnd(), 10);
   EXPECT_TRUE(wnd.HasCapture());
   EXPECT_FALSE(wnd.Caret().Visible());
 
-  ed.OnMouseMove(platform::MK_LBUTTON, Cell(18, 2));  // byte 20, low digit
+  ed.OnMouseMove(platform::mouse::LeftButton, Cell(18, 2));  // byte 20, low digit
   EXPECT_EQ(ed.GetSelEnd(), 21);                      // one past the byte in hex
   EXPECT_FALSE(wnd.Caret().exists);
-  ed.OnMouseMove(platform::MK_LBUTTON, Cell(31, 2));  // into the characters: byte 18
+  ed.OnMouseMove(platform::mouse::LeftButton, Cell(31, 2));  // into the characters: byte 18
   EXPECT_EQ(ed.GetSelEnd(), 18);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   ed.OnMouseMove(0, Cell(5, 0));  // button not held: nothing
@@ -355,14 +356,14 @@ TEST_F(HexEditorTest, DragSelectsFromThePressedByteAndFollowsThePointer) {
 TEST_F(HexEditorTest, HoldingTheButtonPastTheEdgesScrollsOneRowPerMove) {
   Load(512);
   wnd.QueueDragDetect(true);
-  ed.OnLButtonDown(platform::MK_LBUTTON, Cell(5, 20));  // byte 160
-  ed.OnMouseMove(platform::MK_LBUTTON, {Cell(5, 0).x, kRows * kCh + 30});
+  ed.OnLButtonDown(platform::mouse::LeftButton, Cell(5, 20));  // byte 160
+  ed.OnMouseMove(platform::mouse::LeftButton, {Cell(5, 0).x, kRows * kCh + 30});
   EXPECT_EQ(ed.GetTopOffset(), 8);
   EXPECT_EQ(ed.GetSelEnd(), 8 + 23 * 8 + 1);  // the last visible row
-  ed.OnMouseMove(platform::MK_LBUTTON, {Cell(5, 0).x, kRows * kCh + 31});
+  ed.OnMouseMove(platform::mouse::LeftButton, {Cell(5, 0).x, kRows * kCh + 31});
   EXPECT_EQ(ed.GetTopOffset(), 16);
   EXPECT_EQ(ed.GetSelEnd(), 16 + 23 * 8 + 1);
-  ed.OnMouseMove(platform::MK_LBUTTON, {Cell(7, 0).x, -4});
+  ed.OnMouseMove(platform::mouse::LeftButton, {Cell(7, 0).x, -4});
   EXPECT_EQ(ed.GetTopOffset(), 8);
   EXPECT_EQ(ed.GetSelEnd(), 9);  // low digit of byte 8, top row
   EXPECT_EQ(ed.GetSelStart(), 160);
@@ -395,7 +396,7 @@ TEST_F(HexEditorTest, ShiftClickThatMissesLeavesTheEndAndCopyDoesNothing) {
 TEST_F(HexEditorTest, DoubleClickIsIgnored) {
   Load(64);
   Click(Cell(8, 1));
-  ed.OnLButtonDblClk(platform::MK_LBUTTON, Cell(20, 3));
+  ed.OnLButtonDblClk(platform::mouse::LeftButton, Cell(20, 3));
   EXPECT_EQ(ed.GetCaretOffset(), 9);
 }
 
@@ -415,6 +416,42 @@ TEST_F(HexEditorTest, FocusShowsAndDestroysTheCaret) {
   EXPECT_FALSE(wnd.Caret().exists);
   EXPECT_TRUE(ed.OnSetCursor());
   EXPECT_EQ(wnd.CurrentCursor(), platform::Cursor::IBeam);
+}
+
+// Going to a byte (where a compare found the chip different): the caret on
+// it, the view scrolled only when the byte is out of sight, the selection gone.
+TEST_F(HexEditorTest, ShowOffsetPutsTheCaretOnTheByteInView) {
+  struct Case {
+    int top;     // the view's first byte before
+    int offset;  // the byte shown
+    int wantTop;
+  } cases[] = {
+      {0, 37, 0},             // already in view: no scroll
+      {0, 8 * kRows, 8 * kRows},  // just below the page: its row at the top
+      {0, 300, 296},
+      {320, 5, 0},            // above the view
+      {0, 511, 512 - 8 * kRows},  // on the last page: the last page
+      {0, 9999, 512 - 8 * kRows}, // past the end: the last byte
+  };
+  for (const Case& c : cases) {
+    Load(512);
+    ed.SetCaret(0, hexedit::AREA_ADDRESS);
+    ed.OnVScroll(platform::scroll::ThumbTrack, c.top / 8);
+    ed.SetSelection(2, 6);
+    ed.ShowOffset(c.offset);
+    const int offset = std::min(c.offset, 511);
+    EXPECT_EQ(ed.GetTopOffset(), c.wantTop) << c.offset;
+    EXPECT_EQ(ed.GetCaretOffset(), offset) << c.offset;
+    EXPECT_EQ(ed.GetSelStart(), -1) << c.offset;
+    const int row = (offset - c.wantTop) / 8;
+    EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 3 * (offset % 8) * kCw, row * kCh})) << c.offset;
+    EXPECT_EQ(wnd.Scroll(ScrollBar::Vertical).info.pos, c.wantTop / 8) << c.offset;
+  }
+  // In the character column the caret stays there.
+  Load(512);
+  ed.SetCaret(0, hexedit::AREA_CHARS);
+  ed.ShowOffset(42);
+  EXPECT_EQ(ed.GetCaretPos(), (Point{kCharsX + 2 * kCw, 5 * kCh}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit commands, the clipboard forms, paste positions, the context menu and
 // the read-only image.
 #include <climits>
@@ -168,7 +169,7 @@ TEST_F(HexEditorEdit, PasteOf64MiBWorks) {
   EXPECT_EQ((*img)[101 + (64 << 20) - 1], 0x77);
   EXPECT_EQ((*img)[101 + (64 << 20)], 101);
   EXPECT_EQ(ed.GetCaretOffset(), 100);
-  Key(VK_END, false, true);
+  Key(key::End, false, true);
   EXPECT_EQ(ed.GetCaretOffset(), 512 + (64 << 20) - 1);
   wnd.Paint();
   EXPECT_EQ(wnd.LastPaint().TextRuns().size(), 3u * kRows);
@@ -202,8 +203,8 @@ TEST_F(HexEditorEdit, CutCopiesAndKeepsBufferAndSelection) {
 TEST_F(HexEditorEdit, DeleteCommandMovesTheCaretToTheAnchor) {
   Load(16);
   ed.SetCaret(3, hexedit::AREA_CHARS);
-  Key(VK_RIGHT, true);
-  Key(VK_RIGHT, true);
+  Key(key::Right, true);
+  Key(key::Right, true);
   ASSERT_EQ(ed.GetCaretOffset(), 5);
   ed.OnCommand(hexedit::ID_EDIT_CLEAR);
   EXPECT_EQ(ed.GetCaretOffset(), 3);
@@ -323,8 +324,8 @@ TEST_F(HexEditorEdit, ReadOnlyImageRefusesEveryEditButNotNavigationOrCopy) {
 
   Type("ab");
   Char('\b');
-  Key(VK_INSERT);
-  Key(VK_DELETE);
+  Key(key::Insert);
+  Key(key::Delete);
   ed.OnEditPaste();
   Char(22, true);
   ed.SetCaret(8, hexedit::AREA_CHARS);
@@ -333,13 +334,13 @@ TEST_F(HexEditorEdit, ReadOnlyImageRefusesEveryEditButNotNavigationOrCopy) {
   EXPECT_EQ(ed.GetCaretOffset(), 8);
   EXPECT_FALSE(ed.InsertBytes(0, 1));
 
-  Key(VK_RIGHT, true);
-  Key(VK_RIGHT, true);
+  Key(key::Right, true);
+  Key(key::Right, true);
   EXPECT_EQ(ed.GetSelStart(), 8);
   EXPECT_EQ(ed.GetSelEnd(), 10);
   ed.OnEditClear();
   ed.OnEditCut();
-  Key(VK_DELETE);
+  Key(key::Delete);
   EXPECT_EQ(ed.GetCaretOffset(), 10);  // Delete did not move the caret either
   ed.OnEditCopy();
   EXPECT_EQ(desk->Clip().Items()[0].data, (std::vector<std::uint8_t>{8, 9}));

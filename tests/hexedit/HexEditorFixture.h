@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hex editor in a fake window: 7 x 14 pixel cells, so the hex column
 // starts at x 35, the character column at x 203, and a 24-row client is
@@ -62,24 +63,24 @@ class HexEditorTest : public ::testing::Test {
 
   // A key with the given modifiers held (released afterwards); the result of OnKeyDown.
   bool Key(int vk, bool shift = false, bool ctrl = false) {
-    wnd.SetKeyDown(platform::VK_SHIFT, shift);
-    wnd.SetKeyDown(platform::VK_CONTROL, ctrl);
+    wnd.SetKeyDown(platform::key::Shift, shift);
+    wnd.SetKeyDown(platform::key::Control, ctrl);
     const bool handled = ed.OnKeyDown(vk, 1, 0);
-    wnd.SetKeyDown(platform::VK_SHIFT, false);
-    wnd.SetKeyDown(platform::VK_CONTROL, false);
+    wnd.SetKeyDown(platform::key::Shift, false);
+    wnd.SetKeyDown(platform::key::Control, false);
     return handled;
   }
   void Char(unsigned code, bool ctrl = false) {
-    wnd.SetKeyDown(platform::VK_CONTROL, ctrl);
+    wnd.SetKeyDown(platform::key::Control, ctrl);
     ed.OnChar(code, 1, 0);
-    wnd.SetKeyDown(platform::VK_CONTROL, false);
+    wnd.SetKeyDown(platform::key::Control, false);
   }
   void Type(const char* text) {
     for (const char* p = text; *p; ++p) Char(static_cast<unsigned char>(*p));
   }
   void Click(Point p, bool shift = false) {
-    ed.OnLButtonDown(platform::MK_LBUTTON | (shift ? platform::MK_SHIFT : 0u), p);
-    ed.OnLButtonUp(shift ? platform::MK_SHIFT : 0u, p);
+    ed.OnLButtonDown(platform::mouse::LeftButton | (shift ? platform::mouse::ShiftDown : 0u), p);
+    ed.OnLButtonUp(shift ? platform::mouse::ShiftDown : 0u, p);
   }
 
   platform::fake::ScopedFakeDesktop desk;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random sequences of keys, characters, clicks, drags, wheel, scroll and edit
 // commands on random images; the control's invariants hold after every step.
 // (Memory errors in any step show under the sanitizer builds.)
@@ -40,13 +41,13 @@ class HexEditorFuzz : public HexEditorTest, public ::testing::WithParamInterface
       case 0:
       case 1:
       case 2: {
-        static const int kKeys[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT,
-                                    VK_HOME, VK_END, VK_TAB, VK_INSERT, VK_DELETE, VK_BACK};
+        static const int kKeys[] = {key::Left, key::Right, key::Up, key::Down, key::PageUp, key::PageDown,
+                                    key::Home, key::End, key::Tab, key::Insert, key::Delete, key::Backspace};
         const int vk = kKeys[Pick(0, static_cast<int>(std::size(kKeys)) - 1)];
         const bool shift = Coin(40), ctrl = Coin(20);
         what << "key " << vk << (shift ? " shift" : "") << (ctrl ? " ctrl" : "");
         // Insert grows the image; keep the growth small.
-        if (vk == VK_INSERT && ed.GetLength() > 40000) break;
+        if (vk == key::Insert && ed.GetLength() > 40000) break;
         Key(vk, shift, ctrl);
         break;
       }
@@ -76,11 +77,11 @@ class HexEditorFuzz : public HexEditorTest, public ::testing::WithParamInterface
         const bool drag = Coin(40);
         what << "click " << p.x << "," << p.y << (shift ? " shift" : "") << (drag ? " drag" : "");
         if (!shift) wnd.QueueDragDetect(drag);  // a Shift-press asks no drag question
-        ed.OnLButtonDown(MK_LBUTTON | (shift ? MK_SHIFT : 0u), p);
+        ed.OnLButtonDown(mouse::LeftButton | (shift ? mouse::ShiftDown : 0u), p);
         const int moves = drag ? Pick(1, 6) : 0;
-        for (int m = 0; m < moves; ++m) ed.OnMouseMove(MK_LBUTTON, RandomPoint());
+        for (int m = 0; m < moves; ++m) ed.OnMouseMove(mouse::LeftButton, RandomPoint());
         ed.OnLButtonUp(0, p);
-        if (Coin(10)) ed.OnLButtonDblClk(MK_LBUTTON, p);
+        if (Coin(10)) ed.OnLButtonDblClk(mouse::LeftButton, p);
         break;
       }
       case 8: {

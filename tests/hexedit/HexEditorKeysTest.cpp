@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: navigation with and without Shift/Ctrl, Tab, Insert, Delete,
 // typing, Backspace and the Ctrl shortcuts.
 #include "HexEditorFixture.h"
@@ -11,10 +12,10 @@ using namespace platform;
 
 TEST_F(HexEditorTest, OnlyTheTableKeysAreTaken) {
   Load(64);
-  for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_TAB,
-                 VK_INSERT, VK_DELETE})
+  for (int vk : {key::Left, key::Right, key::Up, key::Down, key::PageUp, key::PageDown, key::Home, key::End, key::Tab,
+                 key::Insert, key::Delete})
     EXPECT_TRUE(Key(vk)) << vk;
-  for (int vk : {int{VK_BACK}, int{VK_RETURN}, int{VK_ESCAPE}, int{VK_SHIFT}, int{VK_CONTROL}, int{VK_F6}, int{'A'}, int{'0'}, int{' '}})
+  for (int vk : {int{key::Backspace}, int{key::Enter}, int{key::Escape}, int{key::Shift}, int{key::Control}, int{key::F6}, int{'A'}, int{'0'}, int{' '}})
     EXPECT_FALSE(Key(vk)) << vk;
 }
 
@@ -48,36 +49,36 @@ TEST_P(HexEditorKey, MovesTheCaretAndClearsTheSelection) {
 INSTANTIATE_TEST_SUITE_P(
     Keys, HexEditorKey,
     ::testing::Values(
-        KeyCase{"Left", 64, hexedit::AREA_CHARS, 9, VK_LEFT, false, 8, 0},
-        KeyCase{"Right", 64, hexedit::AREA_CHARS, 9, VK_RIGHT, false, 10, 0},
-        KeyCase{"Up", 64, hexedit::AREA_CHARS, 9, VK_UP, false, 1, 0},
-        KeyCase{"UpFirstRow", 64, hexedit::AREA_CHARS, 5, VK_UP, false, 0, 0},
-        KeyCase{"Down", 64, hexedit::AREA_CHARS, 9, VK_DOWN, false, 17, 0},
-        KeyCase{"DownLastRow", 60, hexedit::AREA_CHARS, 53, VK_DOWN, false, 53, 0},
-        KeyCase{"HomeRow", 64, hexedit::AREA_CHARS, 13, VK_HOME, false, 8, 0},
-        KeyCase{"CtrlHome", 512, hexedit::AREA_CHARS, 300, VK_HOME, true, 0, 0},
-        KeyCase{"EndFullRow", 64, hexedit::AREA_CHARS, 9, VK_END, false, 15, 0},
-        KeyCase{"EndPartialRow", 61, hexedit::AREA_CHARS, 57, VK_END, false, 60, 0},
-        KeyCase{"CtrlEndFits", 61, hexedit::AREA_CHARS, 3, VK_END, true, 60, 0},
-        KeyCase{"CtrlEnd512", 512, hexedit::AREA_CHARS, 3, VK_END, true, 511, 320},
-        KeyCase{"CtrlEnd503", 503, hexedit::AREA_CHARS, 3, VK_END, true, 502, 312},
+        KeyCase{"Left", 64, hexedit::AREA_CHARS, 9, key::Left, false, 8, 0},
+        KeyCase{"Right", 64, hexedit::AREA_CHARS, 9, key::Right, false, 10, 0},
+        KeyCase{"Up", 64, hexedit::AREA_CHARS, 9, key::Up, false, 1, 0},
+        KeyCase{"UpFirstRow", 64, hexedit::AREA_CHARS, 5, key::Up, false, 0, 0},
+        KeyCase{"Down", 64, hexedit::AREA_CHARS, 9, key::Down, false, 17, 0},
+        KeyCase{"DownLastRow", 60, hexedit::AREA_CHARS, 53, key::Down, false, 53, 0},
+        KeyCase{"HomeRow", 64, hexedit::AREA_CHARS, 13, key::Home, false, 8, 0},
+        KeyCase{"CtrlHome", 512, hexedit::AREA_CHARS, 300, key::Home, true, 0, 0},
+        KeyCase{"EndFullRow", 64, hexedit::AREA_CHARS, 9, key::End, false, 15, 0},
+        KeyCase{"EndPartialRow", 61, hexedit::AREA_CHARS, 57, key::End, false, 60, 0},
+        KeyCase{"CtrlEndFits", 61, hexedit::AREA_CHARS, 3, key::End, true, 60, 0},
+        KeyCase{"CtrlEnd512", 512, hexedit::AREA_CHARS, 3, key::End, true, 511, 320},
+        KeyCase{"CtrlEnd503", 503, hexedit::AREA_CHARS, 3, key::End, true, 502, 312},
         // (505 + 4) / 8 - 24 = 39 rows leaves byte 504 below the view: one row more.
-        KeyCase{"CtrlEnd505", 505, hexedit::AREA_CHARS, 3, VK_END, true, 504, 320},
-        KeyCase{"PageDownKeepsOffset", 512, hexedit::AREA_CHARS, 10, VK_NEXT, false, 10, 184},
-        KeyCase{"PageDownNearEnd", 512, hexedit::AREA_CHARS, 400, VK_NEXT, false, 400, 200},
-        KeyCase{"PageUpAtTop", 512, hexedit::AREA_CHARS, 10, VK_PRIOR, false, 10, 0},
-        KeyCase{"HexRight", 64, hexedit::AREA_HEX_LOW, 9, VK_RIGHT, false, 10, 0},
-        KeyCase{"HexLeft", 64, hexedit::AREA_HEX_HIGH, 9, VK_LEFT, false, 8, 0}),
+        KeyCase{"CtrlEnd505", 505, hexedit::AREA_CHARS, 3, key::End, true, 504, 320},
+        KeyCase{"PageDownKeepsOffset", 512, hexedit::AREA_CHARS, 10, key::PageDown, false, 10, 184},
+        KeyCase{"PageDownNearEnd", 512, hexedit::AREA_CHARS, 400, key::PageDown, false, 400, 200},
+        KeyCase{"PageUpAtTop", 512, hexedit::AREA_CHARS, 10, key::PageUp, false, 10, 0},
+        KeyCase{"HexRight", 64, hexedit::AREA_HEX_LOW, 9, key::Right, false, 10, 0},
+        KeyCase{"HexLeft", 64, hexedit::AREA_HEX_HIGH, 9, key::Left, false, 8, 0}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HexEditorTest, PageDownThenPageUpLeavesTheCaretWhereItWas) {
   Load(512);
   ed.SetCaret(10, hexedit::AREA_HEX_HIGH);
-  Key(VK_NEXT);
+  Key(key::PageDown);
   EXPECT_EQ(ed.GetTopOffset(), 184);
   EXPECT_EQ(ed.GetCaretOffset(), 10);
   EXPECT_FALSE(wnd.Caret().Visible());
-  Key(VK_PRIOR);
+  Key(key::PageUp);
   EXPECT_EQ(ed.GetTopOffset(), 0);
   EXPECT_TRUE(wnd.Caret().Visible());
   EXPECT_EQ((Point{wnd.Caret().x, wnd.Caret().y}), (Point{kHexX + 6 * kCw, kCh}));
@@ -86,15 +87,15 @@ TEST_F(HexEditorTest, PageDownThenPageUpLeavesTheCaretWhereItWas) {
 TEST_F(HexEditorTest, PageDownStopsAtTheLastTopOffset) {
   Load(500);
   ed.SetCaret(450, hexedit::AREA_CHARS);
-  Key(VK_NEXT);
+  Key(key::PageDown);
   EXPECT_EQ(ed.GetTopOffset(), 200);  // 192, then one row toward the caret
-  Key(VK_NEXT);
+  Key(key::PageDown);
   EXPECT_EQ(ed.GetTopOffset(), 308);  // not a multiple of 8
   wnd.Paint();
   EXPECT_NE(wnd.LastPaint().FindText("0134"), nullptr);
   EXPECT_NE(wnd.LastPaint().FindText("34 35 36 37 38 39 3A 3B "), nullptr);
   ed.SetCaret(250, hexedit::AREA_CHARS);
-  Key(VK_NEXT);
+  Key(key::PageDown);
   EXPECT_EQ(ed.GetTopOffset(), 300);  // caret above: one row back toward it
   EXPECT_EQ(ed.GetCaretOffset(), 250);
 }
@@ -104,7 +105,7 @@ TEST_F(HexEditorTest, KeysInTheAddressColumnMoveNothingOnScreen) {
   ed.SetCaret(16, hexedit::AREA_ADDRESS);
   const Point pos = ed.GetCaretPos();
   const auto caret = wnd.Caret();
-  for (int vk : {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END}) {
+  for (int vk : {key::Left, key::Right, key::Up, key::Down, key::Home, key::End}) {
     Key(vk);
     EXPECT_EQ(ed.GetCaretPos(), pos) << vk;
     EXPECT_EQ(wnd.Caret().x, caret.x);
@@ -118,15 +119,15 @@ TEST_F(HexEditorTest, KeysInTheAddressColumnMoveNothingOnScreen) {
 TEST_F(HexEditorTest, ShiftRightSelectsTheByteUnderTheHexCaret) {
   Load(64);
   ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
-  Key(VK_RIGHT, true);
+  Key(key::Right, true);
   EXPECT_EQ(ed.GetSelStart(), 4);
   EXPECT_EQ(ed.GetSelEnd(), 5);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetCaretOffset(), 4);
-  Key(VK_RIGHT, true);
+  Key(key::Right, true);
   EXPECT_EQ(ed.GetSelEnd(), 6);  // bytes 4 and 5
   EXPECT_EQ(ed.GetCaretOffset(), 5);
-  Key(VK_LEFT, true);  // back to byte 4's low digit: Left ends at the caret itself
+  Key(key::Left, true);  // back to byte 4's low digit: Left ends at the caret itself
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_LOW);
   EXPECT_EQ(ed.GetSelStart(), 4);
   EXPECT_EQ(ed.GetSelEnd(), 4);
@@ -154,25 +155,25 @@ TEST_P(HexEditorShiftKey, SetsTheAnchorThenTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, HexEditorShiftKey,
-    ::testing::Values(ShiftCase{"LeftChars", hexedit::AREA_CHARS, 4, VK_LEFT, false, 3},
-                      ShiftCase{"RightChars", hexedit::AREA_CHARS, 4, VK_RIGHT, false, 5},
-                      ShiftCase{"RightHexLow", hexedit::AREA_HEX_LOW, 4, VK_RIGHT, false, 6},
-                      ShiftCase{"UpHex", hexedit::AREA_HEX_HIGH, 20, VK_UP, false, 12},
-                      ShiftCase{"DownHex", hexedit::AREA_HEX_HIGH, 20, VK_DOWN, false, 29},
-                      ShiftCase{"DownChars", hexedit::AREA_CHARS, 20, VK_DOWN, false, 28},
-                      ShiftCase{"HomeHex", hexedit::AREA_HEX_HIGH, 21, VK_HOME, false, 16},
-                      ShiftCase{"EndHex", hexedit::AREA_HEX_HIGH, 21, VK_END, false, 23},
-                      ShiftCase{"CtrlHome", hexedit::AREA_HEX_LOW, 300, VK_HOME, true, 0},
-                      ShiftCase{"CtrlEnd", hexedit::AREA_CHARS, 30, VK_END, true, 511},
-                      ShiftCase{"PageDown", hexedit::AREA_CHARS, 30, VK_NEXT, false, 30},
-                      ShiftCase{"PageUp", hexedit::AREA_CHARS, 30, VK_PRIOR, false, 30}),
+    ::testing::Values(ShiftCase{"LeftChars", hexedit::AREA_CHARS, 4, key::Left, false, 3},
+                      ShiftCase{"RightChars", hexedit::AREA_CHARS, 4, key::Right, false, 5},
+                      ShiftCase{"RightHexLow", hexedit::AREA_HEX_LOW, 4, key::Right, false, 6},
+                      ShiftCase{"UpHex", hexedit::AREA_HEX_HIGH, 20, key::Up, false, 12},
+                      ShiftCase{"DownHex", hexedit::AREA_HEX_HIGH, 20, key::Down, false, 29},
+                      ShiftCase{"DownChars", hexedit::AREA_CHARS, 20, key::Down, false, 28},
+                      ShiftCase{"HomeHex", hexedit::AREA_HEX_HIGH, 21, key::Home, false, 16},
+                      ShiftCase{"EndHex", hexedit::AREA_HEX_HIGH, 21, key::End, false, 23},
+                      ShiftCase{"CtrlHome", hexedit::AREA_HEX_LOW, 300, key::Home, true, 0},
+                      ShiftCase{"CtrlEnd", hexedit::AREA_CHARS, 30, key::End, true, 511},
+                      ShiftCase{"PageDown", hexedit::AREA_CHARS, 30, key::PageDown, false, 30},
+                      ShiftCase{"PageUp", hexedit::AREA_CHARS, 30, key::PageUp, false, 30}),
     [](const ::testing::TestParamInfo<ShiftCase>& info) { return std::string(info.param.name); });
 
 TEST_F(HexEditorTest, CtrlHomeShowsTheTopRow) {
   Load(512);
-  ed.OnVScroll(SB_THUMBTRACK, 30);
+  ed.OnVScroll(scroll::ThumbTrack, 30);
   ed.SetCaret(300, hexedit::AREA_CHARS);
-  Key(VK_HOME, false, true);
+  Key(key::Home, false, true);
   EXPECT_EQ(ed.GetTopOffset(), 0);
   EXPECT_EQ(ed.GetCaretOffset(), 0);
   EXPECT_TRUE(wnd.Caret().Visible());
@@ -184,26 +185,40 @@ TEST_F(HexEditorTest, TabSwitchesBetweenHexAndCharacters) {
   Load(64);
   ed.SetCaret(9, hexedit::AREA_ADDRESS);
   ed.SetSelection(2, 6);
-  Key(VK_TAB);
+  Key(key::Tab);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 3 * kCw, kCh}));
-  Key(VK_TAB, true);
+  Key(key::Tab, true);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   EXPECT_EQ(ed.GetCaretPos(), (Point{kCharsX + kCw, kCh}));
-  Key(VK_RIGHT);
-  Key(VK_TAB);
+  Key(key::Right);
+  Key(key::Tab);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_HEX_HIGH);
   ed.SetCaret(10, hexedit::AREA_HEX_LOW);
-  Key(VK_TAB);
+  Key(key::Tab);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   EXPECT_EQ(ed.GetCaretOffset(), 10);
+}
+
+TEST_F(HexEditorTest, TabWithASelectionRepaintsSoTheHighlightMovesWhole) {
+  Load(64);
+  ed.SetCaret(9, hexedit::AREA_HEX_HIGH);
+  int before = wnd.RepaintCount();
+  Key(key::Tab);  // no selection: nothing to move
+  EXPECT_EQ(wnd.RepaintCount(), before);
+  ed.SetSelection(2, 6);
+  before = wnd.RepaintCount();
+  Key(key::Tab);
+  EXPECT_EQ(wnd.RepaintCount(), before + 1);
+  Key(key::Tab);
+  EXPECT_EQ(wnd.RepaintCount(), before + 2);
 }
 
 TEST_F(HexEditorTest, TabKeepsTheSelection) {
   Load(64);
   ed.SetCaret(9, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(2, 6);
-  Key(VK_TAB);
+  Key(key::Tab);
   EXPECT_EQ(ed.GetSelStart(), 2);
   EXPECT_EQ(ed.GetSelEnd(), 6);
   EXPECT_EQ(ed.GetCaretOffset(), 9);
@@ -222,7 +237,7 @@ TEST_P(HexEditorInsert, CountsEndMinusAnchor) {
   Load(32);
   ed.SetCaret(10, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(c.selStart, c.selEnd);
-  Key(VK_INSERT);
+  Key(key::Insert);
   std::vector<std::uint8_t> expect = Ramp(32);
   expect.insert(expect.begin() + 10, static_cast<std::size_t>(c.inserted), 0);
   EXPECT_EQ(Bytes(), expect);
@@ -244,11 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, HexEditorInsert,
 TEST_F(HexEditorTest, DeleteChangesNoByte) {
   Load(32);
   ed.SetCaret(10, hexedit::AREA_CHARS);
-  Key(VK_DELETE);
+  Key(key::Delete);
   EXPECT_EQ(Bytes(), Ramp(32));
   EXPECT_EQ(ed.GetCaretOffset(), 10);
   ed.SetSelection(20, 14);
-  Key(VK_DELETE);  // with a selection: the caret goes to the anchor
+  Key(key::Delete);  // with a selection: the caret goes to the anchor
   EXPECT_EQ(Bytes(), Ramp(32));
   EXPECT_EQ(ed.GetCaretOffset(), 20);
   EXPECT_EQ(ed.GetSelStart(), 20);
@@ -395,13 +410,13 @@ TEST_F(HexEditorTest, ShiftAndCtrlChangeNothingForTabInsertAndDelete) {
   for (auto [shift, ctrl] : {std::pair{true, false}, {false, true}, {true, true}}) {
     Load(16);
     ed.SetCaret(5, hexedit::AREA_HEX_LOW);
-    Key(VK_INSERT, shift, ctrl);
+    Key(key::Insert, shift, ctrl);
     EXPECT_EQ(ed.GetLength(), 17);
     EXPECT_EQ(Bytes()[5], 0);
-    Key(VK_DELETE, shift, ctrl);
+    Key(key::Delete, shift, ctrl);
     EXPECT_EQ(ed.GetLength(), 17);
     EXPECT_EQ(ed.GetCaretOffset(), 5);
-    Key(VK_TAB, shift, ctrl);
+    Key(key::Tab, shift, ctrl);
     EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
     EXPECT_EQ(ed.GetSelStart(), -1);
   }

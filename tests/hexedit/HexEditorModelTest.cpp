@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image, its public operations and the cell metrics.
 #include <climits>
 
@@ -46,8 +47,8 @@ TEST_F(HexEditorTest, GetDataCopiesAtMostTheCapacityAndReturnsTheLength) {
 TEST_F(HexEditorTest, SetDataReplacesEverythingAndKeepsTheCallersBlock) {
   Load(512);
   wnd.GiveFocus();
-  ed.OnVScroll(platform::SB_THUMBTRACK, 10);
-  Key(platform::VK_RIGHT, true);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 10);
+  Key(platform::key::Right, true);
   ASSERT_NE(ed.GetSelStart(), -1);
 
   std::vector<std::uint8_t> src(40, 0x5A);
@@ -71,7 +72,7 @@ TEST_F(HexEditorTest, SetDataReplacesEverythingAndKeepsTheCallersBlock) {
 
 TEST_F(HexEditorTest, ShorterImageIsNeverPaintedBeyondItsLength) {
   Load(512);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 30);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 30);
   Load(10);
   auto& dc = wnd.Paint();
   EXPECT_EQ(ed.GetTopOffset(), 0);
@@ -83,7 +84,7 @@ TEST_F(HexEditorTest, ShorterImageIsNeverPaintedBeyondItsLength) {
 
 TEST_F(HexEditorTest, ResetViewPutsTheCaretOnTheHighDigitAtTheTop) {
   Load(512);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 5);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 5);
   ed.SetCaret(60, hexedit::AREA_CHARS);
   ed.SetSelection(3, 9);
   ed.ResetView();
@@ -176,7 +177,7 @@ TEST_F(HexEditorTest, ScrollBarsAfterTheMetrics) {
   EXPECT_EQ(h.info.max, 36 * kCw);
   EXPECT_EQ(h.info.page, 1);
   EXPECT_EQ(h.info.pos, 0);
-  ed.OnHScroll(platform::SB_LINEDOWN, 0);  // ignored
+  ed.OnHScroll(platform::scroll::LineDown, 0);  // ignored
   EXPECT_EQ(ed.GetTopOffset(), 0);
 }
 
@@ -190,9 +191,9 @@ TEST(HexEditorUnpainted, HandlersMeasureWhenNoPaintCameFirst) {
   ed.SetData(img.data(), img.size());  // the first caret measures once
   ed.SetData(img.data(), img.size());
   ASSERT_TRUE(ed.IsMetricsDirty());
-  wnd.SetKeyDown(platform::VK_CONTROL, true);
-  ed.OnKeyDown(platform::VK_END, 1, 0);
-  wnd.SetKeyDown(platform::VK_CONTROL, false);
+  wnd.SetKeyDown(platform::key::Control, true);
+  ed.OnKeyDown(platform::key::End, 1, 0);
+  wnd.SetKeyDown(platform::key::Control, false);
   EXPECT_FALSE(ed.IsMetricsDirty());
   EXPECT_EQ(ed.GetRowsPerPage(), 24);
   EXPECT_EQ(ed.GetCaretOffset(), 511);
@@ -216,12 +217,12 @@ TEST_F(HexEditorTest, EmptyImageKeepsTheControlValid) {
 
   desk->Clip().SetText("xyz");
   wnd.QueueDragDetect(true);
-  ed.OnLButtonDown(platform::MK_LBUTTON, Cell(6, 0));
-  ed.OnMouseMove(platform::MK_LBUTTON, Cell(9, 3));
+  ed.OnLButtonDown(platform::mouse::LeftButton, Cell(6, 0));
+  ed.OnMouseMove(platform::mouse::LeftButton, Cell(9, 3));
   ed.OnLButtonUp(0, Cell(9, 3));
-  for (int vk : {platform::VK_LEFT, platform::VK_RIGHT, platform::VK_UP, platform::VK_DOWN,
-                 platform::VK_PRIOR, platform::VK_NEXT, platform::VK_HOME, platform::VK_END,
-                 platform::VK_TAB, platform::VK_INSERT, platform::VK_DELETE}) {
+  for (int vk : {platform::key::Left, platform::key::Right, platform::key::Up, platform::key::Down,
+                 platform::key::PageUp, platform::key::PageDown, platform::key::Home, platform::key::End,
+                 platform::key::Tab, platform::key::Insert, platform::key::Delete}) {
     Key(vk);
     Key(vk, true);
     Key(vk, false, true);
@@ -234,8 +235,8 @@ TEST_F(HexEditorTest, EmptyImageKeepsTheControlValid) {
   ed.OnEditClear();
   ed.OnEditCut();
   ed.OnMouseWheel(0, -120, {});
-  ed.OnVScroll(platform::SB_PAGEDOWN, 0);
-  ed.OnVScroll(platform::SB_THUMBTRACK, 7);
+  ed.OnVScroll(platform::scroll::PageDown, 0);
+  ed.OnVScroll(platform::scroll::ThumbTrack, 7);
   EXPECT_FALSE(ed.InsertBytes(0, 4));
   wnd.Paint();
   EXPECT_EQ(ed.GetLength(), 0);
@@ -290,7 +291,7 @@ TEST_F(HexEditorTest, OwnersSelectionIsKeptWithinTheImage) {
   EXPECT_EQ(ed.GetSelStart(), 16);
   EXPECT_EQ(ed.GetSelEnd(), -1);
   ed.SetSelection(0, INT_MAX);
-  Key(platform::VK_INSERT);  // counts 16
+  Key(platform::key::Insert);  // counts 16
   EXPECT_EQ(ed.GetLength(), 32);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control's one thread: the owner's calls show their change before they
 // return, a handler paints once, and a Debug build stops a call from any other
 // thread.
@@ -58,10 +59,10 @@ TEST_P(HexEditorOnePaint, PaintsOncePerHandler) {
 INSTANTIATE_TEST_SUITE_P(
     Handlers, HexEditorOnePaint,
     ::testing::Values(
-        OnePaintCase{"PageDown", [](HexEditorOnePaint& t) { t.Key(VK_NEXT); }},
-        OnePaintCase{"ShiftCtrlEnd", [](HexEditorOnePaint& t) { t.Key(VK_END, true, true); }},
+        OnePaintCase{"PageDown", [](HexEditorOnePaint& t) { t.Key(key::PageDown); }},
+        OnePaintCase{"ShiftCtrlEnd", [](HexEditorOnePaint& t) { t.Key(key::End, true, true); }},
         OnePaintCase{"Digit", [](HexEditorOnePaint& t) { t.Char('a'); }},
-        OnePaintCase{"Insert", [](HexEditorOnePaint& t) { t.Key(VK_INSERT); }},
+        OnePaintCase{"Insert", [](HexEditorOnePaint& t) { t.Key(key::Insert); }},
         OnePaintCase{"Paste",
                      [](HexEditorOnePaint& t) {
                        t.desk->Clip().SetBinary({1, 2, 3});
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         OffThreadCase{"GetBuffer", [](CHexEditor& e) { (void)e.GetBuffer(); }},
         OffThreadCase{"GetLength", [](CHexEditor& e) { (void)e.GetLength(); }},
         OffThreadCase{"SetReadOnly", [](CHexEditor& e) { e.SetReadOnly(true); }},
-        OffThreadCase{"Key", [](CHexEditor& e) { e.OnKeyDown(VK_DOWN, 1, 0); }}),
+        OffThreadCase{"Key", [](CHexEditor& e) { e.OnKeyDown(key::Down, 1, 0); }}),
     [](const ::testing::TestParamInfo<OffThreadCase>& info) { return std::string(info.param.name); });
 #endif
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fake backend is what every control test measures against, so its
 // metrics, layout and platform-like rules must hold exactly.
 #include <gtest/gtest.h>
@@ -165,9 +166,9 @@ TEST(FakeWindow, PopupMenuNeverReturnsAGreyedItem) {
                               {57637, "粘贴", false, false}};
   w.QueueMenuChoice(57637);
   w.QueueMenuChoice(57634);
-  EXPECT_EQ(w.TrackPopupMenu(items, {5, 6}), 0);
-  EXPECT_EQ(w.TrackPopupMenu(items, {5, 6}), 57634);
-  EXPECT_EQ(w.TrackPopupMenu(items, {5, 6}), 0);  // queue empty: dismissed
+  EXPECT_EQ(w.ShowPopupMenu(items, {5, 6}), 0);
+  EXPECT_EQ(w.ShowPopupMenu(items, {5, 6}), 57634);
+  EXPECT_EQ(w.ShowPopupMenu(items, {5, 6}), 0);  // queue empty: dismissed
   ASSERT_EQ(w.PopupMenus().size(), 3u);
   EXPECT_EQ(w.PopupMenus()[0].items.size(), 3u);
   EXPECT_EQ(w.PopupMenus()[0].screenPoint, (Point{5, 6}));
@@ -198,9 +199,9 @@ TEST(FakeWindow, RepaintPaintsTheHandlerAndTimersFireOnlyWhileSet) {
   w.RepaintNow();
   EXPECT_EQ(h.paints, 1);
   EXPECT_EQ(w.LastPaint().FillColorAt({0, 0}), 5u);
-  w.SetTimer(20000, 100);
+  w.StartTimer(20000, 100);
   EXPECT_TRUE(w.FireTimer(20000));
-  w.KillTimer(20000);
+  w.StopTimer(20000);
   EXPECT_FALSE(w.FireTimer(20000));
   EXPECT_EQ(h.timers, std::vector<unsigned>{20000});
   w.SetFocus();
@@ -209,21 +210,21 @@ TEST(FakeWindow, RepaintPaintsTheHandlerAndTimersFireOnlyWhileSet) {
 }
 
 TEST(Desktop, HeadlessDefaultAndScopedFake) {
-  EXPECT_EQ(CurrentDesktop().GetSysColor(SysColor::Window), 0xFFFFFFu);
+  EXPECT_EQ(CurrentDesktop().SystemColor(SysColor::Window), 0xFFFFFFu);
   {
     ScopedFakeDesktop d;
-    d->QueueAnswer(IDNO);
-    EXPECT_EQ(CurrentDesktop().MessageBox("t", "c", MB_YESNO | MB_ICONQUESTION), IDNO);
-    EXPECT_EQ(CurrentDesktop().MessageBox("t2", "c", MB_YESNO), IDYES);
+    d->QueueAnswer(box::NoChosen);
+    EXPECT_EQ(CurrentDesktop().ShowMessageBox("t", "c", box::YesNo | box::IconQuestion), box::NoChosen);
+    EXPECT_EQ(CurrentDesktop().ShowMessageBox("t2", "c", box::YesNo), box::YesChosen);
     ASSERT_EQ(d->MessageBoxes().size(), 2u);
-    EXPECT_EQ(d->MessageBoxes()[0].style, MB_YESNO | MB_ICONQUESTION);
+    EXPECT_EQ(d->MessageBoxes()[0].style, box::YesNo | box::IconQuestion);
     d->Clip().SetText("AB");
     std::vector<std::uint8_t> out;
     EXPECT_TRUE(CurrentDesktop().GetClipboard().GetData(kFormatText, out));
     EXPECT_EQ(out, (std::vector<std::uint8_t>{'A', 'B', 0}));
     EXPECT_FALSE(CurrentDesktop().GetClipboard().IsAvailable(kFormatBinaryData));
   }
-  EXPECT_EQ(CurrentDesktop().GetStockVarFont().face, "MS Sans Serif");
+  EXPECT_EQ(CurrentDesktop().GuiFont().face, "MS Sans Serif");
 }
 
 TEST(FakeWindow, InvalidationWaitsForThePaint) {

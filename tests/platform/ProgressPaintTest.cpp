@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-painted progress bar: how much is filled, and in what colours.
 #include <gtest/gtest.h>
 
@@ -28,12 +29,12 @@ TEST(ProgressPaint, SunkenBorderAndHighlightBar) {
   PaintProgressBar(dc, {0, 0, 104, 16}, 0, 4, 2, true);
   const auto fills = dc.CallsOf(DrawOp::FillSolidRect);
   ASSERT_EQ(fills.size(), 2u);
-  EXPECT_EQ(fills[0].color, desk->GetSysColor(SysColor::BtnFace));
+  EXPECT_EQ(fills[0].color, desk->SystemColor(SysColor::BtnFace));
   EXPECT_EQ(fills[1].rect, (Rect{2, 2, 52, 14}));
-  EXPECT_EQ(fills[1].color, desk->GetSysColor(SysColor::Highlight));
+  EXPECT_EQ(fills[1].color, desk->SystemColor(SysColor::Highlight));
   const auto edges = dc.CallsOf(DrawOp::Draw3dRect);
   ASSERT_EQ(edges.size(), 1u);
-  EXPECT_EQ(edges[0].color, desk->GetSysColor(SysColor::BtnShadow));  // dark top-left: sunken
+  EXPECT_EQ(edges[0].color, desk->SystemColor(SysColor::BtnShadow));  // dark top-left: sunken
 
   RecordingDrawContext blocks;
   PaintProgressBar(blocks, {0, 0, 104, 16}, 0, 4, 4, false);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/WxTestSupport.h"
 
 #include <chrono>
@@ -37,12 +38,10 @@ void OnAssert(const wxString& file, int line, const wxString& func, const wxStri
 }  // namespace
 
 void PrepareToolkitEnvironment() {
-#if defined(__WXGTK__)
   setenv("GTK_OVERLAY_SCROLLING", "0", 0);
   setenv("GDK_GL", "disable", 0);
   setenv("GSETTINGS_BACKEND", "memory", 0);
   setenv("NO_AT_BRIDGE", "1", 0);
-#endif
 }
 
 void InstallAssertHandler(AssertReporter reporter) {

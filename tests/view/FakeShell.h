@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ViewShell that records what the view does to its windows and answers
 // message boxes and file dialogs from scripts.
@@ -19,14 +20,15 @@ struct ShownBox {
 
 class FakeShell : public view::ViewShell {
  public:
+  void PrepareInitialUpdate() override { ++prepared; }
   void OnOpStatus(int kind, int value) override { statuses.push_back({kind, value}); }
   void Tone(unsigned hz, unsigned ms) override {
     std::lock_guard lock(toneMutex);
     tones.push_back({int(hz), int(ms)});
   }
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override {
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override {
     boxes.push_back({text, caption, style});
-    if (answers.empty()) return (style & 0x0F) == platform::MB_YESNO ? platform::IDNO : platform::IDOK;
+    if (answers.empty()) return (style & 0x0F) == platform::box::YesNo ? platform::box::NoChosen : platform::box::OkChosen;
     const int a = answers.front();
     answers.pop_front();
     return a;
@@ -50,6 +52,7 @@ class FakeShell : public view::ViewShell {
   std::optional<std::string> AskSavePath() override { return Next(saveAnswers); }
   void SetTitle(const std::string& t) override { title = t; }
   void RecentFilesChanged(const std::vector<std::string>& paths) override { recent = paths; }
+  void ShowDifference(std::uint32_t offset) override { differences.push_back(offset); }
 
   std::vector<std::pair<int, int>> statuses;
   std::mutex toneMutex;
@@ -58,6 +61,7 @@ class FakeShell : public view::ViewShell {
   std::deque<int> answers;
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   int selection = 1;
+  int prepared = 0;  // the view's part of the initial update, run so often
   std::vector<std::uint8_t> image;
   int imageSets = 0;
   bool deviceEnabled = true;
@@ -65,6 +69,7 @@ class FakeShell : public view::ViewShell {
   std::vector<bool> busyChanges;
   std::string title;
   std::vector<std::string> recent;
+  std::vector<std::uint32_t> differences;
 
  private:
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's rules against the simulated programmer, with a recording shell.
 #include <gtest/gtest.h>
 
@@ -127,13 +128,14 @@ TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
   EXPECT_FALSE(shell.deviceEnabled);
   // None of these may touch the programmer or the image now.
   const int setsBefore = shell.imageSets;
-  shell.answers = {platform::IDYES, platform::IDYES};
+  shell.answers = {platform::box::YesChosen, platform::box::YesChosen};
   for (int cmd : {res::ID_FILE_OPEN, res::ID_FILE_NEW, res::ID_FILE_SAVE, res::ID_FILE_SAVE_AS,
                   57616, res::ID_ERASE_EEPROM, res::ID_WRITE_EEPROM, res::ID_READ_EEPROM,
                   res::IDC_AUTOSELECT})
     EXPECT_TRUE(view->OnCommand(cmd));
   view->OnSelEndOkChipList();
   EXPECT_EQ(shell.imageSets, setsBefore);
+  EXPECT_EQ(shell.prepared, 1);  // Ctrl+N refused: only the start's
   EXPECT_TRUE(shell.boxes.empty());
   EXPECT_EQ(shell.openAnswers.size(), 1u);  // no dialog was shown
 
@@ -153,23 +155,23 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   const Bytes data = Pattern(256, 1);
   shell.image = data;
 
-  shell.answers = {platform::IDYES};
+  shell.answers = {platform::box::YesChosen};
   view->OnWriteEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
-  EXPECT_EQ(shell.boxes.at(0).text, ops::TEXT_CONFIRM_WRITE);
-  EXPECT_EQ(shell.boxes.at(0).caption, ops::OPS_BOX_CAPTION);
-  EXPECT_EQ(shell.boxes.at(0).style, platform::MB_YESNO | platform::MB_ICONINFORMATION);
+  EXPECT_EQ(shell.boxes.at(0).text, res::TEXT_CONFIRM_WRITE);
+  EXPECT_EQ(shell.boxes.at(0).caption, "Harvel_存储器读写器");
+  EXPECT_EQ(shell.boxes.at(0).style, platform::box::YesNo | platform::box::IconInformation);
 
   view->OnVerifyEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
 
-  shell.answers = {platform::IDYES};
+  shell.answers = {platform::box::YesChosen};
   view->OnEraseEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(256, 0xFF));
-  EXPECT_EQ(shell.boxes.at(1).text, ops::TEXT_CONFIRM_ERASE);
+  EXPECT_EQ(shell.boxes.at(1).text, res::TEXT_CONFIRM_ERASE);
   EXPECT_EQ(shell.image, data);  // erasing leaves the image alone
 
   view->OnVerifyEeprom();  // the image now differs from the chip
@@ -192,17 +194,37 @@ TEST_F(ViewTest, AnsweringNoTouchesNothing) {
   EXPECT_FALSE(view->IsBusy());
 }
 
-TEST_F(ViewTest, MismatchingChipIsRefusedWithItsBox) {
-  Start(Chip("24C16"));
-  ops::g_chipType = 1;
-  view->SetChipType(1);  // "24C04" selected, no auto-select
-  view->OnReadEeprom();
-  view->Dispatcher().Pump();
-  ASSERT_EQ(shell.boxes.size(), 1u);
-  EXPECT_EQ(shell.boxes[0].text, ops::TEXT_WRONG_CHIP_BOX);
-  EXPECT_FALSE(view->IsBusy());
-  EXPECT_TRUE(shell.deviceEnabled);
-  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+// The check's refusals by the chip's answer, each with its box; the chip
+// list shows "24C04" and nothing is auto-selected.
+TEST_F(ViewTest, ARefusedCheckShowsItsBoxAndStartsNothing) {
+  const struct {
+    const char* sim;
+    const char* box;
+  } cases[] = {
+      {"none", "硬件错误!!"},
+      {"24C04,ident=0", "硬件错误!!"},
+      {"24C04,ident=0x80", "存储器类型无法识别!!"},
+      {"24C04,ident=8", "存储器类型无法识别!!"},
+      {"24C16", "存储器类型选择错误!请重新选择,建议<自动选择>!!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sim);
+    view.reset();
+    install.reset();
+    shell.boxes.clear();
+    Start(c.sim);
+    ops::g_chipType = 1;
+    view->SetChipType(1);
+    view->OnReadEeprom();
+    view->Dispatcher().Pump();
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, c.box);
+    EXPECT_EQ(shell.boxes[0].caption, "Harvel_存储器读写器");
+    EXPECT_EQ(shell.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(shell.deviceEnabled);
+    EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  }
 }
 
 TEST_F(ViewTest, TransferFailureDuringReadKeepsTheImage) {
@@ -285,7 +307,7 @@ TEST_F(ViewTest, LoadSizesTheImageByTheCapacity) {
     if (c.warned) {
       EXPECT_EQ(shell.boxes[0].text, res::TEXT_FILE_TOO_LONG);
       EXPECT_EQ(shell.boxes[0].caption, "tavro");
-      EXPECT_EQ(shell.boxes[0].style, platform::MB_OK | platform::MB_ICONEXCLAMATION);
+      EXPECT_EQ(shell.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
     }
     EXPECT_EQ(shell.title, fs::absolute(p).string() + " - Harvel_存储器读写器");
     EXPECT_EQ(shell.recent.at(0), fs::absolute(p).string());
@@ -342,13 +364,13 @@ TEST_F(ViewTest, SaveWritesTheCapacityAndAppendsBin) {
   shell.selection = 0;
   view->OnSelEndOkChipList();
   shell.saveAnswers.push_back((dir / "dump").string());
-  shell.answers = {platform::IDNO};
+  shell.answers = {platform::box::NoChosen};
   view->OnSaveDump();
   EXPECT_EQ(ReadBytes(saved).size(), 512u);
   ASSERT_EQ(shell.boxes.size(), 1u);
-  EXPECT_EQ(shell.boxes[0].style & 0x0F, platform::MB_YESNO);
+  EXPECT_EQ(shell.boxes[0].style & 0x0F, platform::box::YesNo);
   shell.saveAnswers.push_back((dir / "dump").string());
-  shell.answers = {platform::IDYES};
+  shell.answers = {platform::box::YesChosen};
   view->OnSaveDump();
   EXPECT_EQ(ReadBytes(saved), Bytes(256, 0xFF));
 
@@ -422,7 +444,9 @@ TEST_F(ViewTest, CtrlNRebuildsTheImageAndTitle) {
   view->Dispatcher().Pump();
   shell.image = Pattern(512);
   shell.title = "x";
+  EXPECT_EQ(shell.prepared, 1);
   view->OnCommand(res::ID_FILE_NEW);
+  EXPECT_EQ(shell.prepared, 2);  // the view's part of the initial update again
   EXPECT_EQ(shell.image, Bytes(512, 0xFF));
   EXPECT_EQ(shell.title, "无标题 - Harvel_存储器读写器");
 }
@@ -481,6 +505,33 @@ TEST(FormLayoutTest, TemplateAtFullHeightAndFittedUnderTallerBars) {
   const auto taller = view::LayoutForm(367, 386, 6, 12, {120, 12});
   EXPECT_EQ(taller.editor.Height(), full.editor.Height() + 26);
   EXPECT_EQ(taller.link.bottom, full.link.bottom + 26);
+}
+
+// A compare that finds a difference shows where, once it has ended: the
+// status is the failure as before; a compare that agrees shows nothing.
+TEST_F(ViewTest, AFailedCompareShowsTheFirstDifferingByte) {
+  Bytes chip = Pattern(256, 3);
+  WriteBytes(dir / "chip.bin", chip);
+  Start(Chip("24C02"));
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.image = chip;
+  view->OnVerifyEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
+
+  shell.image[200] ^= 1;
+  shell.image[201] ^= 1;
+  view->OnVerifyEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  // The hand-over comes after the worker's end: wait for it.
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (shell.differences.empty() && std::chrono::steady_clock::now() < end)
+    view->Dispatcher().WaitAndPump(5ms);
+  EXPECT_EQ(shell.differences, (std::vector<std::uint32_t>{200}));
+  const auto failed = std::find(shell.statuses.begin(), shell.statuses.end(),
+                                std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED});
+  EXPECT_NE(failed, shell.statuses.end());
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host window turns toolkit events into the control's Windows-style
 // calls, paints off-screen, and draws the caret itself.
 #include <gtest/gtest.h>
@@ -57,14 +58,14 @@ wxKeyEvent KeyEvent(wxEventType type, int code, bool ctrl = false, bool shift = 
 
 TEST(KeyTranslation, WxKeysToVirtualKeys) {
   const std::pair<int, int> table[] = {
-      {WXK_LEFT, VK_LEFT},       {WXK_UP, VK_UP},         {WXK_RIGHT, VK_RIGHT},
-      {WXK_DOWN, VK_DOWN},       {WXK_PAGEUP, VK_PRIOR},  {WXK_PAGEDOWN, VK_NEXT},
-      {WXK_HOME, VK_HOME},       {WXK_END, VK_END},       {WXK_INSERT, VK_INSERT},
-      {WXK_DELETE, VK_DELETE},   {WXK_TAB, VK_TAB},       {WXK_BACK, VK_BACK},
-      {WXK_RETURN, VK_RETURN},   {WXK_NUMPAD_ENTER, VK_RETURN}, {WXK_ESCAPE, VK_ESCAPE},
-      {WXK_F1, VK_F1},           {WXK_F6, VK_F6},         {WXK_F12, VK_F12},
-      {'A', 'A'},                {'7', '7'},              {WXK_SHIFT, VK_SHIFT},
-      {WXK_CONTROL, VK_CONTROL}, {WXK_NUMPAD_LEFT, VK_LEFT}, {WXK_SCROLL, 0}};
+      {WXK_LEFT, key::Left},       {WXK_UP, key::Up},         {WXK_RIGHT, key::Right},
+      {WXK_DOWN, key::Down},       {WXK_PAGEUP, key::PageUp},  {WXK_PAGEDOWN, key::PageDown},
+      {WXK_HOME, key::Home},       {WXK_END, key::End},       {WXK_INSERT, key::Insert},
+      {WXK_DELETE, key::Delete},   {WXK_TAB, key::Tab},       {WXK_BACK, key::Backspace},
+      {WXK_RETURN, key::Enter},   {WXK_NUMPAD_ENTER, key::Enter}, {WXK_ESCAPE, key::Escape},
+      {WXK_F1, key::F1},           {WXK_F6, key::F6},         {WXK_F12, key::F12},
+      {'A', 'A'},                {'7', '7'},              {WXK_SHIFT, key::Shift},
+      {WXK_CONTROL, key::Control}, {WXK_NUMPAD_LEFT, key::Left}, {WXK_SCROLL, 0}};
   for (auto [wx, vk] : table) EXPECT_EQ(ToVirtualKey(wx), vk) << wx;
 }
 
@@ -78,7 +79,7 @@ TEST(KeyTranslation, CharCodesAsWindowsSendsThem) {
 }
 
 TEST_F(HostTest, UnhandledKeyDownIsSkippedSoTheCharFollows) {
-  handler.keysTaken = {VK_LEFT};
+  handler.keysTaken = {key::Left};
   wxKeyEvent left = KeyEvent(wxEVT_KEY_DOWN, WXK_LEFT);
   host->Adapter().HandleKeyDown(left);
   EXPECT_FALSE(left.GetSkipped());  // taken: no char event
@@ -103,7 +104,7 @@ TEST_F(HostTest, RealKeystrokesReachKeyDownAndChar) {
   for (const auto& e : handler.Of(Event::KeyDown)) keys.push_back(e.a);
   EXPECT_EQ(chars, (std::vector<int>{'b', 3}));  // Right makes no character
   EXPECT_NE(std::find(keys.begin(), keys.end(), 'B'), keys.end());
-  EXPECT_NE(std::find(keys.begin(), keys.end(), VK_RIGHT), keys.end());
+  EXPECT_NE(std::find(keys.begin(), keys.end(), key::Right), keys.end());
 }
 
 TEST_F(HostTest, ModifierStateOfTheEventBeingHandled) {
@@ -111,8 +112,8 @@ TEST_F(HostTest, ModifierStateOfTheEventBeingHandled) {
     Window* w = nullptr;
     bool shift = false, ctrl = true;
     bool OnKeyDown(int, unsigned, unsigned) override {
-      shift = w->IsKeyDown(VK_SHIFT);
-      ctrl = w->IsKeyDown(VK_CONTROL);
+      shift = w->IsKeyDown(key::Shift);
+      ctrl = w->IsKeyDown(key::Control);
       return true;
     }
   } probe;
@@ -161,6 +162,31 @@ TEST_F(HostTest, CaretIsAnInvertedBlockOnlyWhileShownAndFocused) {
   EXPECT_FALSE(host->Adapter().CaretDrawn());
 }
 
+TEST_F(HostTest, TheCaretsRefreshDrawsOverTheLastPaintWithoutRepaintingContent) {
+  ASSERT_TRUE(Focused());
+  Window& w = host->Services();
+  handler.fill = Rgb(0, 0, 255);
+  w.RepaintNow();
+  w.CreateCaret(7, 14);
+  w.ShowCaret();
+  ASSERT_TRUE(PumpUntil([&] { return PixelOf(host->Adapter().LastFrame(), 3, 3) == Rgb(255, 255, 0); }, 3000));
+  // What the content depends on changes without a repaint being asked for.
+  handler.fill = Rgb(255, 0, 0);
+  const int paints = handler.paints;
+  w.SetCaretPos(70, 28);  // the old place and the new one are refreshed
+  PumpUntil([] { return false; }, 200);
+  const wxBitmap& img = host->Adapter().LastFrame();
+  EXPECT_EQ(handler.paints, paints);
+  EXPECT_EQ(PixelOf(img, 3, 3), Rgb(0, 0, 255));     // the old place: the last content
+  EXPECT_EQ(PixelOf(img, 72, 30), Rgb(255, 255, 0));  // the caret, inverted over it
+  EXPECT_EQ(PixelOf(img, 100, 100), Rgb(0, 0, 255));
+  // Asked for: the whole content anew.
+  w.Invalidate(false);
+  ASSERT_TRUE(PumpUntil([&] { return handler.paints > paints; }, 3000));
+  EXPECT_EQ(PixelOf(host->Adapter().LastFrame(), 3, 3), Rgb(255, 0, 0));
+  EXPECT_EQ(PixelOf(host->Adapter().LastFrame(), 72, 30), Rgb(0, 255, 255));
+}
+
 TEST_F(HostTest, ScrollBarsTakeWindowsRangesAndReportCodes) {
   Window& w = host->Services();
   w.SetScrollInfo(ScrollBar::Vertical, {0, 63, 10, 20, true}, true);
@@ -176,9 +202,9 @@ TEST_F(HostTest, ScrollBarsTakeWindowsRangesAndReportCodes) {
   host->Adapter().HandleScroll(down);
   auto v = handler.Of(Event::VScroll);
   ASSERT_EQ(v.size(), 2u);
-  EXPECT_EQ(v[0].a, SB_THUMBTRACK);
+  EXPECT_EQ(v[0].a, scroll::ThumbTrack);
   EXPECT_EQ(v[0].b, 33);
-  EXPECT_EQ(v[1].a, SB_PAGEDOWN);
+  EXPECT_EQ(v[1].a, scroll::PageDown);
 }
 
 TEST_F(HostTest, MouseFlagsAndWheelDelta) {
@@ -193,7 +219,7 @@ TEST_F(HostTest, MouseFlagsAndWheelDelta) {
   host->Adapter().HandleMouse(up);
   auto d = handler.Of(Event::LDown);
   ASSERT_EQ(d.size(), 1u);
-  EXPECT_EQ(d[0].flags, MK_LBUTTON | MK_SHIFT);
+  EXPECT_EQ(d[0].flags, mouse::LeftButton | mouse::ShiftDown);
   EXPECT_EQ(d[0].p, (Point{12, 30}));
   ASSERT_EQ(handler.Of(Event::LUp).size(), 1u);
   EXPECT_EQ(handler.Of(Event::LUp)[0].flags, 0u);
@@ -201,10 +227,10 @@ TEST_F(HostTest, MouseFlagsAndWheelDelta) {
 
 TEST_F(HostTest, TimersFireByIdAndStop) {
   Window& w = host->Services();
-  ASSERT_TRUE(w.SetTimer(20000, 10));
+  ASSERT_TRUE(w.StartTimer(20000, 10));
   ASSERT_TRUE(PumpUntil([&] { return !handler.Of(Event::Timer).empty(); }, 3000));
   EXPECT_EQ(handler.Of(Event::Timer)[0].a, 20000);
-  w.KillTimer(20000);
+  w.StopTimer(20000);
   PumpUntil([] { return false; }, 30);
   const auto n = handler.Of(Event::Timer).size();
   PumpUntil([] { return false; }, 60);
@@ -238,11 +264,11 @@ TEST(WxWindowAdapter, EitherTheWindowOrTheAdapterMayGoFirst) {
     auto* plain = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(50, 20));
     WxWindowAdapter adapter(plain, &handler);
     EXPECT_EQ(adapter.GetClientRect(), (Rect{0, 0, 50, 20}));
-    ASSERT_TRUE(adapter.SetTimer(7, 1000));
+    ASSERT_TRUE(adapter.StartTimer(7, 1000));
     plain->Destroy();  // the window goes first
     EXPECT_EQ(adapter.Target(), nullptr);
     EXPECT_EQ(adapter.GetClientRect(), (Rect{}));
-    EXPECT_FALSE(adapter.SetTimer(7, 1000));
+    EXPECT_FALSE(adapter.StartTimer(7, 1000));
     EXPECT_EQ(adapter.CreateProgressControl(true), nullptr);
     adapter.RepaintNow();
   }

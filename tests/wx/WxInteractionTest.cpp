@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What needs the real pointer and keyboard: drag detection, popup menus, the
 // paint reaching the screen. The other hand on the mouse is xdotool, run from
 // a helper thread while this thread is inside the call under test.
@@ -58,7 +59,7 @@ class Interaction : public ::testing::Test {
       std::this_thread::sleep_for(100ms);
       std::system(cmd);
     });
-    const bool drag = host->Services().DragDetect(p);
+    const bool drag = host->Services().DetectDrag(p);
     t.join();
     return drag;
   }
@@ -82,7 +83,7 @@ TEST_F(Interaction, DragDetectSeesAClick) {
 
 TEST_F(Interaction, DragDetectWithoutAPressedButtonIsNoDrag) {
   const wxPoint sp = host->ClientToScreen(wxPoint(10, 10));
-  EXPECT_FALSE(host->Services().DragDetect({sp.x, sp.y}));
+  EXPECT_FALSE(host->Services().DetectDrag({sp.x, sp.y}));
 }
 
 TEST_F(Interaction, PopupMenuReturnsTheProgramsIdAndSkipsGreyedItems) {
@@ -95,7 +96,7 @@ TEST_F(Interaction, PopupMenuReturnsTheProgramsIdAndSkipsGreyedItems) {
     if (!returned) std::system("xdotool key Escape");  // never leave the menu open
   });
   const wxPoint sp = host->ClientToScreen(wxPoint(20, 20));
-  const int id = host->Services().TrackPopupMenu(
+  const int id = host->Services().ShowPopupMenu(
       {{57643, "&Undo", false, false}, {0, "", true, true}, {57634, "&Copy", false, true}},
       {sp.x, sp.y});
   returned = true;
@@ -135,23 +136,23 @@ TEST_F(Interaction, ContextMenuFromTheMouseAndTheKeyboard) {
 }
 
 TEST(WxDesktop, MessageBoxStylesAndAnswers) {
-  EXPECT_EQ(ToWxMessageStyle(MB_OK), wxOK);
-  EXPECT_EQ(ToWxMessageStyle(MB_YESNO | MB_ICONQUESTION), wxYES_NO | wxICON_QUESTION);
-  EXPECT_EQ(ToWxMessageStyle(MB_OKCANCEL | MB_ICONWARNING), wxOK | wxCANCEL | wxICON_WARNING);
-  EXPECT_EQ(ToWxMessageStyle(MB_ICONERROR), wxOK | wxICON_ERROR);
-  EXPECT_EQ(ToWxMessageStyle(MB_ICONINFORMATION), wxOK | wxICON_INFORMATION);
-  EXPECT_EQ(FromWxAnswer(wxYES), IDYES);
-  EXPECT_EQ(FromWxAnswer(wxNO), IDNO);
-  EXPECT_EQ(FromWxAnswer(wxCANCEL), IDCANCEL);
-  EXPECT_EQ(FromWxAnswer(wxOK), IDOK);
+  EXPECT_EQ(ToWxMessageStyle(box::Ok), wxOK);
+  EXPECT_EQ(ToWxMessageStyle(box::YesNo | box::IconQuestion), wxYES_NO | wxICON_QUESTION);
+  EXPECT_EQ(ToWxMessageStyle(box::OkCancel | box::IconWarning), wxOK | wxCANCEL | wxICON_WARNING);
+  EXPECT_EQ(ToWxMessageStyle(box::IconError), wxOK | wxICON_ERROR);
+  EXPECT_EQ(ToWxMessageStyle(box::IconInformation), wxOK | wxICON_INFORMATION);
+  EXPECT_EQ(FromWxAnswer(wxYES), box::YesChosen);
+  EXPECT_EQ(FromWxAnswer(wxNO), box::NoChosen);
+  EXPECT_EQ(FromWxAnswer(wxCANCEL), box::CancelChosen);
+  EXPECT_EQ(FromWxAnswer(wxOK), box::OkChosen);
 }
 
 TEST(WxDesktop, InstalledWithTheToolkitsValues) {
   Desktop& d = CurrentDesktop();
   ASSERT_NE(dynamic_cast<WxDesktop*>(&d), nullptr);
-  EXPECT_NE(d.GetSysColor(SysColor::Window), d.GetSysColor(SysColor::WindowText));
-  const FontDesc f = d.GetStockVarFont();
+  EXPECT_NE(d.SystemColor(SysColor::Window), d.SystemColor(SysColor::WindowText));
+  const FontDesc f = d.GuiFont();
   EXPECT_FALSE(f.face.empty());
   EXPECT_LT(f.height, 0);
-  EXPECT_GT(d.GetScreenDpiY(), 0);
+  EXPECT_GT(d.ScreenDpiY(), 0);
 }

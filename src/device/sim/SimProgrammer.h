@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated programmer: one virtual programmer (vendor 0x6677, product
 // 0x0002) holding one virtual 24Cxx chip, speaking the device's side of the
@@ -11,6 +12,12 @@
 // socket, as a real 24Cxx does. With a file, every data report received is
 // written back to it at once.
 //
+// Like a real programmer, the chip file is locked against other processes
+// while a handle is open (platform/DeviceLock.h): a second process's open
+// fails as busy. Taking the lock reloads the chip from the file, so a
+// process sees what another one wrote meanwhile. A file not made yet is
+// locked from the write that makes it.
+//
 // Thread-safe: any thread may call any member.
 
 #include <chrono>
@@ -22,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceLock.h"
 #include "platform/hid/HidPlatform.h"
 #include "device/sim/SimSetup.h"
 
@@ -43,6 +51,11 @@ struct SimTransfer {
   bool ok;
 };
 
+// How the simulated programmer spends a transfer's time: it returns at
+// deadline exactly (a sleep, then a spin for the last moments). The
+// benchmarks time a loop of these waits alone, as the device's own share.
+void WaitOutTransfer(std::chrono::steady_clock::time_point deadline);
+
 class SimProgrammer final : public HidPlatform {
  public:
   static constexpr const char* kPath = "sim:programmer";
@@ -55,8 +68,11 @@ class SimProgrammer final : public HidPlatform {
   // Reads the chip file, if any. Null with a message when it exists but
   // cannot be read.
   static std::unique_ptr<SimProgrammer> Create(const SimSetup& setup, std::string& error);
+  // With TAVRO_SIM_COUNT_FILE set, writes the number of feature transfers
+  // it served to that file (for the benchmarks of whole programs).
+  ~SimProgrammer() override;
 
-  const SimSetup& Setup() const { return setup_; }
+  const SimSetup& Setup() const { return m_setup; }
 
   // Observation for tests.
   std::vector<SimTransfer> Transfers() const;
@@ -81,6 +97,7 @@ class SimProgrammer final : public HidPlatform {
   explicit SimProgrammer(const SimSetup& setup);
 
   bool PresentLocked() const;
+  void ReloadLocked();
   bool HandleOpenLocked(HidHandle h) const;
   // Counts one feature transfer; false when it is to fail (fail-at, unplug-at).
   bool CountFeatureTransferLocked();
@@ -90,17 +107,18 @@ class SimProgrammer final : public HidPlatform {
   bool CopyString(HidHandle h, const char* text, char16_t* buf, std::size_t bytes);
   void WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 
-  const SimSetup setup_;
-  mutable std::mutex mutex_;
-  std::vector<std::uint8_t> memory_;
-  std::uint8_t selectedType_ = 0;
-  std::uint32_t readAddress_ = 0;
-  std::uint64_t featureTransfers_ = 0;
-  bool failAtUsed_ = false;
-  bool unplugged_ = false;
-  HidHandle nextHandle_ = 1;
-  std::set<platform::hid::HidHandle> handles_;
-  std::deque<SimTransfer> log_;
+  const SimSetup m_setup;
+  mutable std::mutex m_mutex;
+  std::vector<std::uint8_t> m_memory;
+  std::uint8_t m_selectedType = 0;
+  std::uint32_t m_readAddress = 0;
+  std::uint64_t m_featureTransfers = 0;
+  bool m_failAtUsed = false;
+  bool m_unplugged = false;
+  HidHandle m_nextHandle = 1;
+  std::set<platform::hid::HidHandle> m_handles;
+  std::shared_ptr<void> m_fileLock;  // held while any handle is open
+  std::deque<SimTransfer> m_log;
 };
 
 }  // namespace tavro::device::sim

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The description of a simulated programmer: CHIP[:FILE][,OPTION]...
 //   CHIP      24C02 ... 24C128 (any case), "none" (programmer without a chip)
@@ -7,6 +8,8 @@
 //   unplug-at=N    from the N-th feature transfer on the programmer is gone
 //   ident=CODE     identification answers CODE (decimal or 0x hex, 0..255)
 //   latency-us=N   every feature transfer takes N microseconds
+//   write-protect  the chip's WP pin is held high: writes are acknowledged
+//                  and change nothing, as on a real board
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +29,7 @@ struct SimSetup {
   std::uint64_t unplugAt = 0;      // 0: never unplugged
   std::optional<std::uint8_t> ident;
   std::uint64_t latencyUs = 0;
+  bool writeProtect = false;
 
   // Bytes of the chip in the socket (0 without one).
   std::uint32_t Capacity() const {

@@ -1,13 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/wx/MainFrame.h"
 
 #include <optional>
+
+#if defined(__WXGTK__)
+#include <dlfcn.h>
+#endif
 
 #include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "platform/Desktop.h"
 #include "platform/LinkOpener.h"
+#include "platform/TonePlayer.h"
 #include "frame/StatusPane.h"
 #include "device/ChipTable.h"
 #include "frame/wx/CommandMap.h"
@@ -21,8 +28,10 @@
 namespace tavro::frame::wx {
 namespace {
 using platform::wx::ToWx;
+using platform::wx::ToWxTr;
 
 constexpr platform::Color kPaneBack = platform::Rgb(236, 233, 216);
+constexpr int kChipListDropHeight = 300;  // the opened list at most
 
 int ToWxKey(int vk) {
   switch (vk) {
@@ -34,7 +43,7 @@ int ToWxKey(int vk) {
   }
 }
 
-// The frame's edit and pane commands go nowhere: the accelerators are
+// The frame's edit commands go nowhere: the accelerators are
 // consumed so that the keys do not reach the hex editor.
 bool IsSwallowed(int command) {
   switch (command) {
@@ -42,8 +51,6 @@ bool IsSwallowed(int command) {
     case res::ID_EDIT_CUT:
     case res::ID_EDIT_PASTE:
     case res::ID_EDIT_UNDO:
-    case res::ID_NEXT_PANE:
-    case res::ID_PREV_PANE:
       return true;
     default:
       return false;
@@ -59,7 +66,7 @@ wxPoint StartPosition() {
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, ToWx(res::DocumentStringField(0)), StartPosition(),
+    : wxFrame(nullptr, wxID_ANY, ToWx(res::ShownDocumentStringField(0)), StartPosition(),
               wxSize(kWidth, kHeight),
               // No sizing border, no minimise or maximise box.
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN) {
@@ -67,8 +74,8 @@ CMainFrame::CMainFrame()
   SetSizeHints(kWidth, kHeight, kWidth, kHeight);
   SetSize(StartPosition().x, StartPosition().y, kWidth, kHeight);
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
-  Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
 }
 
@@ -96,19 +103,20 @@ void CMainFrame::CreateMenu() {
         menu->AppendSeparator();
         continue;
       }
-      menu->Append(ToWxId(item.id), ToWx(item.text));
+      menu->Append(ToWxId(item.id), ToWxTr(item.text));
       if (item.grayed) menu->Enable(ToWxId(item.id), false);
     }
     if (!m_fileMenu) m_fileMenu = menu;
-    bar->Append(menu, ToWx(popup.text));
+    bar->Append(menu, ToWxTr(popup.text));
   }
   // A wx menu bar holds popups only: the bar's command item "退出(&X)" is a
-  // popup whose opening closes the window (its one item does the same for
-  // a toolkit that does not report the opening).
+  // popup with the one item that closes the window. Opening it does
+  // nothing: GTK opens a bar's menus on hover and on Left/Right while
+  // another is open, and closing then would end the program unasked.
   const res::MenuItemRes exitItem = res::MenuBarCommand();
   m_exitMenu = new wxMenu();
-  m_exitMenu->Append(ToWxId(exitItem.id), ToWx(exitItem.text));
-  bar->Append(m_exitMenu, ToWx(exitItem.text));
+  m_exitMenu->Append(ToWxId(exitItem.id), ToWxTr(exitItem.text));
+  bar->Append(m_exitMenu, ToWxTr(exitItem.text));
   SetMenuBar(bar);
   m_recentItems.push_back(m_fileMenu->FindItem(ToWxId(res::ID_FILE_MRU_FIRST)));
 }
@@ -122,6 +130,9 @@ void CMainFrame::CreateAccelerators() {
     if (a.flags & res::ACC_ALT) flags |= wxACCEL_ALT;
     entries.emplace_back(flags, ToWxKey(a.virtualKey), ToWxId(a.command));
   }
+  // Alt+X chooses the bar's "退出(&X)" at once, as its mnemonic does on a
+  // bar that holds command items.
+  entries.emplace_back(wxACCEL_ALT, 'X', ToWxId(res::ID_APP_EXIT));
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
@@ -135,16 +146,25 @@ bool CMainFrame::CreateToolBar128() {
     } else if (item.id == res::ID_CHIPLIST_SLOT) {
       wxArrayString names;
       for (const auto& chip : device::ChipTable) names.Add(ToWx(chip.name));
-      m_wndChipList = new wxChoice(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxDefaultPosition,
-                                   wxSize(res::CHIPLIST_WIDTH, -1), names);
+      // A list whose popup reports every pick, also of the entry already
+      // selected (GTK's own combo box reports changes only).
+      m_wndChipList = new wxOwnerDrawnComboBox(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxString(),
+                                               wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1), names,
+                                               wxCB_READONLY);
+      m_wndChipList->SetPopupMaxHeight(kChipListDropHeight);
       m_wndChipList->SetSelection(1);  // "24C04"
       m_wndToolBar->AddControl(m_wndChipList);
     } else if (item.id == res::ID_AUTOSELECT_SLOT) {
       // 12-pixel "宋体" (9 points at 96 dpi); fontconfig falls back to the
-      // installed CJK face when 宋体 itself is missing.
+      // installed CJK face when 宋体 itself is missing. The thin weight asked
+      // for renders regular in 宋体, which has no thinner face; elsewhere it
+      // would pick an extra-light Latin face (a label that reads as greyed),
+      // so only where 宋体 is the font is it asked for.
       m_fontButton = wxFont(wxFontInfo(9).FaceName(ToWx(res::DIALOG_FONT_FACE)));
+#if defined(__WXMSW__)
       m_fontButton.SetNumericWeight(100);
-      m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWx(res::TEXT_AUTOSELECT),
+#endif
+      m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWxTr(res::TEXT_AUTOSELECT),
                                      wxDefaultPosition, wxSize(res::AUTOSELECT_SLOT_WIDTH - 1, -1),
                                      wxBU_EXACTFIT);
       m_wndAutoSelect->SetFont(m_fontButton);
@@ -154,13 +174,13 @@ bool CMainFrame::CreateToolBar128() {
       const wxBitmap bmp = found.IsOk() ? found : wxBitmap(16, 15);
       // The greyed look of a disabled button, drawn from its image.
       m_wndToolBar->AddTool(ToWxId(item.id), wxString(), bmp, bmp.ConvertToDisabled(),
-                            wxITEM_NORMAL, ToWx(res::ToolTip(item.id)));
-      m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::Prompt(item.id)));
+                            wxITEM_NORMAL, ToWx(res::ShownToolTip(item.id)));
+      m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::ShownPrompt(item.id)));
     }
   }
   if (!m_wndChipList || !m_wndAutoSelect) return false;
   m_wndToolBar->Realize();
-  m_wndChipList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+  m_wndChipList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     if (m_route) m_route(res::IDC_CHIPLIST);
   });
   m_wndAutoSelect->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -176,7 +196,7 @@ bool CMainFrame::CreatePaneBar() {
   auto texts = [](unsigned id) -> std::optional<std::string> {
     const std::string_view s = res::String(static_cast<int>(id));
     if (s.empty()) return std::nullopt;
-    return std::string(s);
+    return res::Tr(s);
   };
   if (!m_wndStatusBar.CreateBar(&m_statusHost->Services(), texts, kIndicators, 3, SBPS_STRETCH))
     return false;
@@ -199,7 +219,13 @@ bool CMainFrame::CreatePaneBar() {
     bar.GetPane(i).SetBackColor(kPaneBack, kPaneBack);
     bar.InvalidateBar();
   }
-  m_status = std::make_unique<OpStatusHandler>(bar, [this] { return GetChipSelection(); });
+  // The outcome's beeps sound on a thread of their own: the window goes on
+  // painting meanwhile (at start-up, the identification's beep would
+  // otherwise hold back the first paint).
+  m_tones = std::make_unique<platform::TonePlayer>();
+  m_status = std::make_unique<OpStatusHandler>(
+      bar, [this] { return GetChipSelection(); },
+      [tones = m_tones.get()](unsigned hz, unsigned ms) { tones->Enqueue(hz, ms); });
   return true;
 }
 
@@ -221,6 +247,9 @@ long CMainFrame::OnOpStatus(int kind, int value) {
 }
 
 void CMainFrame::EnableDeviceCommands(bool enable) {
+  // A disabled control loses the focus for good, and with nothing focused
+  // the accelerators reach nobody: hold it elsewhere and give it back.
+  if (!enable) FocusSlotWindow(m_focusKeeper.OnDisable(FocusedSlot()));
   wxMenuBar* bar = GetMenuBar();
   for (int id : view::DeviceCommandIds()) {
     if (bar && bar->FindItem(ToWxId(id))) bar->Enable(ToWxId(id), enable);
@@ -229,6 +258,48 @@ void CMainFrame::EnableDeviceCommands(bool enable) {
   if (m_wndToolBar) m_wndToolBar->Enable(enable);
   if (m_wndChipList) m_wndChipList->Enable(enable);
   if (m_wndAutoSelect) m_wndAutoSelect->Enable(enable);
+  if (enable) FocusSlotWindow(m_focusKeeper.OnEnable(FocusedSlot(), [this](FocusSlot s) { return CanFocus(s); }));
+}
+
+void CMainFrame::SetFocusWindows(wxWindow* editor, wxWindow* link) {
+  m_focusEditor = editor;
+  m_focusLink = link;
+}
+
+wxWindow* CMainFrame::SlotWindow(FocusSlot slot) const {
+  switch (slot) {
+    case FocusSlot::Editor: return m_focusEditor;
+    case FocusSlot::ChipList: return m_wndChipList;
+    case FocusSlot::AutoSelect: return m_wndAutoSelect;
+    case FocusSlot::Link: return m_focusLink;
+    default: return nullptr;
+  }
+}
+
+FocusSlot CMainFrame::FocusedSlot() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  for (FocusSlot slot : {FocusSlot::Editor, FocusSlot::ChipList, FocusSlot::AutoSelect, FocusSlot::Link}) {
+    const wxWindow* w = SlotWindow(slot);
+    // The combo box may hand the focus to a child of its own.
+    for (const wxWindow* f = focus; w && f; f = f->GetParent()) {
+      if (f == w) return slot;
+      if (f->IsTopLevel()) break;
+    }
+  }
+  return FocusSlot::None;
+}
+
+bool CMainFrame::CanFocus(FocusSlot slot) const {
+  const wxWindow* w = SlotWindow(slot);
+  return w && w->IsShownOnScreen() && w->IsEnabled();
+}
+
+void CMainFrame::FocusSlotWindow(FocusSlot slot) {
+  if (wxWindow* w = SlotWindow(slot)) w->SetFocus();
+}
+
+void CMainFrame::CycleFocus(bool forward) {
+  FocusSlotWindow(NextFocus(FocusedSlot(), forward, [this](FocusSlot s) { return CanFocus(s); }));
 }
 
 void CMainFrame::SetBusyCommands(bool busy) {
@@ -236,7 +307,7 @@ void CMainFrame::SetBusyCommands(bool busy) {
   for (int id : view::BusyRefusedCommandIds()) {
     wxMenuItem* item = bar ? bar->FindItem(ToWxId(id)) : nullptr;
     // The grey placeholder of an empty recent list stays grey.
-    const bool placeholder = item && item->GetItemLabelText() == ToWx(res::TEXT_RECENT_PLACEHOLDER);
+    const bool placeholder = item && item->GetItemLabelText() == ToWxTr(res::TEXT_RECENT_PLACEHOLDER);
     if (item && !placeholder) item->Enable(!busy);
     if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(id))) m_wndToolBar->EnableTool(ToWxId(id), !busy);
   }
@@ -273,7 +344,7 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
   }
   m_recentItems.clear();
   if (paths.empty()) {
-    wxMenuItem* ph = m_fileMenu->Insert(pos, ToWxId(res::ID_FILE_MRU_FIRST), ToWx(res::TEXT_RECENT_PLACEHOLDER));
+    wxMenuItem* ph = m_fileMenu->Insert(pos, ToWxId(res::ID_FILE_MRU_FIRST), ToWxTr(res::TEXT_RECENT_PLACEHOLDER));
     ph->Enable(false);
     m_recentItems.push_back(ph);
     return;
@@ -294,7 +365,11 @@ void CMainFrame::ExecuteCommand(int command) {
 
 void CMainFrame::OnOnlineSupport() {
   if (m_supportPage.empty()) return;
-  platform::OpenAddress(m_supportPage, platform::SW_SHOW);  // the outcome is not examined
+  // Off the window's thread (the opener may wait for seconds); the outcome
+  // is not examined.
+  const std::string page = m_supportPage;
+  platform::CurrentDesktop().RunInBackground(
+      [page] { return platform::OpenAddress(page, platform::SW_SHOW); }, [](int) {});
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& e) {
@@ -307,6 +382,10 @@ void CMainFrame::OnMenu(wxCommandEvent& e) {
     Close();
     return;
   }
+  if (command == res::ID_NEXT_PANE || command == res::ID_PREV_PANE) {
+    CycleFocus(command == res::ID_NEXT_PANE);
+    return;
+  }
   if (command == res::ID_ONLINE_SUPPORT) {
     OnOnlineSupport();
     return;
@@ -315,12 +394,18 @@ void CMainFrame::OnMenu(wxCommandEvent& e) {
   if (!m_route || !m_route(command)) e.Skip();
 }
 
+
 void CMainFrame::OnMenuOpen(wxMenuEvent& e) {
-  if (e.GetMenu() && e.GetMenu() == m_exitMenu) {
-    CallAfter([this] { Close(); });
-    return;
-  }
   e.Skip();
+#if defined(__WXGTK__)
+  // The exit item's menu opens with its one item selected, so that Enter
+  // on the bar's "退出(&X)" chooses it (GTK selects nothing by itself).
+  if (e.GetMenu() != m_exitMenu || !m_exitMenu->m_menu) return;
+  using SelectFirst = void (*)(void*, int);
+  static const auto selectFirst =
+      reinterpret_cast<SelectFirst>(::dlsym(RTLD_DEFAULT, "gtk_menu_shell_select_first"));
+  if (selectFirst) selectFirst(m_exitMenu->m_menu, 1);
+#endif
 }
 
 void CMainFrame::OnClose(wxCloseEvent& e) {

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/wx/StatusBarHost.h"
+
+#include <optional>
 
 #include <wx/toplevel.h>
 
@@ -36,22 +39,22 @@ void StatusBarHost::OnMouse(wxMouseEvent& e) {
   e.Skip();
   if (!m_bar) return;
   unsigned flags = platform::wx::MouseKeyFlags(e);
-  unsigned message = 0;
+  std::optional<platform::MouseMessage> message;
   const wxEventType t = e.GetEventType();
   if (t == wxEVT_MIDDLE_DOWN) {
-    message = WM_MBUTTONDOWN;
-    flags |= platform::MK_MBUTTON;
+    message = platform::MouseMessage::MiddleDown;
+    flags |= platform::mouse::MiddleButton;
   } else if (t == wxEVT_MIDDLE_UP) {
-    message = WM_MBUTTONUP;
-    flags &= ~platform::MK_MBUTTON;
+    message = platform::MouseMessage::MiddleUp;
+    flags &= ~platform::mouse::MiddleButton;
   } else if (t == wxEVT_MIDDLE_DCLICK) {
-    message = WM_MBUTTONDBLCLK;
-    flags |= platform::MK_MBUTTON;
+    message = platform::MouseMessage::MiddleDoubleClick;
+    flags |= platform::mouse::MiddleButton;
   } else if (t == wxEVT_RIGHT_DCLICK) {
-    message = WM_RBUTTONDBLCLK;
-    flags |= platform::MK_RBUTTON;
+    message = platform::MouseMessage::RightDoubleClick;
+    flags |= platform::mouse::RightButton;
   }
-  if (message) m_bar->OnMouseMessage(message, flags, {e.GetX(), e.GetY()});
+  if (message) m_bar->OnMouseMessage(*message, flags, {e.GetX(), e.GetY()});
 }
 
 void StatusBarHost::OnDestroyWindow(wxWindowDestroyEvent& e) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fake/FakeDesktop.h"
 
 namespace tavro::platform::fake {
@@ -39,12 +40,12 @@ std::vector<ClipboardItem> FakeClipboard::Items() {
   return m_items;
 }
 
-Color FakeDesktop::GetSysColor(SysColor which) {
+Color FakeDesktop::SystemColor(SysColor which) {
   auto it = m_colors.find(which);
   return it == m_colors.end() ? HeadlessSysColor(which) : it->second;
 }
 
-int FakeDesktop::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int FakeDesktop::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   m_boxes.push_back({text, caption, style});
   if (!m_answers.empty()) {
     const int a = m_answers.front();
@@ -52,7 +53,21 @@ int FakeDesktop::MessageBox(const std::string& text, const std::string& caption,
     return a;
   }
   if (m_defaultAnswer != 0) return m_defaultAnswer;
-  return (style & 0xF) == MB_YESNO ? IDYES : IDOK;
+  return (style & 0xF) == box::YesNo ? box::YesChosen : box::OkChosen;
+}
+
+void FakeDesktop::RunInBackground(std::function<int()> work, std::function<void(int)> done) {
+  if (!m_defer) {
+    done(work());
+    return;
+  }
+  m_deferred.emplace_back(std::move(work), std::move(done));
+}
+
+void FakeDesktop::RunDeferred() {
+  auto pending = std::move(m_deferred);
+  m_deferred.clear();
+  for (auto& [work, done] : pending) done(work());
 }
 
 ScopedFakeDesktop::ScopedFakeDesktop() {

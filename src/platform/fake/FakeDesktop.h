@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop services for tests: the fixed colours and font of the headless
 // desktop (see platform/HeadlessDesktop.h), scripted message-box answers,
 // recorded beeps, an in-memory clipboard that can be told to fail.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,13 +42,13 @@ struct MessageBoxCall {
 
 class FakeDesktop : public Desktop {
  public:
-  Color GetSysColor(SysColor which) override;
-  FontDesc GetStockVarFont() override { return m_stockFont; }
-  int GetScreenDpiY() override { return m_dpi; }
-  // Answers from the queue; once it is empty, IDOK (MB_OK, MB_OKCANCEL) or
-  // IDYES (MB_YESNO), unless SetDefaultAnswer gave another.
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
-  void MessageBeep(unsigned type) override { m_beeps.push_back(type); }
+  Color SystemColor(SysColor which) override;
+  FontDesc GuiFont() override { return m_stockFont; }
+  int ScreenDpiY() override { return m_dpi; }
+  // Answers from the queue; once it is empty, box::OkChosen (box::Ok, box::OkCancel) or
+  // box::YesChosen (box::YesNo), unless SetDefaultAnswer gave another.
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  void AlertBeep(unsigned type) override { m_beeps.push_back(type); }
   Clipboard& GetClipboard() override { return m_clipboard; }
 
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
@@ -57,6 +59,12 @@ class FakeDesktop : public Desktop {
   void SetStockVarFont(const FontDesc& f) { m_stockFont = f; }
   void SetScreenDpiY(int dpi) { m_dpi = dpi; }
   FakeClipboard& Clip() { return m_clipboard; }
+  // Background work runs at once unless deferred; deferred, it waits (work
+  // and done together) until RunDeferred.
+  void RunInBackground(std::function<int()> work, std::function<void(int)> done) override;
+  void DeferBackground(bool defer) { m_defer = defer; }
+  std::size_t DeferredCount() const { return m_deferred.size(); }
+  void RunDeferred();
 
  private:
   std::map<SysColor, Color> m_colors;
@@ -67,6 +75,8 @@ class FakeDesktop : public Desktop {
   std::vector<MessageBoxCall> m_boxes;
   std::vector<unsigned> m_beeps;
   FakeClipboard m_clipboard;
+  bool m_defer = false;
+  std::vector<std::pair<std::function<int()>, std::function<void(int)>>> m_deferred;
 };
 
 // Installs a FakeDesktop for a scope and puts the previous desktop back.

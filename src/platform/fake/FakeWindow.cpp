@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fake/FakeWindow.h"
 
 #include <algorithm>
@@ -197,7 +198,7 @@ void FakeWindow::SetFocus() { GiveFocus(); }
 
 bool FakeWindow::HasFocus() { return m_focus; }
 
-bool FakeWindow::DragDetect(Point screenPoint) {
+bool FakeWindow::DetectDrag(Point screenPoint) {
   m_dragPoints.push_back(screenPoint);
   if (m_dragAnswers.empty()) return false;
   const bool answer = m_dragAnswers.front();
@@ -207,7 +208,7 @@ bool FakeWindow::DragDetect(Point screenPoint) {
 
 bool FakeWindow::IsKeyDown(int vk) { return m_keysDown.count(vk) != 0; }
 
-int FakeWindow::TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
+int FakeWindow::ShowPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
   int choice = 0;
   if (!m_menuChoices.empty()) {
     choice = m_menuChoices.front();
@@ -221,13 +222,13 @@ int FakeWindow::TrackPopupMenu(const std::vector<MenuItem>& items, Point screenP
   return result;
 }
 
-bool FakeWindow::SetTimer(unsigned id, unsigned periodMs) {
+bool FakeWindow::StartTimer(unsigned id, unsigned periodMs) {
   if (m_failTimers) return false;
   m_timers[id] = periodMs;
   return true;
 }
 
-void FakeWindow::KillTimer(unsigned id) { m_timers.erase(id); }
+void FakeWindow::StopTimer(unsigned id) { m_timers.erase(id); }
 
 void FakeWindow::SetCursor(Cursor c) {
   ++m_setCursorCount;
@@ -242,10 +243,14 @@ std::unique_ptr<ProgressControl> FakeWindow::CreateProgressControl(bool smooth) 
   return std::make_unique<FakeProgressControl>(smooth, m_children);
 }
 
-long FakeWindow::SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
-  OwnerMessage m{message, wparam, lparam};
-  m_ownerMessages.push_back(m);
-  return m_ownerHook ? m_ownerHook(m) : 0;
+int FakeWindow::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  ++m_messageBoxes;
+  return Window::ShowMessageBox(text, caption, style);
+}
+
+void FakeWindow::ForwardMouseToOwner(const OwnerMouseEvent& event) {
+  m_ownerMessages.push_back(event);
+  if (m_ownerHook) m_ownerHook(event);
 }
 
 FakeProgressControl::FakeProgressControl(bool smooth,

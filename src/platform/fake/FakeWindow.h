@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window for tests: every service of Window is recorded or scripted, and
 // RepaintNow paints the attached handler into a fresh RecordingDrawContext.
 //
 // Defaults: client size as constructed, window rectangle (0, 0, w, h), screen
 // origin (0, 0), no focus, no capture, no caret, scroll bars 0..0 enabled,
-// DragDetect false, no key down, popup menus choose nothing.
+// DetectDrag false, no key down, popup menus choose nothing.
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -48,12 +49,6 @@ struct PopupMenuCall {
   std::vector<MenuItem> items;
   Point screenPoint;
   int result = 0;
-};
-
-struct OwnerMessage {
-  unsigned message = 0;
-  std::uintptr_t wparam = 0;
-  std::intptr_t lparam = 0;
 };
 
 class FakeProgressControl;
@@ -104,7 +99,7 @@ class FakeWindow : public Window {
   int SetCaptureCount() const { return m_setCaptureCount; }
   int ReleaseCaptureCount() const { return m_releaseCaptureCount; }
 
-  // DragDetect answers, in order; false once the queue is empty.
+  // DetectDrag answers, in order; false once the queue is empty.
   void QueueDragDetect(bool answer) { m_dragAnswers.push_back(answer); }
   const std::vector<Point>& DragDetectPoints() const { return m_dragPoints; }
 
@@ -120,7 +115,7 @@ class FakeWindow : public Window {
   bool HasTimer(unsigned id) const { return m_timers.count(id) != 0; }
   // Calls OnTimer(id) when that timer is active; returns whether it was.
   bool FireTimer(unsigned id);
-  // SetTimer fails while set.
+  // StartTimer fails while set.
   void FailTimers(bool fail) { m_failTimers = fail; }
 
   Cursor CurrentCursor() const { return m_cursor; }
@@ -132,9 +127,9 @@ class FakeWindow : public Window {
   int ProgressControlsCreated() const { return m_progressCreated; }
   void FailProgressControls(bool fail) { m_failProgress = fail; }
 
-  const std::vector<OwnerMessage>& OwnerMessages() const { return m_ownerMessages; }
-  // What SendToOwner returns (default 0); called for every message when set.
-  void SetOwnerHook(std::function<long(const OwnerMessage&)> hook) { m_ownerHook = std::move(hook); }
+  const std::vector<OwnerMouseEvent>& OwnerMessages() const { return m_ownerMessages; }
+  // Called for every forwarded event when set.
+  void SetOwnerHook(std::function<void(const OwnerMouseEvent&)> hook) { m_ownerHook = std::move(hook); }
 
   const std::vector<Rect>& WindowRectHistory() const { return m_windowRects; }
 
@@ -159,15 +154,18 @@ class FakeWindow : public Window {
   bool HasCapture() override;
   void SetFocus() override;
   bool HasFocus() override;
-  bool DragDetect(Point screenPoint) override;
+  bool DetectDrag(Point screenPoint) override;
   bool IsKeyDown(int vk) override;
-  int TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) override;
-  bool SetTimer(unsigned id, unsigned periodMs) override;
-  void KillTimer(unsigned id) override;
+  int ShowPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) override;
+  bool StartTimer(unsigned id, unsigned periodMs) override;
+  void StopTimer(unsigned id) override;
   void SetCursor(Cursor c) override;
   void SetToolTip(const std::string& text) override;
   std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
-  long SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) override;
+  void ForwardMouseToOwner(const OwnerMouseEvent& event) override;
+  // Counted here, then shown through the desktop (which records it).
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int MessageBoxCount() const { return m_messageBoxes; }
 
   // Shared with the progress controls so either may go first.
   struct ChildRegistry {
@@ -202,12 +200,13 @@ class FakeWindow : public Window {
   bool m_failTimers = false;
   Cursor m_cursor = Cursor::Arrow;
   int m_setCursorCount = 0;
+  int m_messageBoxes = 0;
   std::string m_toolTip;
   std::shared_ptr<ChildRegistry> m_children;
   int m_progressCreated = 0;
   bool m_failProgress = false;
-  std::vector<OwnerMessage> m_ownerMessages;
-  std::function<long(const OwnerMessage&)> m_ownerHook;
+  std::vector<OwnerMouseEvent> m_ownerMessages;
+  std::function<void(const OwnerMouseEvent&)> m_ownerHook;
 };
 
 // A progress bar as the platform's: range 0..100 and position 0 at first,

@@ -12,6 +12,15 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
+
+// POSIX setenv over the Windows C runtime, for the start-up code that sets
+// the toolkit's environment before it starts.
+inline int setenv(const char* name, const char* value, int overwrite) {
+  if (!overwrite && std::getenv(name)) return 0;
+  return _putenv_s(name, value);
+}
+
 #undef DLGC_WANTALLKEYS
 #undef DT_BOTTOM
 #undef DT_CALCRECT

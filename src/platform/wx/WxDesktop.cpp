@@ -1,8 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxDesktop.h"
 
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -11,11 +14,12 @@
 #include <wx/utils.h>
 
 #include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxText.h"
 
 namespace tavro::platform::wx {
 
-Color WxDesktop::GetSysColor(SysColor which) {
+Color WxDesktop::SystemColor(SysColor which) {
   wxSystemColour c = wxSYS_COLOUR_WINDOW;
   switch (which) {
     case SysColor::Window: c = wxSYS_COLOUR_WINDOW; break;
@@ -33,7 +37,7 @@ Color WxDesktop::GetSysColor(SysColor which) {
   return FromWxColour(wxSystemSettings::GetColour(c));
 }
 
-FontDesc WxDesktop::GetStockVarFont() {
+FontDesc WxDesktop::GuiFont() {
   const wxFont f = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
   FontDesc d;
   d.face = FromWx(f.GetFaceName());
@@ -44,20 +48,20 @@ FontDesc WxDesktop::GetStockVarFont() {
   return d;
 }
 
-int WxDesktop::GetScreenDpiY() { return FontDpi(); }
+int WxDesktop::ScreenDpiY() { return FontDpi(); }
 
 long ToWxMessageStyle(unsigned mb) {
   long style = 0;
   switch (mb & 0xF) {
-    case MB_YESNO: style = wxYES_NO; break;
-    case MB_OKCANCEL: style = wxOK | wxCANCEL; break;
+    case box::YesNo: style = wxYES_NO; break;
+    case box::OkCancel: style = wxOK | wxCANCEL; break;
     default: style = wxOK; break;
   }
   switch (mb & 0xF0) {
-    case MB_ICONERROR: style |= wxICON_ERROR; break;
-    case MB_ICONQUESTION: style |= wxICON_QUESTION; break;
-    case MB_ICONWARNING: style |= wxICON_WARNING; break;
-    case MB_ICONINFORMATION: style |= wxICON_INFORMATION; break;
+    case box::IconError: style |= wxICON_ERROR; break;
+    case box::IconQuestion: style |= wxICON_QUESTION; break;
+    case box::IconWarning: style |= wxICON_WARNING; break;
+    case box::IconInformation: style |= wxICON_INFORMATION; break;
     default: break;
   }
   return style;
@@ -65,24 +69,26 @@ long ToWxMessageStyle(unsigned mb) {
 
 int FromWxAnswer(int answer) {
   switch (answer) {
-    case wxYES: return IDYES;
-    case wxNO: return IDNO;
-    case wxCANCEL: return IDCANCEL;
-    default: return IDOK;
+    case wxYES: return box::YesChosen;
+    case wxNO: return box::NoChosen;
+    case wxCANCEL: return box::CancelChosen;
+    default: return box::OkChosen;
   }
 }
 
 int WxDesktop::ShowBox(const std::string& text, const std::string& caption, unsigned style) {
   wxWindow* parent = m_parent ? m_parent() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-  return FromWxAnswer(wxMessageBox(ToWx(text), ToWx(caption), ToWxMessageStyle(style), parent));
+  // The program's own box, as every other box of it (and seen by the test
+  // channel's observer).
+  return ::tavro::platform::wx::ShowMessageBox(parent, text, caption, style);
 }
 
-int WxDesktop::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int WxDesktop::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   if (wxIsMainThread() || !wxTheApp) return ShowBox(text, caption, style);
   std::mutex m;
   std::condition_variable cv;
   bool done = false;
-  int answer = IDCANCEL;
+  int answer = box::CancelChosen;
   wxTheApp->CallAfter([&] {
     const int a = ShowBox(text, caption, style);
     std::lock_guard lock(m);
@@ -95,7 +101,38 @@ int WxDesktop::MessageBox(const std::string& text, const std::string& caption, u
   return answer;
 }
 
-void WxDesktop::MessageBeep(unsigned) { wxBell(); }
+void WxDesktop::AlertBeep(unsigned) { wxBell(); }
+
+// Whether the desktop (and with it the toolkit) is still there for a
+// background thread's result.
+struct WxDesktop::Life {
+  std::mutex mutex;
+  bool alive = true;
+};
+
+WxDesktop::WxDesktop() : m_life(std::make_shared<Life>()) {}
+
+WxDesktop::~WxDesktop() {
+  std::lock_guard lock(m_life->mutex);
+  m_life->alive = false;
+}
+
+void WxDesktop::RunInBackground(std::function<int()> work, std::function<void(int)> done) {
+  std::shared_ptr<Life> life = m_life;
+  try {
+    std::thread([life, work, done] {
+      const int result = work();
+      std::lock_guard lock(life->mutex);
+      if (life->alive && wxTheApp)
+        wxTheApp->CallAfter([life, done, result] {
+          if (life->alive) done(result);
+        });
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: do the work here rather than not at all.
+    done(work());
+  }
+}
 
 WxDesktop& InstallWxDesktop() {
   auto d = std::make_unique<WxDesktop>();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxMessageBox.h"
 
 #include <wx/artprov.h>
@@ -9,27 +10,30 @@
 
 #include "platform/Desktop.h"
 #include "platform/wx/WxText.h"
+#include "res/Resources.h"
 
 namespace tavro::platform::wx {
 namespace {
+using platform::wx::FromWx;
 using platform::wx::ToWx;
+using platform::wx::ToWxTr;
 
-std::function<void(const std::string&, const std::string&)> g_observer;
+BoxObserver g_observer;
 wxDialog* g_shown = nullptr;
 
 wxArtID IconFor(unsigned style) {
   switch (style & 0xF0) {
-    case platform::MB_ICONERROR: return wxString::FromAscii(wxART_ERROR);
-    case platform::MB_ICONQUESTION: return wxString::FromAscii(wxART_QUESTION);
-    case platform::MB_ICONWARNING: return wxString::FromAscii(wxART_WARNING);
-    case platform::MB_ICONINFORMATION: return wxString::FromAscii(wxART_INFORMATION);
+    case platform::box::IconError: return wxString::FromAscii(wxART_ERROR);
+    case platform::box::IconQuestion: return wxString::FromAscii(wxART_QUESTION);
+    case platform::box::IconWarning: return wxString::FromAscii(wxART_WARNING);
+    case platform::box::IconInformation: return wxString::FromAscii(wxART_INFORMATION);
     default: return {};
   }
 }
 
 }  // namespace
 
-void SetBoxObserver(std::function<void(const std::string&, const std::string&)> observer) {
+void SetBoxObserver(BoxObserver observer) {
   g_observer = std::move(observer);
 }
 
@@ -41,7 +45,7 @@ bool AnswerShownBox(int answer) {
 
 int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
                    unsigned style) {
-  if (g_observer) g_observer(text, caption);
+  if (g_observer) g_observer(text, caption, style, parent ? FromWx(parent->GetLabel()) : std::string());
   wxDialog dlg(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
   auto* top = new wxBoxSizer(wxHORIZONTAL);
@@ -53,23 +57,23 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   label->Wrap(360);
   top->Add(label, 1, wxALL | wxALIGN_CENTER_VERTICAL, 12);
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-  const bool yesNo = (style & 0x0F) == platform::MB_YESNO;
-  const bool okCancel = (style & 0x0F) == platform::MB_OKCANCEL;
-  auto add = [&](int id, const char* caption) {
-    auto* b = new wxButton(&dlg, id, wxString::FromUTF8(caption));
+  const bool yesNo = (style & 0x0F) == platform::box::YesNo;
+  const bool okCancel = (style & 0x0F) == platform::box::OkCancel;
+  auto add = [&](int id, std::string_view caption) {
+    auto* b = new wxButton(&dlg, id, ToWxTr(caption));
     b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
     buttons->Add(b, 0, wxALL, 4);
     return b;
   };
   wxButton* first = nullptr;
   if (yesNo) {
-    first = add(platform::IDYES, "是(&Y)");
-    add(platform::IDNO, "否(&N)");
+    first = add(platform::box::YesChosen, res::TEXT_BUTTON_YES);
+    add(platform::box::NoChosen, res::TEXT_BUTTON_NO);
     dlg.SetEscapeId(wxID_NONE);  // a Yes/No box has no Cancel: Escape does nothing
   } else {
-    first = add(platform::IDOK, "确定");
-    if (okCancel) add(platform::IDCANCEL, "取消");
-    dlg.SetEscapeId(okCancel ? platform::IDCANCEL : platform::IDOK);
+    first = add(platform::box::OkChosen, res::TEXT_BUTTON_OK);
+    if (okCancel) add(platform::box::CancelChosen, res::TEXT_BUTTON_CANCEL);
+    dlg.SetEscapeId(okCancel ? platform::box::CancelChosen : platform::box::OkChosen);
   }
   first->SetDefault();
   first->SetFocus();
@@ -83,9 +87,9 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   g_shown = &dlg;
   int answer = dlg.ShowModal();
   g_shown = previous;
-  if (yesNo && answer != platform::IDYES) answer = platform::IDNO;
-  if (!yesNo && !okCancel) answer = platform::IDOK;
-  if (okCancel && answer != platform::IDOK) answer = platform::IDCANCEL;
+  if (yesNo && answer != platform::box::YesChosen) answer = platform::box::NoChosen;
+  if (!yesNo && !okCancel) answer = platform::box::OkChosen;
+  if (okCancel && answer != platform::box::OkChosen) answer = platform::box::CancelChosen;
   return answer;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8 <-> wxString and colour conversions for the wx layer.
 #include <string>
@@ -7,10 +8,14 @@
 #include <wx/string.h>
 
 #include "platform/Geometry.h"
+#include "res/Translate.h"
 
 namespace tavro::platform::wx {
 
 inline wxString ToWx(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+
+// A message id as shown: its translation, or the text itself.
+inline wxString ToWxTr(std::string_view id) { return ToWx(res::Tr(id)); }
 
 inline std::string FromWx(const wxString& s) {
   const wxScopedCharBuffer utf8 = s.utf8_str();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxWindowAdapter.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "platform/CharInput.h"
 #include "platform/Keys.h"
 #include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxProgressControl.h"
 #include "platform/wx/WxText.h"
 
@@ -34,27 +37,27 @@ int ToVirtualKey(int k) {
   if (k >= 'A' && k <= 'Z') return k;
   if (k >= 'a' && k <= 'z') return k - 'a' + 'A';
   if (k >= '0' && k <= '9') return k;
-  if (k >= WXK_F1 && k <= WXK_F24) return VK_F1 + (k - WXK_F1);
+  if (k >= WXK_F1 && k <= WXK_F24) return key::F1 + (k - WXK_F1);
   if (k >= WXK_NUMPAD0 && k <= WXK_NUMPAD9) return 0x60 + (k - WXK_NUMPAD0);
   switch (k) {
-    case WXK_BACK: return VK_BACK;
-    case WXK_TAB: case WXK_NUMPAD_TAB: return VK_TAB;
-    case WXK_RETURN: case WXK_NUMPAD_ENTER: return VK_RETURN;
-    case WXK_ESCAPE: return VK_ESCAPE;
-    case WXK_SPACE: case WXK_NUMPAD_SPACE: return VK_SPACE;
-    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return VK_PRIOR;
-    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return VK_NEXT;
-    case WXK_END: case WXK_NUMPAD_END: return VK_END;
-    case WXK_HOME: case WXK_NUMPAD_HOME: return VK_HOME;
-    case WXK_LEFT: case WXK_NUMPAD_LEFT: return VK_LEFT;
-    case WXK_UP: case WXK_NUMPAD_UP: return VK_UP;
-    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return VK_RIGHT;
-    case WXK_DOWN: case WXK_NUMPAD_DOWN: return VK_DOWN;
-    case WXK_INSERT: case WXK_NUMPAD_INSERT: return VK_INSERT;
-    case WXK_DELETE: case WXK_NUMPAD_DELETE: return VK_DELETE;
-    case WXK_SHIFT: return VK_SHIFT;
-    case WXK_CONTROL: return VK_CONTROL;
-    case WXK_ALT: return VK_MENU;
+    case WXK_BACK: return key::Backspace;
+    case WXK_TAB: case WXK_NUMPAD_TAB: return key::Tab;
+    case WXK_RETURN: case WXK_NUMPAD_ENTER: return key::Enter;
+    case WXK_ESCAPE: return key::Escape;
+    case WXK_SPACE: case WXK_NUMPAD_SPACE: return key::Space;
+    case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return key::PageUp;
+    case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return key::PageDown;
+    case WXK_END: case WXK_NUMPAD_END: return key::End;
+    case WXK_HOME: case WXK_NUMPAD_HOME: return key::Home;
+    case WXK_LEFT: case WXK_NUMPAD_LEFT: return key::Left;
+    case WXK_UP: case WXK_NUMPAD_UP: return key::Up;
+    case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return key::Right;
+    case WXK_DOWN: case WXK_NUMPAD_DOWN: return key::Down;
+    case WXK_INSERT: case WXK_NUMPAD_INSERT: return key::Insert;
+    case WXK_DELETE: case WXK_NUMPAD_DELETE: return key::Delete;
+    case WXK_SHIFT: return key::Shift;
+    case WXK_CONTROL: return key::Control;
+    case WXK_ALT: return key::Alt;
     default: return 0;
   }
 }
@@ -76,11 +79,11 @@ long ToCharCode(const wxKeyEvent& e) {
 
 unsigned MouseKeyFlags(const wxMouseState& s) {
   unsigned f = 0;
-  if (s.LeftIsDown()) f |= MK_LBUTTON;
-  if (s.RightIsDown()) f |= MK_RBUTTON;
-  if (s.MiddleIsDown()) f |= MK_MBUTTON;
-  if (s.ShiftDown()) f |= MK_SHIFT;
-  if (s.ControlDown()) f |= MK_CONTROL;
+  if (s.LeftIsDown()) f |= mouse::LeftButton;
+  if (s.RightIsDown()) f |= mouse::RightButton;
+  if (s.MiddleIsDown()) f |= mouse::MiddleButton;
+  if (s.ShiftDown()) f |= mouse::ShiftDown;
+  if (s.ControlDown()) f |= mouse::ControlDown;
   return f;
 }
 
@@ -143,20 +146,45 @@ WxWindowAdapter::~WxWindowAdapter() {
 
 // ---- events -------------------------------------------------------------------
 
+namespace {
+// A buffer in the window's own (logical) units at the window's scale factor
+// (2 under GDK_SCALE=2): the handler draws in the units the mouse reports,
+// and the toolkit renders text and lines at the full resolution.
+bool Fits(const wxBitmap& b, int w, int h, double scale) {
+  return b.IsOk() && b.GetScaleFactor() == scale && b.GetScaledWidth() == w && b.GetScaledHeight() == h;
+}
+void MakeScaled(wxBitmap& b, int w, int h, double scale) {
+  b = wxBitmap();
+  b.CreateScaled(w, h, 24, scale);
+}
+}  // namespace
+
 void WxWindowAdapter::PaintFrame() {
   if (!m_target) return;
   const wxSize size = m_target->GetClientSize();
   const int w = std::max(size.x, 1), h = std::max(size.y, 1);
-  if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
-    m_buffer = wxBitmap(w, h, 24);
+  const double scale = m_target->GetContentScaleFactor();
+  if (!Fits(m_content, w, h, scale)) MakeScaled(m_content, w, h, scale);
+  {
+    wxMemoryDC cdc(m_content);
+    cdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
+    cdc.Clear();
+    if (m_handler) {
+      WxDrawContext ctx(cdc);
+      m_handler->OnPaint(ctx);
+    }
   }
+  m_contentDirty = false;
+  ComposeFrame();
+}
+
+void WxWindowAdapter::ComposeFrame() {
+  if (!m_content.IsOk()) return;
+  const int w = static_cast<int>(m_content.GetScaledWidth()), h = static_cast<int>(m_content.GetScaledHeight());
+  const double scale = m_content.GetScaleFactor();
+  if (!Fits(m_buffer, w, h, scale)) MakeScaled(m_buffer, w, h, scale);
   wxMemoryDC mdc(m_buffer);
-  mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
-  mdc.Clear();
-  if (m_handler) {
-    WxDrawContext ctx(mdc);
-    m_handler->OnPaint(ctx);
-  }
+  mdc.DrawBitmap(m_content, 0, 0, false);
   if (CaretDrawn()) InvertCaret(mdc);
 }
 
@@ -166,7 +194,17 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
     return;
   }
   wxPaintDC dc(m_target);
-  PaintFrame();
+  const wxSize size = m_target->GetClientSize();
+  const wxRect damaged = m_target->GetUpdateRegion().GetBox();
+  const bool caretOnly = !m_contentDirty &&
+                         Fits(m_content, std::max(size.x, 1), std::max(size.y, 1), m_target->GetContentScaleFactor()) &&
+                         !m_caretDamage.IsEmpty() && m_caretDamage.Contains(damaged);
+  if (caretOnly) {
+    ComposeFrame();
+  } else {
+    PaintFrame();
+  }
+  m_caretDamage = wxRect();
   dc.DrawBitmap(m_buffer, 0, 0, false);
 }
 
@@ -175,9 +213,12 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
   // frame would convert all of it.
   const Rect r = CaretRect();
   const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
-  const int x1 = std::min(r.right, m_buffer.GetWidth()), y1 = std::min(r.bottom, m_buffer.GetHeight());
+  const int x1 = std::min<int>(r.right, static_cast<int>(m_buffer.GetScaledWidth()));
+  const int y1 = std::min<int>(r.bottom, static_cast<int>(m_buffer.GetScaledHeight()));
   if (x0 >= x1 || y0 >= y1) return;
-  wxBitmap cell(x1 - x0, y1 - y0, 24);
+  // Logical units as the frame; its pixels are the frame's (scaled) ones.
+  wxBitmap cell;
+  MakeScaled(cell, x1 - x0, y1 - y0, m_buffer.GetScaleFactor());
   {
     wxMemoryDC cdc(cell);
     cdc.Blit(0, 0, x1 - x0, y1 - y0, &frame, x0, y0);
@@ -186,9 +227,9 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
     wxNativePixelData data(cell);
     if (!data) return;
     wxNativePixelData::Iterator row(data);
-    for (int y = 0; y < y1 - y0; ++y) {
+    for (int y = 0; y < data.GetHeight(); ++y) {
       wxNativePixelData::Iterator p = row;
-      for (int x = 0; x < x1 - x0; ++x, ++p) {
+      for (int x = 0; x < data.GetWidth(); ++x, ++p) {
         p.Red() = 255 - p.Red();
         p.Green() = 255 - p.Green();
         p.Blue() = 255 - p.Blue();
@@ -201,6 +242,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
   e.Skip();
+  m_contentDirty = true;
   if (!m_handler || !m_target) return;
   const wxSize s = m_target->GetClientSize();
   m_handler->OnSize(s.x, s.y);
@@ -242,9 +284,15 @@ void WxWindowAdapter::HandleChar(wxKeyEvent& e) {
     e.Skip();
     return;
   }
+  // Beyond ASCII: the character's GBK bytes, one message each.
+  const std::vector<unsigned> messages =
+      CharMessages(static_cast<char32_t>(code), e.ControlDown(), e.AltDown());
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
-  m_handler->OnChar(static_cast<unsigned>(code), 1, 0u);
+  for (unsigned m : messages) {
+    if (!m_handler) break;
+    m_handler->OnChar(m, 1, 0u);
+  }
   m_eventKeys = saved;
 }
 
@@ -253,10 +301,10 @@ void WxWindowAdapter::HandleMouse(wxMouseEvent& e) {
   if (!m_handler || !m_target) return;
   unsigned flags = MouseKeyFlags(e);
   const wxEventType t = e.GetEventType();
-  if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) flags |= MK_LBUTTON;
-  if (t == wxEVT_LEFT_UP) flags &= ~MK_LBUTTON;
-  if (t == wxEVT_RIGHT_DOWN) flags |= MK_RBUTTON;
-  if (t == wxEVT_RIGHT_UP) flags &= ~MK_RBUTTON;
+  if (t == wxEVT_LEFT_DOWN || t == wxEVT_LEFT_DCLICK) flags |= mouse::LeftButton;
+  if (t == wxEVT_LEFT_UP) flags &= ~mouse::LeftButton;
+  if (t == wxEVT_RIGHT_DOWN) flags |= mouse::RightButton;
+  if (t == wxEVT_RIGHT_UP) flags &= ~mouse::RightButton;
   const Point p{e.GetX(), e.GetY()};
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
@@ -304,16 +352,16 @@ void WxWindowAdapter::HandleScroll(wxScrollWinEvent& e) {
       m_handler->OnHScroll(code, thumb);
     }
   };
-  if (t == wxEVT_SCROLLWIN_TOP) send(SB_TOP, 0);
-  else if (t == wxEVT_SCROLLWIN_BOTTOM) send(SB_BOTTOM, 0);
-  else if (t == wxEVT_SCROLLWIN_LINEUP) send(SB_LINEUP, 0);
-  else if (t == wxEVT_SCROLLWIN_LINEDOWN) send(SB_LINEDOWN, 0);
-  else if (t == wxEVT_SCROLLWIN_PAGEUP) send(SB_PAGEUP, 0);
-  else if (t == wxEVT_SCROLLWIN_PAGEDOWN) send(SB_PAGEDOWN, 0);
-  else if (t == wxEVT_SCROLLWIN_THUMBTRACK) send(SB_THUMBTRACK, pos);
+  if (t == wxEVT_SCROLLWIN_TOP) send(scroll::Top, 0);
+  else if (t == wxEVT_SCROLLWIN_BOTTOM) send(scroll::Bottom, 0);
+  else if (t == wxEVT_SCROLLWIN_LINEUP) send(scroll::LineUp, 0);
+  else if (t == wxEVT_SCROLLWIN_LINEDOWN) send(scroll::LineDown, 0);
+  else if (t == wxEVT_SCROLLWIN_PAGEUP) send(scroll::PageUp, 0);
+  else if (t == wxEVT_SCROLLWIN_PAGEDOWN) send(scroll::PageDown, 0);
+  else if (t == wxEVT_SCROLLWIN_THUMBTRACK) send(scroll::ThumbTrack, pos);
   else if (t == wxEVT_SCROLLWIN_THUMBRELEASE) {
-    send(SB_THUMBPOSITION, pos);
-    send(SB_ENDSCROLL, 0);
+    send(scroll::ThumbPosition, pos);
+    send(scroll::EndScroll, 0);
   }
 }
 
@@ -365,6 +413,7 @@ void WxWindowAdapter::RefreshCaret() {
   if (!m_target || !m_caret.exists) return;
   const Rect r = CaretRect();
   wxRect area(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+  m_caretDamage = m_caretDamage.IsEmpty() ? area : m_caretDamage.Union(area);
   m_target->RefreshRect(area, false);
 }
 
@@ -447,11 +496,13 @@ Point WxWindowAdapter::ClientToScreen(Point p) {
 }
 
 void WxWindowAdapter::Invalidate(bool erase) {
+  m_contentDirty = true;
   if (m_target) m_target->Refresh(erase);
 }
 
 void WxWindowAdapter::RepaintNow() {
   if (!m_target) return;
+  m_contentDirty = true;
   m_target->Refresh(false);
   m_target->Update();
 }
@@ -470,12 +521,17 @@ int WxWindowAdapter::Orient(ScrollBar bar) {
 void WxWindowAdapter::ApplyScroll(ScrollBar bar, bool redraw) {
   BarState& b = m_bars[bar == ScrollBar::Vertical ? 1 : 0];
   if (!m_target || !m_target->HasFlag(bar == ScrollBar::Vertical ? wxVSCROLL : wxHSCROLL)) return;
-  if (!b.enabled) {
-    m_target->SetScrollbar(Orient(bar), 0, 0, 0, redraw);
-    return;
-  }
   const ScrollInfo& i = b.info;
-  m_target->SetScrollbar(Orient(bar), i.pos - i.min, i.page, i.max - i.min + 1, redraw);
+  const int pos = b.enabled ? i.pos - i.min : 0, page = b.enabled ? i.page : 0,
+            range = b.enabled ? i.max - i.min + 1 : 0;
+  // What the bar shows already is not set again: setting it stops the
+  // toolkit's animated slide (a trough click), which reports every step of
+  // its way and expects the position it reported to stand.
+  const int orient = Orient(bar);
+  if (m_target->GetScrollPos(orient) == pos && m_target->GetScrollThumb(orient) == page &&
+      m_target->GetScrollRange(orient) == range)
+    return;
+  m_target->SetScrollbar(orient, pos, page, range, redraw);
 }
 
 void WxWindowAdapter::SetScrollInfo(ScrollBar bar, const ScrollInfo& info, bool redraw) {
@@ -523,7 +579,7 @@ void WxWindowAdapter::SetFocus() {
 
 bool WxWindowAdapter::HasFocus() { return m_target && m_target->HasFocus(); }
 
-bool WxWindowAdapter::DragDetect(Point screenPoint) {
+bool WxWindowAdapter::DetectDrag(Point screenPoint) {
   // Follows the pointer until the button goes up (a click) or the pointer
   // leaves the drag rectangle (a drag). Bounded, so a lost release cannot
   // hang the program.
@@ -545,16 +601,16 @@ bool WxWindowAdapter::DragDetect(Point screenPoint) {
 bool WxWindowAdapter::IsKeyDown(int vk) {
   if (m_eventKeys) {
     switch (vk) {
-      case VK_SHIFT: return m_eventKeys->ShiftDown();
-      case VK_CONTROL: return m_eventKeys->ControlDown();
-      case VK_MENU: return m_eventKeys->AltDown();
+      case key::Shift: return m_eventKeys->ShiftDown();
+      case key::Control: return m_eventKeys->ControlDown();
+      case key::Alt: return m_eventKeys->AltDown();
       default: break;
     }
   }
   switch (vk) {
-    case VK_SHIFT: return wxGetKeyState(WXK_SHIFT);
-    case VK_CONTROL: return wxGetKeyState(WXK_CONTROL);
-    case VK_MENU: return wxGetKeyState(WXK_ALT);
+    case key::Shift: return wxGetKeyState(WXK_SHIFT);
+    case key::Control: return wxGetKeyState(WXK_CONTROL);
+    case key::Alt: return wxGetKeyState(WXK_ALT);
     default: break;
   }
   if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
@@ -563,7 +619,7 @@ bool WxWindowAdapter::IsKeyDown(int vk) {
   return false;
 }
 
-int WxWindowAdapter::TrackPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
+int WxWindowAdapter::ShowPopupMenu(const std::vector<MenuItem>& items, Point screenPoint) {
   if (!m_target || items.empty() || !m_target->IsShownOnScreen()) return 0;
   // wx ids must fit 16 bits, the program's ids need not: number the items.
   wxMenu menu;
@@ -587,14 +643,14 @@ int WxWindowAdapter::TrackPopupMenu(const std::vector<MenuItem>& items, Point sc
   return it.enabled && !it.separator ? it.id : 0;
 }
 
-bool WxWindowAdapter::SetTimer(unsigned id, unsigned periodMs) {
+bool WxWindowAdapter::StartTimer(unsigned id, unsigned periodMs) {
   if (!m_target) return false;
   auto& t = m_timers[id];
   if (!t) t = std::make_unique<HandlerTimer>(this, id);
   return t->Start(static_cast<int>(std::max(periodMs, 1u)));
 }
 
-void WxWindowAdapter::KillTimer(unsigned id) { m_timers.erase(id); }
+void WxWindowAdapter::StopTimer(unsigned id) { m_timers.erase(id); }
 
 void WxWindowAdapter::SetCursor(Cursor c) {
   if (!m_target) return;
@@ -620,8 +676,13 @@ std::unique_ptr<ProgressControl> WxWindowAdapter::CreateProgressControl(bool smo
   return m_target ? CreateWxProgressControl(m_target, smooth) : nullptr;
 }
 
-long WxWindowAdapter::SendToOwner(unsigned message, std::uintptr_t wparam, std::intptr_t lparam) {
-  return m_ownerHook ? m_ownerHook(message, wparam, lparam) : 0;
+void WxWindowAdapter::ForwardMouseToOwner(const OwnerMouseEvent& event) {
+  if (m_ownerHook) m_ownerHook(event);
+}
+
+int WxWindowAdapter::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  wxWindow* owner = m_target ? wxGetTopLevelParent(m_target) : nullptr;
+  return platform::wx::ShowMessageBox(owner, text, caption, style);
 }
 
 }  // namespace tavro::platform::wx

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/wx/TavroView.h"
 
 #include <wx/dcclient.h>
@@ -32,8 +33,8 @@ platform::Rect TemplateRect(const res::DialogControlRes& c, int bx, int by) {
 
 // The dialog filter with the patterns this system matches by.
 wxString DumpWildcard() {
-  return ToWx(std::string(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
-              "|" + std::string(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
+  return ToWx(res::Tr(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
+              "|" + res::Tr(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
 }
 
 }  // namespace
@@ -54,6 +55,7 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
   m_line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, 2), wxLI_HORIZONTAL);
   m_linkHost = new platform::wx::WxControlHost(this, res::IDC_WELCOME_LINK, &m_wndLink, wxDefaultPosition,
                                                wxSize(10, 10), 0, wxTRANSPARENT_WINDOW);
+  m_frame->SetFocusWindows(m_hexHost, m_linkHost);
   m_wake = std::make_unique<platform::wx::UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
   // Any thread: have the queue handled on the user-interface thread.
   m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
@@ -76,16 +78,16 @@ void CTavroView::DoDataExchange() {
   m_bound = true;
   LayoutChildren();
   const platform::FontDesc dialogFont{std::string(res::DIALOG_FONT_FACE), -12};
-  const res::DialogControlRes* link = FormControl(res::CtlKind::Link);
   const std::string caption =
-      std::string(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
+      res::Tr(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
   m_wndLink.SetBackgroundColor(FromWxColour(GetBackgroundColour()));
   m_wndLink.Attach(&m_linkHost->Services(), caption, controls::SS_RIGHT | controls::SS_CENTERIMAGE | controls::SS_NOTIFY, dialogFont);
-  (void)link;
   m_wndHexEditor.Attach(m_hexHost->Services());
 }
 
-void CTavroView::OnInitialUpdate() {
+void CTavroView::OnInitialUpdate() { m_controller->OnInitialUpdate(); }
+
+void CTavroView::PrepareInitialUpdate() {
   // 1. Bind the controls: the link (fitted to its caption), the editor.
   DoDataExchange();
   // 2. The frame's layout; the frame is fixed, so the view takes what is left.
@@ -97,21 +99,12 @@ void CTavroView::OnInitialUpdate() {
   m_wndLink.SetLinkColors(platform::Rgb(100, 100, 100), platform::Rgb(100, 100, 100), platform::kNoColor);
   // 4. The font of the embossed word.
   CreateViewFont("Verdana", -14, 700, true, false);
-  // 5 and 6: a fresh image for the chip type, then identification.
-  m_controller->OnInitialUpdate();
+  // The keyboard starts in the editor (the frame's accelerators need a
+  // focused control to reach them).
+  if (m_frame->FocusedSlot() == frame::FocusSlot::None) m_hexHost->SetFocus();
 }
 
-bool CTavroView::OnCommand(int command) {
-  if (command == res::ID_FILE_NEW) {
-    // Ctrl+N: the untitled title, then the whole initial update again (the
-    // link's settings applied anew, a fresh image, identification).
-    if (m_controller->IsBusy()) return true;
-    SetTitle(view::MainTitle());
-    OnInitialUpdate();
-    return true;
-  }
-  return m_controller->OnCommand(command);
-}
+bool CTavroView::OnCommand(int command) { return m_controller->OnCommand(command); }
 
 void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
                                 bool underline) {
@@ -177,7 +170,7 @@ void CTavroView::OnOpStatus(int kind, int value) { m_frame->OnOpStatus(kind, val
 
 void CTavroView::Tone(unsigned hz, unsigned ms) { platform::PlayTone(hz, ms); }
 
-int CTavroView::MessageBox(const std::string& text, const std::string& caption, unsigned style) {
+int CTavroView::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   return platform::wx::ShowMessageBox(m_frame, text, caption, style);
 }
 
@@ -187,6 +180,10 @@ void CTavroView::SetChipSelection(int index) { m_frame->SetChipSelection(index);
 void CTavroView::SetImage(const std::vector<std::uint8_t>& bytes) {
   m_wndHexEditor.SetData(bytes.data(), bytes.size());
   m_wndHexEditor.ResetView();
+}
+
+void CTavroView::ShowDifference(std::uint32_t offset) {
+  m_wndHexEditor.ShowOffset(static_cast<int>(offset));
 }
 
 std::vector<std::uint8_t> CTavroView::GetImage(std::size_t count) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CTavroView: the main view, template 101 — the hex editor, the etched line,
 // the welcome link, and the embossed "Tavro". It is the command target of
@@ -53,13 +54,15 @@ class CTavroView : public wxPanel, public view::ViewShell {
   platform::wx::WxControlHost* HexHost() const { return m_hexHost; }
 
   // ---- view::ViewShell -------------------------------------------------------
+  void PrepareInitialUpdate() override;
   void OnOpStatus(int kind, int value) override;
   void Tone(unsigned hz, unsigned ms) override;
-  int MessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetImage(const std::vector<std::uint8_t>& bytes) override;
   std::vector<std::uint8_t> GetImage(std::size_t count) override;
+  void ShowDifference(std::uint32_t offset) override;
   void EnableDeviceCommands(bool enable) override;
   void SetBusy(bool busy) override;
   std::optional<std::string> AskOpenPath() override;
