@@ -87,6 +87,30 @@ WXPREFIX=$("$ROOT/scripts/build-wxmsw" | tail -n1)
 [ -x "$WXPREFIX/bin/wx-config" ] || fail "no wxWidgets for Windows"
 wx_built=$(date +%s)
 
+say "configure and build ($BUILD)"
+cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_BENCH=OFF -DTAVRO_WITH_WX=ON \
+      -DwxWidgets_CONFIG_EXECUTABLE="$WXPREFIX/bin/wx-config" >/dev/null
+cmake --build "$BUILD" -j"$JOBS"
+CLI="$ROOT/$BUILD/src/tavro-cli.exe"
+APP="$ROOT/$BUILD/src/tavro.exe"
+[ -f "$CLI" ] || fail "tavro-cli.exe was not built"
+[ -f "$APP" ] || fail "tavro.exe was not built"
+# Nothing but Windows' own libraries may be needed at run time.
+for exe in "$CLI" "$APP"; do
+  deps=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  for dll in $deps; do
+    case "$dll" in
+      kernel32.dll|user32.dll|advapi32.dll|msvcrt.dll|setupapi.dll|hid.dll|ws2_32.dll|shell32.dll|ole32.dll|ucrtbase.dll|api-ms-win-*) ;;
+      gdi32.dll|comctl32.dll|comdlg32.dll|oleaut32.dll|winspool.drv|winmm.dll|version.dll|shlwapi.dll|uxtheme.dll|oleacc.dll|rpcrt4.dll|imm32.dll|msimg32.dll|uuid.dll) ;;
+      *) fail "${exe##*/} needs $dll" ;;
+    esac
+  done
+  pass
+  say "${exe##*/} imports only: $(echo $deps)"
+done
+built=$(date +%s)
+
 # A private Wine prefix; a persistent server keeps every test start cheap.
 export HOME="${HOME:-${TMPDIR:-/tmp}}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
