@@ -30,7 +30,9 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME tavro)
 set(CPACK_NSIS_PACKAGE_NAME tavro)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-set(CPACK_NSIS_EXECUTABLE_PRE_ARGUMENTS "-XTarget amd64-unicode")
+# The 64-bit stubs (Debian's nsis has them): "Target" in the script itself,
+# since CPack splits the arguments it passes to makensis.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_COMPRESSOR lzma)
 if(TARGET tavro)
