@@ -1,9 +1,12 @@
 #include "app/TavroApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/log.h>
@@ -36,9 +39,32 @@ struct EarlyEnvironment {
     ::setenv("GDK_GL", "disable", 0);
   }
 } g_earlyEnvironment;
+// The arguments as given (bytes), when main could keep them.
+std::vector<std::string> g_rawArguments;
 }  // namespace
 
+#if defined(__WXMSW__)
 wxIMPLEMENT_APP(tavro::app::CTavroApp);
+#else
+wxIMPLEMENT_APP_NO_MAIN(tavro::app::CTavroApp);
+
+// wx converts the arguments through the C locale and drops one it cannot
+// convert, which is any file name that is not ASCII (and may not be UTF-8
+// at all). The program reads its arguments as the bytes they are and gives
+// wx only the ASCII ones (its own options among them).
+int main(int argc, char** argv) {
+  std::vector<char*> forWx;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i > 0) g_rawArguments.push_back(a);
+    if (i == 0 || std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      forWx.push_back(argv[i]);
+  }
+  int count = static_cast<int>(forWx.size());
+  forWx.push_back(nullptr);
+  return wxEntry(count, forWx.data());
+}
+#endif
 
 namespace tavro::app {
 namespace {
@@ -64,9 +90,11 @@ CTavroApp::CTavroApp() = default;
 CTavroApp::~CTavroApp() = default;
 
 bool CTavroApp::ParseArguments(std::string& simulate, std::string& dumpPath, std::string& error) {
+  std::vector<std::string> args = g_rawArguments;
+  if (args.empty())
+    for (int i = 1; i < argc; ++i) args.push_back(FromWx(argv[i]));
   bool options = true;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = FromWx(argv[i]);
+  for (const std::string& a : args) {
     if (options && a == "--") {
       options = false;
     } else if (options && a.rfind("--simulate=", 0) == 0) {

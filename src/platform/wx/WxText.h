@@ -7,10 +7,17 @@
 #include <wx/string.h>
 
 #include "platform/Geometry.h"
+#include "platform/Utf8.h"
 
 namespace tavro::platform::wx {
 
-inline wxString ToWx(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+// Bytes that are not UTF-8 (a file name) are shown as U+FFFD rather than
+// turning the whole text empty.
+inline wxString ToWx(std::string_view s) {
+  if (IsValidUtf8(s)) return wxString::FromUTF8(s.data(), s.size());
+  const std::string shown = ShowableUtf8(s);
+  return wxString::FromUTF8(shown.data(), shown.size());
+}
 
 inline std::string FromWx(const wxString& s) {
   const wxScopedCharBuffer utf8 = s.utf8_str();
