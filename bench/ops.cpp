@@ -3,9 +3,9 @@
 // tool's own cost (operations, protocol, device layer, status hand-off); at
 // 1 ms per transfer the ratio to the floor (transfers x 1 ms) shows what the
 // tool adds to a real programmer's pace. "direct" runs the worker on the
-// calling thread (every send handled at once); "threaded" runs it on its own
-// thread while this one pumps the status channel, as the programs do, so it
-// adds one cross-thread hand-off per block.
+// calling thread (every notification handled at once); "threaded" runs it on
+// its own thread while this one pumps the status channel, as the desktop
+// does: progress steps are posted, so the worker never waits for them.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -17,6 +17,7 @@
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/StatusDispatcher.h"
+#include "ops/UiBridge.h"
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "device/sim/SimProgrammer.h"
@@ -29,44 +30,35 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A front end whose handler does what the frame's does in cost terms: keeps
-// a progress position. Sends and posts go through the dispatcher.
-class BenchHost : public OpsHost {
+// a progress position. Worker calls cross to this thread as in the programs.
+class BenchHost : public UiBridge {
  public:
-  StatusDispatcher dispatcher;
+  BenchHost() : UiBridge({}) {}
+  StatusDispatcher& dispatcher = Dispatcher();
   std::vector<std::uint8_t> image = std::vector<std::uint8_t>(16384, 0xA5);
   int position = 0;
   int lastState = 0;
 
-  void SendStatus(int kind, int value) override {
-    dispatcher.Send([this, kind, value] { Handle(kind, value); });
-  }
-  void PostStatus(int kind, int value) override {
-    dispatcher.Post([this, kind, value] { Handle(kind, value); });
-  }
   void Tone(unsigned, unsigned) override {}
-  void EnableDeviceCommands(bool) override {}
   int GetChipSelection() override { return ops::g_chipType; }
   void SetChipSelection(int) override {}
   void SetChipType(ChipType type) override { SelectChipType(type); }
-  int ShowMessageBox(const std::string&, const std::string&, unsigned) override { return 1; }
   std::vector<std::uint8_t> CopyImage(std::size_t n) override {
     auto v = image;
     v.resize(n, 0xFF);
     return v;
   }
-  void ReplaceImage(std::vector<std::uint8_t> bytes) override {
-    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    dispatcher.Send([this, shared] { image = std::move(*shared); });
-  }
 
- private:
-  void Handle(int kind, int value) {
+ protected:
+  void HandleStatus(int kind, int value) override {
     if (kind == ops::OPSTATUS_STEP) ++position;
     if (kind == ops::OPSTATUS_STATE) {
       lastState = value;
       position = 0;
     }
   }
+  void HandleDeviceCommands(bool, bool) override {}
+  void HandleImage(std::vector<std::uint8_t> bytes) override { image = std::move(bytes); }
 };
 
 device::sim::SimProgrammer* InstallSim(const std::string& text) {

@@ -3,7 +3,8 @@
 # Included from src/CMakeLists.txt: tavro_embed_resources(<target>) adds a
 # generated source that defines tavro::res::EmbeddedResources() (declared in
 # src/res/Embedded.h), one entry per image, named by its file name without
-# the extension ("BM1", "TB_OPEN", "IDR_MAINFRAME").
+# the extension ("BM1", "TB_OPEN", "IDR_MAINFRAME"; "BM1.en" is the English
+# variant of an image with words in it).
 #
 # Run as a script (cmake -P) it writes that source: -DOUT=<file> -DFILES=<a;b;...>.
 
@@ -13,7 +14,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
   set(table "")
   set(index 0)
   foreach(file ${FILES})
-    get_filename_component(name ${file} NAME_WE)
+    get_filename_component(name ${file} NAME_WLE)
     file(READ ${file} hex HEX)
     string(LENGTH "${hex}" hexlen)
     math(EXPR size "${hexlen} / 2")

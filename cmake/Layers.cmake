@@ -23,7 +23,7 @@ set(TAVRO_LAYERS
   "frame/wx          tavro_wxglue          frame view controls/wx"
   "view/wx           tavro_wxglue          frame/wx hexedit"
   "app               tavro                 view/wx"
-  "cli               tavro-cli             ops dumpfile"
+  "cli               tavro-cli             ops dumpfile res"
   "demo              tavro-hexdemo         hexedit platform/wx"
 )
 

@@ -31,13 +31,14 @@ std::string Canonical(const tavro::device::sim::SimSetup& s) {
   if (s.unplugAt) t += ",unplug-at=" + std::to_string(s.unplugAt);
   if (s.ident) t += ",ident=" + std::to_string(*s.ident);
   if (s.latencyUs) t += ",latency-us=" + std::to_string(s.latencyUs);
+  if (s.writeProtect) t += ",write-protect";
   return t;
 }
 
 bool Same(const tavro::device::sim::SimSetup& a, const tavro::device::sim::SimSetup& b) {
   return a.socket == b.socket && a.chipType == b.chipType && a.file == b.file &&
          a.failAt == b.failAt && a.unplugAt == b.unplugAt && a.ident == b.ident &&
-         a.latencyUs == b.latencyUs;
+         a.latencyUs == b.latencyUs && a.writeProtect == b.writeProtect;
 }
 
 }  // namespace

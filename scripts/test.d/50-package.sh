@@ -84,7 +84,8 @@ if [ "$has_app" = 1 ]; then
     usr/share/applications/tavro.desktop
     usr/share/metainfo/io.github.tavro.tavro.metainfo.xml
     usr/share/icons/hicolor/48x48/apps/tavro.png
-    usr/share/icons/hicolor/scalable/apps/tavro.svg)
+    usr/share/icons/hicolor/scalable/apps/tavro.svg
+    usr/share/locale/en/LC_MESSAGES/tavro.mo)
 fi
 for f in "${expect[@]}"; do
   [ -e "$root/$f" ] || fail "package lacks /$f"

@@ -15,6 +15,7 @@ namespace tavro::app {
 namespace {
 using platform::wx::FromWxColour;
 using platform::wx::ToWx;
+using platform::wx::ToWxTr;
 
 wxRect Pixels(const res::DialogControlRes& c) {
   return wxRect(res::DluToPixelsX(c.x, res::DIALOG_BASE_X), res::DluToPixelsY(c.y, res::DIALOG_BASE_Y),
@@ -24,7 +25,7 @@ wxRect Pixels(const res::DialogControlRes& c) {
 }  // namespace
 
 CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
-    : wxDialog(owner, wxID_ANY, ToWx(res::AboutTemplate().caption), wxDefaultPosition, wxDefaultSize,
+    : wxDialog(owner, wxID_ANY, ToWxTr(res::AboutTemplate().caption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   const res::DialogRes& t = res::AboutTemplate();
   SetFont(wxFontInfo(res::DIALOG_FONT_POINTS).FaceName(ToWx(res::DIALOG_FONT_FACE)));
@@ -39,7 +40,7 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
         break;
       }
       case res::CtlKind::Text: {
-        auto* text = new wxStaticText(this, wxID_ANY, ToWx(c.text), r.GetPosition(), r.GetSize(),
+        auto* text = new wxStaticText(this, wxID_ANY, ToWxTr(c.text), r.GetPosition(), r.GetSize(),
                                       wxST_NO_AUTORESIZE | wxALIGN_LEFT);
         text->Wrap(r.GetWidth());
         // The fallback for 宋体 is taller than 宋体: never cut the last line
@@ -64,7 +65,7 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
         new wxStaticLine(this, wxID_ANY, r.GetPosition(), wxSize(r.GetWidth(), 2), wxLI_HORIZONTAL);
         break;
       case res::CtlKind::DefButton: {
-        auto* ok = new wxButton(this, wxID_OK, ToWx(c.text), r.GetPosition(), r.GetSize());
+        auto* ok = new wxButton(this, wxID_OK, ToWxTr(c.text), r.GetPosition(), r.GetSize());
         ok->SetDefault();
         ok->SetFocus();
         break;

@@ -8,8 +8,10 @@
 
 #include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/button.h>
 #include <wx/gdicmn.h>
 #include <wx/menu.h>
+#include <wx/toolbar.h>
 
 #include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
@@ -161,6 +163,27 @@ void Automation::WriteState() {
       if (t.id != 0 && !t.image.empty())
         s << "tool." << t.id << "=" << m_frame->ToolBar()->GetToolEnabled(frame::wx::ToWxId(t.id)) << "\n";
     s << "chiplist=" << m_frame->ChipList()->IsEnabled() << "\n";
+    // The texts shown, with their mnemonics: menus as "title:item|item",
+    // separators left out.
+    if (wxMenuBar* bar = m_frame->GetMenuBar()) {
+      s << "menus=";
+      for (std::size_t i = 0; i < bar->GetMenuCount(); ++i) {
+        s << (i ? "||" : "") << FromWx(bar->GetMenuLabel(i)) << ":";
+        bool first = true;
+        for (const wxMenuItem* item : bar->GetMenu(i)->GetMenuItems()) {
+          if (item->IsSeparator()) continue;
+          s << (first ? "" : "|") << FromWx(item->GetItemLabel());
+          first = false;
+        }
+      }
+      s << "\n";
+    }
+    s << "autoselect=" << FromWx(m_frame->AutoSelectButton()->GetLabel()) << "\n";
+    s << "tooltips=";
+    for (const auto& t : res::Toolbar())
+      if (t.id != 0 && !t.image.empty())
+        s << FromWx(m_frame->ToolBar()->GetToolShortHelp(frame::wx::ToWxId(t.id))) << "|";
+    s << "\n";
     s << "pane0=" << m_frame->StatusBar().GetPane(0).GetText(true) << "\n";
     s << "pane2=" << m_frame->StatusBar().GetPane(2).GetText(true) << "\n";
     const auto& recent = m_view->Controller().Recent().Paths();

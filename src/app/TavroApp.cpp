@@ -15,6 +15,7 @@
 #include "platform/wx/WxMessageBox.h"
 #include "app/Automation.h"
 #include "app/GtkStyle.h"
+#include "app/Language.h"
 #include "app/Profile.h"
 #include "view/wx/TavroView.h"
 #include "device/AccessCheck.h"
@@ -124,7 +125,7 @@ bool CTavroApp::EnsureSingleInstance() {
   // A guard that cannot be made does not stop start-up.
   if (!m_instance->Create(wxS("PreventSecondInstance"), ToWx(dir))) return true;
   if (m_instance->IsAnotherRunning()) {
-    platform::wx::ShowMessageBox(nullptr, std::string(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
+    platform::wx::ShowMessageBox(nullptr, res::Tr(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
                    platform::box::Ok | platform::box::IconWarning);
     return false;
   }
@@ -165,10 +166,19 @@ bool CTavroApp::OnInit() {
   if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
     m_automation = std::make_unique<Automation>(dir);
   m_profile = std::make_unique<Profile>();
+  const std::string language = InstallLanguage(m_profile->Setting(res::SETTING_LANGUAGE));
   if (!EnsureSingleInstance()) return false;
 
   ApplyCompactGtkStyle();
   for (const auto& r : res::EmbeddedResources()) platform::wx::RegisterBitmapResource(r.name, r.data, r.size);
+  // An image with words in it may have a variant per language ("BM1.en"),
+  // which then stands in for it.
+  const std::string suffix = "." + language;
+  for (const auto& r : res::EmbeddedResources()) {
+    const std::string name = r.name;
+    if (!language.empty() && name.size() > suffix.size() && name.ends_with(suffix))
+      platform::wx::RegisterBitmapResource(name.substr(0, name.size() - suffix.size()), r.data, r.size);
+  }
   platform::wx::WxDesktop& desktop = platform::wx::InstallWxDesktop();
   desktop.SetParentProvider([this]() -> wxWindow* { return m_frame; });
 

@@ -1,11 +1,10 @@
 #include "cli/CliHost.h"
 
 #include <algorithm>
-#include <memory>
+#include <utility>
 
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
-#include "platform/Desktop.h"
 
 namespace tavro::cli {
 
@@ -15,13 +14,9 @@ using namespace device;
 
 CliHost::CliHost(bool progressBar) : m_progressBar(progressBar) {}
 
-void CliHost::SendStatus(int kind, int value) {
-  m_dispatcher.Send([this, kind, value] { Handle(kind, value); });
-}
+void CliHost::SendStatus(int kind, int value) { Handle(kind, value); }
 
-void CliHost::PostStatus(int kind, int value) {
-  m_dispatcher.Post([this, kind, value] { Handle(kind, value); });
-}
+void CliHost::PostStatus(int kind, int value) { Handle(kind, value); }
 
 // A command-line tool stays silent: the outcome is in its texts and status.
 void CliHost::Tone(unsigned, unsigned) {}
@@ -40,21 +35,13 @@ void CliHost::SetChipType(ChipType type) {
   m_image = FreshImage();
 }
 
-int CliHost::ShowMessageBox(const std::string& text, const std::string&, unsigned) {
-  m_lastBox = text;  // the caller words the message with its gloss
-  return platform::box::OkChosen;
-}
-
 std::vector<std::uint8_t> CliHost::CopyImage(std::size_t count) {
   std::vector<std::uint8_t> out(count, 0xFF);
   std::copy_n(m_image.begin(), std::min(count, m_image.size()), out.begin());
   return out;
 }
 
-void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) {
-  auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-  m_dispatcher.Send([this, shared] { m_image = std::move(*shared); });
-}
+void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) { m_image = std::move(bytes); }
 
 void CliHost::Handle(int kind, int value) {
   if (kind == ops::OPSTATUS_STATE) {

@@ -1,7 +1,12 @@
 #pragma once
-// The command-line front end of the operations: the main thread plays the
-// user-interface thread and pumps the status channel; notifications become
-// a progress bar on stderr (only on a terminal) and the outcome texts.
+// The command-line front end of the operations: notifications become a
+// progress bar on stderr (only on a terminal) and the outcome texts.
+//
+// Threads: the main thread starts an operation and then only waits for its
+// end (Dispatcher().WaitAndPump until the worker posts that it has ended), so
+// the worker's calls are handled right on the worker's thread: a progress
+// step costs no hand-off between threads. Nothing else touches this host
+// while a worker runs; the main thread reads the image after the end.
 
 #include <cstdio>
 #include <string>
@@ -23,7 +28,6 @@ class CliHost : public ops::OpsHost {
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetChipType(ops::ChipType type) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::vector<std::uint8_t> CopyImage(std::size_t count) override;
   void ReplaceImage(std::vector<std::uint8_t> bytes) override;
 
@@ -32,7 +36,6 @@ class CliHost : public ops::OpsHost {
   // Main thread only.
   std::vector<std::uint8_t>& Image() { return m_image; }
   int LastState() const { return m_lastState; }
-  const std::string& LastBox() const { return m_lastBox; }
 
  private:
   void Handle(int kind, int value);
@@ -44,7 +47,6 @@ class CliHost : public ops::OpsHost {
   std::vector<std::uint8_t> m_image;
   int m_selection = 1;
   int m_lastState = 0;
-  std::string m_lastBox;
   // Progress of the running operation.
   const char* m_label = nullptr;
   int m_done = 0;

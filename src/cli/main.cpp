@@ -8,19 +8,27 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/Commands.h"
+#include "cli/DataOptions.h"
+#include "cli/Json.h"
+#include "cli/Report.h"
+#include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
 #include "dumpfile/DumpFile.h"
+#include "dumpfile/DumpFormat.h"
 #include "ops/OpStatus.h"
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
 #include "platform/hid/HidPlatform.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -30,15 +38,6 @@ using namespace device;
 namespace {
 
 namespace fs = std::filesystem;
-
-enum Exit : int {
-  EXIT_OK = 0,
-  EXIT_TRANSFER = 1,
-  EXIT_USAGE = 2,
-  EXIT_NO_PROGRAMMER = 3,
-  EXIT_CHIP = 4,
-  EXIT_DIFFERENCE = 5,
-};
 
 constexpr const char* kUsage =
     "Usage: tavro-cli [--simulate=SIM] [--chip NAME|auto] [--yes] COMMAND\n"
@@ -56,6 +55,8 @@ constexpr const char* kUsage =
     "  verify FILE   compare the whole chip with FILE\n"
     "  erase         set every byte of the chip to 0xFF\n"
     "  list          list the programmers present and whether they can be opened\n"
+    "  blank         check that every byte of the chip is 0xFF\n"
+    "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
     "\n"
     "Options:\n"
     "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
@@ -63,22 +64,25 @@ constexpr const char* kUsage =
     "                a name, a different chip in the socket is refused\n"
     "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
-    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE or\n"
-    "                latency-us=N\n"
+    "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE,\n"
+    "                latency-us=N or write-protect\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "  --verify, -V  write: read the chip back afterwards and compare\n"
+    "  --all         verify: list every differing range, not just the first\n"
+    "  --limit N     verify: list at most N ranges (implies --all; 0: all; the\n"
+    "                default is 20 on a terminal, all otherwise)\n"
+    "  --format FMT  bin, ihex or srec for FILE (default: by its extension:\n"
+    "                .hex .ihx Intel HEX, .srec .s19 .s28 .s37 .mot S-record,\n"
+    "                else raw bytes)\n"
+    "  --record-size N  read: 16 or 32 data bytes a HEX or S-record line (16)\n"
+    "  --json        identify, list, verify, blank, checksum: one JSON object\n"
+    "                on stdout\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
-    "different from --chip, 5 verify found a difference.\n";
-
-void Error(const std::string& text) { std::fprintf(stderr, "tavro-cli: %s\n", text.c_str()); }
-
-int Usage(const std::string& text) {
-  Error(text);
-  std::fprintf(stderr, "Try 'tavro-cli --help'.\n");
-  return EXIT_USAGE;
-}
+    "different from --chip, 5 verify found a difference or blank a byte that\n"
+    "is not 0xFF.\n";
 
 struct Args {
   std::string simulate;
@@ -87,6 +91,7 @@ struct Args {
   bool yes = false;
   std::string command;
   std::string file;
+  DataOptions data;
 };
 
 // Returns -1 when parsing succeeded, else the exit status.
@@ -133,6 +138,8 @@ int Parse(int argc, char** argv, Args& a) {
       a.simulateGiven = true;
     } else if ((got = value("--chip", a.chip)) != 0) {
       if (got == 2) return Usage("--chip needs a value");
+    } else if (std::string err; (got = ParseDataOption(i, argc, argv, a.data, err)) != 0) {
+      if (got == 2) return Usage(err);
     } else if (arg.size() > 1 && arg[0] == '-') {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
@@ -144,7 +151,7 @@ int Parse(int argc, char** argv, Args& a) {
   a.command = words[0];
   const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
   const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
-                     a.command == "list";
+                     a.command == "list" || a.command == "blank" || a.command == "checksum";
   if (!known) return Usage("unknown command '" + a.command + "'");
   if (needsFile) {
     if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
@@ -155,54 +162,8 @@ int Parse(int argc, char** argv, Args& a) {
     return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
+  if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
   return -1;
-}
-
-std::string Hex(unsigned v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
-  return buf;
-}
-
-std::string ChipName(int type) { return std::string(ChipTable[type].name); }
-
-// The outcome texts: the system's own, and an English gloss.
-void Say(const char* text, const std::string& gloss) {
-  std::fprintf(stderr, "%s (%s)\n", text, gloss.c_str());
-}
-
-int SayAbsent(bool hint = true) {
-  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
-                      (hint ? "; 'tavro-cli list' says why" : ""));
-  return EXIT_NO_PROGRAMMER;
-}
-
-int SayCheck(const CheckResult& r, const CliHost& host, int wanted) {
-  switch (r.verdict) {
-    case CheckVerdict::Passed: return EXIT_OK;
-    case CheckVerdict::Absent: return SayAbsent();
-    case CheckVerdict::TransferFailed:
-      Say("失败", "a transfer to the programmer failed");
-      return EXIT_TRANSFER;
-    case CheckVerdict::HardwareError:
-      Say(host.LastBox().c_str(), "hardware error: the programmer found no chip");
-      return EXIT_CHIP;
-    case CheckVerdict::NotRecognised:
-      Say(host.LastBox().c_str(), "the chip was not recognised");
-      return EXIT_CHIP;
-    case CheckVerdict::WrongChip:
-      Say(host.LastBox().c_str(), "the chip in the socket is a " + ChipName(r.chipFound) +
-                                      ", not the " + ChipName(wanted) + " given with --chip");
-      return EXIT_CHIP;
-  }
-  return EXIT_TRANSFER;
-}
-
-// Pumps the status channel on this thread until done is set.
-void PumpUntil(CliHost& host, const std::atomic<bool>& done) {
-  while (!done.load(std::memory_order_acquire))
-    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(50));
-  host.Dispatcher().Pump();
 }
 
 bool Confirm(const std::string& question) {
@@ -213,80 +174,24 @@ bool Confirm(const std::string& question) {
   return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";
 }
 
-std::string Narrow16(const char16_t* s) {
-  // UTF-16 to UTF-8, for showing the device's strings.
-  std::string out;
-  for (; *s; ++s) {
-    unsigned c = *s;
-    if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[1]) - 0xDC00);
-      ++s;
-    }
-    if (c < 0x80) {
-      out += char(c);
-    } else if (c < 0x800) {
-      out += char(0xC0 | (c >> 6));
-      out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += char(0xE0 | (c >> 12));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    } else {
-      out += char(0xF0 | (c >> 18));
-      out += char(0x80 | ((c >> 12) & 0x3F));
-      out += char(0x80 | ((c >> 6) & 0x3F));
-      out += char(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
 int RunList() {
-  platform::hid::HidPlatform& hp = device::CurrentHidPlatform();
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  if (!hp.Enumerate(infos)) {
+  std::vector<device::ProgrammerListing> programmers;
+  if (!device::ListProgrammers(programmers)) {
     Error("cannot list the HID interfaces");
     return EXIT_NO_PROGRAMMER;
   }
-  int found = 0, opened = 0;
+  int opened = 0;
   bool refused = false;
-  for (const auto& info : infos) {
-    if (info.idsKnown &&
-        (info.vendorId != device::PROGRAMMER_VENDOR_ID || info.productId != device::PROGRAMMER_PRODUCT_ID))
-      continue;
-    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
-    const platform::hid::HidHandle h = hp.Open(info.path, &why);
-    if (h == platform::hid::kInvalidHandle) {
-      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
-      ++found;
-      refused = refused || why == platform::hid::OpenFailure::PermissionDenied;
-      const char* reason = device::DescribeOpenFailure(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
-      std::printf("%s\n  opened: no (%s)\n", info.path.c_str(), reason);
+  for (const device::ProgrammerListing& p : programmers) {
+    if (!p.opened) {
+      refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      std::printf("%s\n  opened: no (%s)\n", p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
-    std::uint16_t vid = 0, pid = 0;
-    if (!hp.GetAttributes(h, vid, pid) || vid != device::PROGRAMMER_VENDOR_ID ||
-        pid != device::PROGRAMMER_PRODUCT_ID) {
-      hp.Close(h);
-      continue;
-    }
-    ++found;
     ++opened;
-    char16_t buf[device::DEVICE_STRING_BUFFER_BYTES / 2] = {};
-    std::string manufacturer = "(none)", product = "(none)";
-    if (hp.GetManufacturerString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      manufacturer = Narrow16(buf);
-    }
-    std::fill(std::begin(buf), std::end(buf), u'\0');
-    if (hp.GetProductString(h, buf, sizeof buf)) {
-      buf[device::DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
-      product = Narrow16(buf);
-    }
-    hp.Close(h);
     std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                info.path.c_str(), Hex(vid, 4).c_str(), Hex(pid, 4).c_str(), manufacturer.c_str(),
-                product.c_str());
+                p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
+                p.manufacturer.value_or("(none)").c_str(), p.product.value_or("(none)").c_str());
   }
   if (refused) {
     std::printf(
@@ -298,18 +203,15 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (found == 0) return SayAbsent(false);
+  if (programmers.empty()) return SayAbsent(false);
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
-int Run(int argc, char** argv) {
-  Args a;
-  if (const int r = Parse(argc, argv, a); r >= 0) return r;
-
+int RunCommand(const Args& a) {
   std::string error;
   if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
-  if (a.command == "list") return RunList();
+  if (a.command == "list") return a.data.json ? RunListJson() : RunList();
 
   CliHost host(IsTerminal(stderr));
   host.SetChipSelection(1);
@@ -344,16 +246,20 @@ int Run(int argc, char** argv) {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
-      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, host, wanted);
+      if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
     }
+    if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
     return EXIT_OK;
   }
+  if (a.command == "blank") return RunBlank(host, a.data, wanted);
+  if (a.command == "checksum") return RunChecksum(host, a.data, wanted);
 
   ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
-    dumpfile::LoadedDump dump = dumpfile::LoadDump(PathFromUtf8(a.file), ops::g_chipCapacity);
+    dumpfile::LoadedDump dump =
+        dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
     if (!dump.error.empty()) return Usage(dump.error);
     if (dump.longer)
       std::fprintf(stderr,
@@ -361,55 +267,34 @@ int Run(int argc, char** argv) {
                    a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
                    unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
                    kind == OpKind::Write ? "written" : "compared");
+    if (kind == OpKind::Verify && a.data.all)
+      return RunVerifyAll(host, a.data, wanted, a.file, std::move(dump.bytes));
     host.Image() = std::move(dump.bytes);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(ops::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
     }
   }
 
-  ops::WorkerRunner runner;
-  std::atomic<bool> ended{false};
   ops::WorkerReport report;
-  const StartReport start = StartWorker(host, runner, kind, [&](const WorkerReport& r) {
-    report = r;
-    // Queued behind the worker's last notification, so it is seen after it.
-    if (!host.Dispatcher().Post([&ended] { ended.store(true, std::memory_order_release); }))
-      ended.store(true, std::memory_order_release);
-  });
-  host.Dispatcher().Pump();
-  switch (start.result) {
-    case StartResult::Started: break;
-    case StartResult::CheckRefused: return SayCheck(start.check, host, wanted);
-    case StartResult::Busy:
-    case StartResult::ThreadFailed:
-      Error("cannot start the operation's thread");
-      return EXIT_TRANSFER;
-  }
-  PumpUntil(host, ended);
-  runner.RequestStopAndJoin();
+  if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read)) return *failed;
+  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, a.data, report);
 
   switch (report.outcome) {
     case WorkerOutcome::Success: break;
-    case WorkerOutcome::Absent: return SayAbsent();
-    case WorkerOutcome::TransferFailed:
-      Say("失败", "a transfer to the programmer failed" +
-                      std::string(kind == ops::OpKind::Read ? "; FILE was not written" : ""));
-      return EXIT_TRANSFER;
     case WorkerOutcome::Difference: {
       Say("失败", "the chip differs from the file");
       const VerifyDifference& d = *report.difference;
-      std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
-                  Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
+      if (!a.data.json)
+        std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
+                    Hex(d.expected, 2).c_str(), Hex(d.found, 2).c_str());
       return EXIT_DIFFERENCE;
     }
-    case WorkerOutcome::Stopped:
-      Error("the operation was stopped");
-      return EXIT_TRANSFER;
+    default: break;  // RunOperation has said the rest
   }
 
   if (kind == OpKind::Read) {
@@ -417,7 +302,8 @@ int Run(int argc, char** argv) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = dumpfile::WriteFileAtomic(PathFromUtf8(a.file), host.Image());
+    const std::string err = dumpfile::WriteDumpAtomic(PathFromUtf8(a.file), host.Image(), FormatFor(a.data, a.file),
+                                                      a.data.recordSize, ChipName(g_chipType));
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
@@ -429,7 +315,18 @@ int Run(int argc, char** argv) {
                                               : "erased";
   Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
                   std::to_string(ops::g_chipCapacity) + " bytes " + done);
+  if (kind == OpKind::Read) PrintReadChecksums(host.Image());
+  if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
   return EXIT_OK;
+}
+
+int Run(int argc, char** argv) {
+  Args a;
+  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+  const int code = RunCommand(a);
+  // A script reads one object, whatever the outcome.
+  if (a.data.json) PrintJsonFallback(a.command, code);
+  return code;
 }
 
 }  // namespace

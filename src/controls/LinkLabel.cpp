@@ -4,6 +4,7 @@
 
 #include "platform/LinkOpener.h"
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::controls {
 
@@ -16,26 +17,6 @@ namespace {
 
 constexpr const char* kAppName = "tavro";
 
-struct ErrorText {
-  int code;
-  const char* text;
-};
-
-constexpr ErrorText kErrors[] = {
-    {0, "The operating system is out\nof memory or resources."},
-    {2, "The specified file was not found."},
-    {3, "The specified path was not found."},
-    {5, "The operating system denied\naccess to the specified file."},
-    {8, "There was not enough memory to complete the operation."},
-    {11, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image)."},
-    {26, "A sharing violation occurred. "},
-    {27, "The filename association is\nincomplete or invalid."},
-    {28, "The DDE transaction could not\nbe completed because the request timed out."},
-    {29, "The DDE transaction failed."},
-    {30, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed."},
-    {31, "There is no application associated\nwith the given filename extension."},
-    {32, "The specified dynamic-link library was not found."},
-};
 
 }  // namespace
 
@@ -120,15 +101,16 @@ int CLinkLabel::OpenTarget(const std::string& target, int showCmd) {
 }
 
 std::string CLinkLabel::OpenErrorText(int code) {
-  for (const ErrorText& e : kErrors)
-    if (e.code == code) return e.text;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "Unknown Error (%d) occurred.", code);
+  for (const res::CodeTextRes& e : res::LinkOpenErrors())
+    if (e.code == code) return res::Tr(e.text);
+  const std::string format = res::Tr(res::TEXT_LINK_UNKNOWN_ERROR);
+  char buf[160];
+  std::snprintf(buf, sizeof buf, format.c_str(), code);
   return buf;
 }
 
 void CLinkLabel::ShowOpenError(int code) {
-  CurrentDesktop().ShowMessageBox("Unable to open hyperlink:\n\n" + OpenErrorText(code), kAppName,
+  CurrentDesktop().ShowMessageBox(res::Tr(res::TEXT_LINK_OPEN_FAILED) + OpenErrorText(code), kAppName,
                               platform::box::Ok | platform::box::IconWarning);
 }
 

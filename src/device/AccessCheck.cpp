@@ -5,23 +5,86 @@
 
 namespace tavro::device {
 
-std::vector<UnopenableProgrammer> FindUnopenableProgrammers() {
+namespace {
+
+std::optional<std::string> DeviceString(platform::hid::HidPlatform& hp, platform::hid::HidHandle h,
+                                        bool product) {
+  char16_t units[DEVICE_STRING_BUFFER_BYTES / 2] = {};
+  const bool ok = product ? hp.GetProductString(h, units, sizeof units)
+                          : hp.GetManufacturerString(h, units, sizeof units);
+  if (!ok) return std::nullopt;
+  units[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
+  return NarrowUtf16(units);
+}
+
+}  // namespace
+
+std::string NarrowUtf16(const char16_t* s) {
+  std::string out;
+  for (; *s; ++s) {
+    unsigned c = *s;
+    if (c >= 0xD800 && c <= 0xDBFF && s[1] >= 0xDC00 && s[1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (unsigned(s[1]) - 0xDC00);
+      ++s;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+bool ListProgrammers(std::vector<ProgrammerListing>& out) {
   platform::hid::HidPlatform& hp = CurrentHidPlatform();
   std::vector<platform::hid::HidInterfaceInfo> infos;
-  std::vector<UnopenableProgrammer> out;
-  if (!hp.Enumerate(infos)) return out;
+  out.clear();
+  if (!hp.Enumerate(infos)) return false;
   for (const auto& info : infos) {
-    if (!info.idsKnown || info.vendorId != PROGRAMMER_VENDOR_ID ||
-        info.productId != PROGRAMMER_PRODUCT_ID)
+    if (info.idsKnown &&
+        (info.vendorId != PROGRAMMER_VENDOR_ID || info.productId != PROGRAMMER_PRODUCT_ID))
       continue;
+    ProgrammerListing entry;
+    entry.path = info.path;
     platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
     const platform::hid::HidHandle h = hp.Open(info.path, &why);
-    if (h != platform::hid::kInvalidHandle) {
+    if (h == platform::hid::kInvalidHandle) {
+      if (!info.idsKnown) continue;  // cannot tell whether it is a programmer
+      entry.why = why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why;
+      out.push_back(std::move(entry));
+      continue;
+    }
+    if (!hp.GetAttributes(h, entry.vendorId, entry.productId) ||
+        entry.vendorId != PROGRAMMER_VENDOR_ID || entry.productId != PROGRAMMER_PRODUCT_ID) {
       hp.Close(h);
       continue;
     }
-    out.push_back({info.path, why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why});
+    entry.opened = true;
+    entry.manufacturer = DeviceString(hp, h, false);
+    entry.product = DeviceString(hp, h, true);
+    hp.Close(h);
+    out.push_back(std::move(entry));
   }
+  return true;
+}
+
+std::vector<UnopenableProgrammer> FindUnopenableProgrammers() {
+  std::vector<ProgrammerListing> all;
+  std::vector<UnopenableProgrammer> out;
+  ListProgrammers(all);
+  for (const ProgrammerListing& p : all)
+    if (!p.opened) out.push_back({p.path, p.why});
   return out;
 }
 

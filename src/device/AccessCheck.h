@@ -2,6 +2,8 @@
 // Programmers that are present but cannot be opened. The find loop skips
 // them silently; this says which they are and why, so a user learns that a
 // missing device permission, not a missing programmer, is the trouble.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +16,30 @@ struct UnopenableProgrammer {
   platform::hid::OpenFailure why = platform::hid::OpenFailure::Other;
 };
 
+// One interface that is the programmer, or would be if it could be opened.
+struct ProgrammerListing {
+  std::string path;
+  bool opened = false;
+  platform::hid::OpenFailure why = platform::hid::OpenFailure::None;  // when not opened
+  // When opened: the ids it reports and its strings (empty when it has none).
+  std::uint16_t vendorId = 0;
+  std::uint16_t productId = 0;
+  std::optional<std::string> manufacturer;
+  std::optional<std::string> product;
+};
+
+// Every programmer present, in enumeration order, each opened once to read
+// its ids and strings and closed again. Interfaces whose ids the enumeration
+// does not report are listed only when they open and prove to be one. False
+// when the interfaces cannot be enumerated at all.
+bool ListProgrammers(std::vector<ProgrammerListing>& out);
+
 // Only interfaces whose ids the enumeration itself reports can be told to
 // be programmers without opening them; others are not looked at.
 std::vector<UnopenableProgrammer> FindUnopenableProgrammers();
+
+// A device string (UTF-16) as UTF-8, for showing it.
+std::string NarrowUtf16(const char16_t* s);
 
 // "permission denied", "busy: held by another program", ...
 const char* DescribeOpenFailure(platform::hid::OpenFailure why);

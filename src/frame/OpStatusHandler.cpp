@@ -5,6 +5,7 @@
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "platform/Tone.h"
+#include "res/Resources.h"
 
 namespace tavro::frame {
 
@@ -15,7 +16,7 @@ constexpr int kPaneProgress = 1;
 constexpr int kPanePicture = 2;
 
 struct StateRow {
-  const char* text;
+  std::string_view text;
   enum Range { None, ReadMax, WriteMax } range;
   int pos;
   enum Sound { Silent, Success, Failure } sound;
@@ -23,13 +24,13 @@ struct StateRow {
 
 // Indexed by state value - 1.
 constexpr StateRow kStates[] = {
-    {"正在读取", StateRow::ReadMax, 0, StateRow::Silent},
-    {"正在写入", StateRow::WriteMax, 1, StateRow::Silent},
-    {"正在校验", StateRow::ReadMax, 0, StateRow::Silent},
-    {"成功", StateRow::None, 0, StateRow::Success},
-    {"失败", StateRow::None, 0, StateRow::Failure},
-    {"无法识别", StateRow::None, 0, StateRow::Failure},
-    {"硬件错误", StateRow::None, 0, StateRow::Failure},
+    {res::TEXT_STATE_READING, StateRow::ReadMax, 0, StateRow::Silent},
+    {res::TEXT_STATE_WRITING, StateRow::WriteMax, 1, StateRow::Silent},
+    {res::TEXT_STATE_VERIFYING, StateRow::ReadMax, 0, StateRow::Silent},
+    {res::TEXT_STATE_SUCCESS, StateRow::None, 0, StateRow::Success},
+    {res::TEXT_STATE_FAILURE, StateRow::None, 0, StateRow::Failure},
+    {res::TEXT_STATE_NOT_RECOGNISED, StateRow::None, 0, StateRow::Failure},
+    {res::TEXT_STATE_HARDWARE_ERROR, StateRow::None, 0, StateRow::Failure},
 };
 
 }  // namespace
@@ -56,14 +57,14 @@ void OpStatusHandler::OnLink(std::intptr_t value) {
   const char* picture = value == ops::LINK_PRESENT ? "BM2" : "BM1";
   m_bar.GetPane(kPanePicture).SetText(picture, picture);
   m_bar.InvalidateBar();
-  m_bar.GetPane(kPaneText).SetText("就绪", "");
+  m_bar.GetPane(kPaneText).SetText(res::Tr(res::String(res::ID_INDICATOR_STATUS)), "");
   m_bar.InvalidateBar();
 }
 
 void OpStatusHandler::OnState(std::intptr_t value) {
   if (value < ops::STATE_READING || value > ops::STATE_HARDWARE_ERROR) return;
   const StateRow& row = kStates[value - 1];
-  m_bar.GetPane(kPaneText).SetText(row.text, "");
+  m_bar.GetPane(kPaneText).SetText(res::Tr(row.text), "");
   m_bar.InvalidateBar();
 
   if (row.range != StateRow::None) {
@@ -81,10 +82,9 @@ void OpStatusHandler::OnState(std::intptr_t value) {
   SetPos(row.pos);
 
   if (row.sound == StateRow::Success) {
-    m_tone(800, 50);
+    m_tone(ops::TONE_SUCCESS.hz, ops::TONE_SUCCESS.ms);
   } else if (row.sound == StateRow::Failure) {
-    m_tone(1200, 70);
-    m_tone(1400, 70);
+    for (const ops::ToneSpec& t : ops::TONES_FAILURE) m_tone(t.hz, t.ms);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::frame {
 
@@ -16,9 +17,6 @@ using platform::SysColor;
 namespace {
 
 CPaneStatusBar* g_pStatusBar = nullptr;
-
-constexpr const char* kCreateFailed = "Unable to create Statusbar.";
-constexpr const char* kAppName = "tavro";
 
 // Repeats draw(pos) from start while pos <= end (or < end), stepping by step.
 // A step below 1 draws once instead of looping for ever.
@@ -47,7 +45,7 @@ bool CPaneStatusBar::CreateBar(platform::Window* barWindow, IndicatorText texts,
   m_pWnd = barWindow;
   m_texts = std::move(texts);
   if (!m_pWnd || !SetIndicators(ids, count)) {
-    CurrentDesktop().ShowMessageBox(kCreateFailed, kAppName, platform::box::Ok);
+    CurrentDesktop().ShowMessageBox(res::Tr(res::TEXT_STATUSBAR_FAILED), std::string(res::TEXT_APP_NAME), platform::box::Ok);
     return false;
   }
   ChangePaneStyle(0, firstPaneStyle);

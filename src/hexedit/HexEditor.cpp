@@ -9,6 +9,7 @@
 
 #include "hexedit/HexEditorLayout.h"
 #include "platform/Desktop.h"
+#include "res/Resources.h"
 
 namespace tavro::hexedit {
 
@@ -66,16 +67,10 @@ std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
 }  // namespace
 
 std::vector<MenuItem> HexEditorMenu() {
-  return {
-      {ID_EDIT_UNDO, "&Undo", false, true},
-      {0, "", true, true},
-      {ID_EDIT_CUT, "Cu&t", false, true},
-      {ID_EDIT_COPY, "&Copy", false, true},
-      {ID_EDIT_PASTE, "&Paste", false, true},
-      {ID_EDIT_CLEAR, "&Delete", false, true},
-      {0, "", true, true},
-      {ID_EDIT_SELECT_ALL, "Select &All", false, true},
-  };
+  std::vector<MenuItem> items;
+  for (const res::MenuItemRes& r : res::HexEditorMenu())
+    items.push_back({r.id, r.id == 0 ? std::string() : res::Tr(r.text), r.id == 0, !r.grayed});
+  return items;
 }
 
 CHexEditor::CHexEditor() : m_pData(NewBlock(512)) {

@@ -23,6 +23,7 @@
 #include "platform/Font.h"
 #include "platform/Geometry.h"
 #include "platform/Window.h"
+#include "res/Resources.h"
 
 namespace tavro::hexedit {
 
@@ -34,14 +35,15 @@ enum CaretArea : int {
   AREA_HEX_LOW = 3,   // the byte's second hex digit
 };
 
-// The framework's edit command ids, and the context menu's resource number.
-inline constexpr int ID_EDIT_CLEAR = 57632;
-inline constexpr int ID_EDIT_COPY = 57634;
-inline constexpr int ID_EDIT_CUT = 57635;
-inline constexpr int ID_EDIT_PASTE = 57637;
-inline constexpr int ID_EDIT_SELECT_ALL = 57642;
-inline constexpr int ID_EDIT_UNDO = 57643;
-inline constexpr int IDR_HEXEDIT_MENU = 131;
+// The framework's edit command ids and the context menu (resource 131) live
+// with the resources.
+using res::ID_EDIT_CLEAR;
+using res::ID_EDIT_COPY;
+using res::ID_EDIT_CUT;
+using res::ID_EDIT_PASTE;
+using res::ID_EDIT_SELECT_ALL;
+using res::ID_EDIT_UNDO;
+using res::IDR_HEXEDIT_MENU;
 
 // WM_GETDLGCODE answer: the control wants every key, Tab and arrows included.
 inline constexpr int DLGC_WANTALLKEYS = 0x0004;

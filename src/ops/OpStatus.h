@@ -27,4 +27,13 @@ enum : int {
   STATE_HARDWARE_ERROR = 7,
 };
 
+// The tones that go with the notifications: one for a success, two in a row
+// for a failure or a missing programmer.
+struct ToneSpec {
+  unsigned hz;
+  unsigned ms;
+};
+inline constexpr ToneSpec TONE_SUCCESS{800, 50};
+inline constexpr ToneSpec TONES_FAILURE[] = {{1200, 70}, {1400, 70}};
+
 }  // namespace tavro::ops

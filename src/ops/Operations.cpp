@@ -4,7 +4,6 @@
 
 #include "device/Programmer.h"
 #include "ops/OpStatus.h"
-#include "platform/Desktop.h"
 
 namespace tavro::ops {
 
@@ -13,8 +12,6 @@ using device::DeviceResult;
 namespace HidDevice = device::HidDevice;
 namespace Programmer = device::Programmer;
 namespace {
-
-constexpr unsigned kBoxStyle = platform::box::Ok | platform::box::IconWarning;
 
 bool Ok(device::DeviceResult r) { return r == DeviceResult::Ok; }
 
@@ -62,7 +59,7 @@ WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<st
       host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
       return Outcome(WorkerOutcome::TransferFailed);
     }
-    host.SendStatus(OPSTATUS_STEP, static_cast<int>(b));
+    host.PostStatus(OPSTATUS_STEP, static_cast<int>(b));
   }
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
   host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
@@ -75,8 +72,7 @@ bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
   device::DeviceHandle opened = device::INVALID_DEVICE_HANDLE;
   if (!Ok(HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr))) {
     host.PostStatus(OPSTATUS_LINK, LINK_ABSENT);
-    host.Tone(1200, 70);
-    host.Tone(1400, 70);
+    for (const ops::ToneSpec& t : TONES_FAILURE) host.Tone(t.hz, t.ms);
     return false;
   }
   handle = opened;
@@ -105,11 +101,9 @@ CheckResult CheckChipDetailed(OpsHost& host) {
     switch (ClassifyIdent(code)) {
       case IdentClass::HardwareError:
         result.verdict = CheckVerdict::HardwareError;
-        host.ShowMessageBox(TEXT_HARDWARE_ERROR_BOX, OPS_BOX_CAPTION, kBoxStyle);
         break;
       case IdentClass::NotRecognised:
         result.verdict = CheckVerdict::NotRecognised;
-        host.ShowMessageBox(TEXT_NOT_RECOGNISED_BOX, OPS_BOX_CAPTION, kBoxStyle);
         break;
       case IdentClass::Chip:
         result.chipFound = code - 1;
@@ -117,7 +111,6 @@ CheckResult CheckChipDetailed(OpsHost& host) {
           result.verdict = CheckVerdict::Passed;
         } else {
           result.verdict = CheckVerdict::WrongChip;
-          host.ShowMessageBox(TEXT_WRONG_CHIP_BOX, OPS_BOX_CAPTION, kBoxStyle);
         }
         break;
     }
@@ -183,7 +176,7 @@ WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity
         host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
         return Outcome(WorkerOutcome::TransferFailed);
       }
-      host.SendStatus(OPSTATUS_STEP, static_cast<int>(k));
+      host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
     }
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
     host.ReplaceImage(std::move(buffer));
@@ -214,7 +207,7 @@ WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capaci
           return rep;
         }
       }
-      host.SendStatus(OPSTATUS_STEP, static_cast<int>(k));
+      host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
     }
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
     host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);

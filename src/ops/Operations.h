@@ -3,9 +3,10 @@
 // operation, auto-select, and the four workers (read, verify, write, erase)
 // with the frame they share. They reach the front end only through OpsHost.
 //
-// Notifications of a worker: (0,1) sent, its state sent, one (2,k) sent per
-// block in order, then exactly one final state posted; with no programmer,
-// only (0,2) posted and the two absence beeps. Every worker ends with
+// Notifications of a worker: (0,1) sent, its state sent, one (2,k) posted per
+// block in order (a step never waits for the front end), then exactly one
+// final state posted; with no programmer, only (0,2) posted and the two
+// absence beeps. Every worker ends with
 // EnableDeviceCommands(true) after its last notification, unless it was
 // stopped: a stopped worker calls nothing more on the host (the front end is
 // closing) and still closes the programmer.
@@ -23,13 +24,6 @@
 
 namespace tavro::ops {
 
-inline constexpr const char* OPS_BOX_CAPTION = "Harvel_存储器读写器";
-inline constexpr const char* TEXT_HARDWARE_ERROR_BOX = "硬件错误!!";
-inline constexpr const char* TEXT_NOT_RECOGNISED_BOX = "存储器类型无法识别!!";
-inline constexpr const char* TEXT_WRONG_CHIP_BOX = "存储器类型选择错误!请重新选择,建议<自动选择>!!";
-inline constexpr const char* TEXT_CONFIRM_WRITE = "您确认要写入此数据吗?";
-inline constexpr const char* TEXT_CONFIRM_ERASE = "您确认要擦除数据吗?";
-
 // Opens the programmer. Present: sends (0,1), handle set, true. Absent:
 // posts (0,2), beeps 1200/70 then 1400/70, false.
 bool ConnectProgrammer(OpsHost& host, device::DeviceHandle& handle);
@@ -44,10 +38,9 @@ struct CheckResult {
   CheckVerdict verdict = CheckVerdict::Absent;
   int chipFound = -1;  // type found by identification, when it answered 1 to 7
 };
-// UI thread. Refusals by answer are shown in a box (OPS_BOX_CAPTION,
-// box::Ok | box::IconWarning); a failed transfer posts (1,5).
+// UI thread. Gives its verdict and shows nothing: each front end presents a
+// refusal in its own way. A failed transfer posts (1,5).
 CheckResult CheckChipDetailed(OpsHost& host);
-inline bool CheckChip(OpsHost& host) { return CheckChipDetailed(host).verdict == CheckVerdict::Passed; }
 
 // Auto-select. UI thread. Gives its verdict by notifications; on a chip
 // found moves the chip list, g_chipType and the image to it.

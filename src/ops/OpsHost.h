@@ -9,7 +9,6 @@
 // The others come only from the user-interface thread.
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "ops/ChipSelection.h"
@@ -43,10 +42,6 @@ class OpsHost {
   // The view's chip-type change: SelectChipType(type) and a fresh image of
   // 0xFF bytes. UI thread.
   virtual void SetChipType(ChipType type) = 0;
-
-  // Modal box; style and answers as in platform/Desktop.h. UI thread.
-  virtual int ShowMessageBox(const std::string& text, const std::string& caption,
-                         unsigned style) = 0;
 
   // The first count bytes of the image, 0xFF where it is shorter. UI thread
   // (taken when a write or verify worker starts).

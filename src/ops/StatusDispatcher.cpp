@@ -56,14 +56,7 @@ bool StatusDispatcher::Send(Task task) {
     return true;
   }
   auto done = std::make_shared<std::atomic<bool>>(false);
-  {
-    std::lock_guard lock(m_mutex);
-    if (m_shutDown) return false;
-    m_queue.push_back(Entry{std::move(task), done});
-    m_pending.fetch_add(1, std::memory_order_release);
-  }
-  m_queued.notify_all();
-  if (m_wake) m_wake();
+  if (!Enqueue(Entry{std::move(task), done})) return false;
   auto finished = [&] {
     return done->load(std::memory_order_acquire) || m_shutDownFlag.load(std::memory_order_acquire);
   };
@@ -75,15 +68,21 @@ bool StatusDispatcher::Send(Task task) {
   return done->load();
 }
 
-bool StatusDispatcher::Post(Task task) {
+bool StatusDispatcher::Post(Task task) { return Enqueue(Entry{std::move(task), nullptr}); }
+
+bool StatusDispatcher::Enqueue(Entry e) {
+  bool wasIdle = false;
   {
     std::lock_guard lock(m_mutex);
     if (m_shutDown) return false;
-    m_queue.push_back(Entry{std::move(task), nullptr});
+    wasIdle = m_queue.empty();
+    m_queue.push_back(std::move(e));
     m_pending.fetch_add(1, std::memory_order_release);
   }
   m_queued.notify_all();
-  if (m_wake) m_wake();
+  // A pump drains the queue until it is empty, so only a task that finds it
+  // empty needs one scheduled: a run of progress steps costs one wake-up.
+  if (wasIdle && m_wake) m_wake();
   return true;
 }
 

@@ -28,8 +28,8 @@ class StatusDispatcher {
   using Task = std::function<void()>;
 
   // The constructing thread is the UI thread until BindUiThread says
-  // otherwise. wake is called (from the queuing thread, no lock held) after
-  // each task is queued; it may be empty.
+  // otherwise. wake is called (from the queuing thread, no lock held) when a
+  // task is queued behind no other, so one Pump() is due; it may be empty.
   explicit StatusDispatcher(std::function<void()> wake = {});
   ~StatusDispatcher();
   StatusDispatcher(const StatusDispatcher&) = delete;
@@ -62,6 +62,7 @@ class StatusDispatcher {
     std::shared_ptr<std::atomic<bool>> done;  // set when a sent task has run
   };
 
+  bool Enqueue(Entry e);
   bool PopFront(Entry& out);
   void Finish(const Entry& e);
 

@@ -1,6 +1,7 @@
 #include "res/Resources.h"
 
 #include "platform/Keys.h"
+#include "res/Translate.h"
 
 #include <array>
 #include <cmath>
@@ -11,8 +12,8 @@ namespace {
 
 constexpr std::array kCommandIds{
     ID_FILE_NEW,      ID_FILE_OPEN,      ID_FILE_SAVE,       ID_FILE_SAVE_AS,
-    57616,            57617,             57618,              57619,
-    57620,            ID_EDIT_COPY,      ID_EDIT_CUT,        ID_EDIT_PASTE,
+    ID_FILE_MRU_FIRST, ID_FILE_MRU_FIRST + 1, ID_FILE_MRU_FIRST + 2, ID_FILE_MRU_FIRST + 3,
+    ID_FILE_MRU_LAST,  ID_EDIT_COPY,      ID_EDIT_CUT,        ID_EDIT_PASTE,
     ID_EDIT_UNDO,     ID_APP_ABOUT,      ID_APP_EXIT,        ID_NEXT_PANE,
     ID_PREV_PANE,     ID_READ_EEPROM,    ID_WRITE_EEPROM,    ID_VERIFY_EEPROM,
     ID_CHIPLIST_SLOT, ID_AUTOSELECT_SLOT, ID_ONLINE_SUPPORT, ID_ERASE_EEPROM,
@@ -20,30 +21,37 @@ constexpr std::array kCommandIds{
 };
 
 constexpr MenuItemRes kFileItems[] = {
-    {ID_FILE_OPEN, "打开(&O)..."},
-    {ID_FILE_SAVE_AS, "保存(&S)"},
+    {ID_FILE_OPEN, Msg("打开(&O)...")},
+    {ID_FILE_SAVE_AS, Msg("保存(&S)")},
     {0, ""},
-    {ID_FILE_MRU_FIRST, "最近文件", true},
+    {ID_FILE_MRU_FIRST, Msg("最近文件"), true},
     {0, ""},
-    {ID_APP_EXIT, "退出(&X)"},
+    {ID_APP_EXIT, Msg("退出(&X)")},
 };
 constexpr MenuItemRes kEepromItems[] = {
-    {ID_READ_EEPROM, "读EEPROM(&R)"},
-    {ID_WRITE_EEPROM, "写EEPROM(&W)"},
-    {ID_ERASE_EEPROM, "擦除EEPROM(&E)"},
-    {ID_VERIFY_EEPROM, "比较EEPROM(&C)"},
+    {ID_READ_EEPROM, Msg("读EEPROM(&R)")},
+    {ID_WRITE_EEPROM, Msg("写EEPROM(&W)")},
+    {ID_ERASE_EEPROM, Msg("擦除EEPROM(&E)")},
+    {ID_VERIFY_EEPROM, Msg("比较EEPROM(&C)")},
 };
 constexpr MenuItemRes kHelpItems[] = {
-    {ID_ONLINE_SUPPORT, "在线支持"},
-    {ID_APP_ABOUT, "关于(&A)..."},
+    {ID_ONLINE_SUPPORT, Msg("在线支持")},
+    {ID_APP_ABOUT, Msg("关于(&A)...")},
 };
 constexpr PopupRes kMenu[] = {
-    {"文件(&F)", kFileItems},
-    {"EEPROM(&E)", kEepromItems},
-    {"帮助(&H)", kHelpItems},
+    {Msg("文件(&F)"), kFileItems},
+    {Msg("EEPROM(&E)"), kEepromItems},
+    {Msg("帮助(&H)"), kHelpItems},
 };
 
 namespace key = platform::key;
+constexpr MenuItemRes kHexEditorMenu[] = {
+    {ID_EDIT_UNDO, Msg("&Undo")},  {0, ""},
+    {ID_EDIT_CUT, Msg("Cu&t")},    {ID_EDIT_COPY, Msg("&Copy")},
+    {ID_EDIT_PASTE, Msg("&Paste")}, {ID_EDIT_CLEAR, Msg("&Delete")},
+    {0, ""},                  {ID_EDIT_SELECT_ALL, Msg("Select &All")},
+};
+
 constexpr AccelRes kAccels[] = {
     {ACC_CTRL, 'N', ID_FILE_NEW},         {ACC_CTRL, 'O', ID_FILE_OPEN},
     {ACC_CTRL, 'S', ID_FILE_SAVE},        {ACC_CTRL, 'Z', ID_EDIT_UNDO},
@@ -70,17 +78,33 @@ struct StringRes {
   std::string_view text;
 };
 constexpr StringRes kStrings[] = {
-    {IDR_MAINFRAME, "Harvel_存储器读写器\n\n\n数据文件 (*.bin)\n.bin\n\nTavro.Document\nTavro Document"},
+    {IDR_MAINFRAME, Msg("Harvel_存储器读写器\n\n\n数据文件 (*.bin)\n.bin\n\nTavro.Document\nTavro Document")},
     {IDS_APP_NAME, "tavro"},
-    {ID_FILE_OPEN, "打开EEPROM数据文件(*.bin)\n打开"},
-    {ID_FILE_SAVE_AS, "将活动文档以一个新文件名保存\n另存为"},
-    {ID_READ_EEPROM, "EEPROM的内容读到PC\n读EEPROM"},
-    {ID_WRITE_EEPROM, "PC的数据写入EEPROM\n写EEPROM"},
-    {ID_ERASE_EEPROM, "擦除数据\n擦除数据"},
-    {ID_VERIFY_EEPROM, "数据比较\n数据比较"},
-    {ID_INDICATOR_STATUS, "就绪"},
-    {ID_INDICATOR_PROGRESS, "进度条"},
-    {ID_INDICATOR_LINK, "通信状态"},
+    {ID_FILE_OPEN, Msg("打开EEPROM数据文件(*.bin)\n打开")},
+    {ID_FILE_SAVE_AS, Msg("将活动文档以一个新文件名保存\n另存为")},
+    {ID_READ_EEPROM, Msg("EEPROM的内容读到PC\n读EEPROM")},
+    {ID_WRITE_EEPROM, Msg("PC的数据写入EEPROM\n写EEPROM")},
+    {ID_ERASE_EEPROM, Msg("擦除数据\n擦除数据")},
+    {ID_VERIFY_EEPROM, Msg("数据比较\n数据比较")},
+    {ID_INDICATOR_STATUS, Msg("就绪")},
+    {ID_INDICATOR_PROGRESS, Msg("进度条")},
+    {ID_INDICATOR_LINK, Msg("通信状态")},
+};
+
+constexpr CodeTextRes kLinkOpenErrors[] = {
+    {0, Msg("The operating system is out\nof memory or resources.")},
+    {2, Msg("The specified file was not found.")},
+    {3, Msg("The specified path was not found.")},
+    {5, Msg("The operating system denied\naccess to the specified file.")},
+    {8, Msg("There was not enough memory to complete the operation.")},
+    {11, Msg("The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).")},
+    {26, Msg("A sharing violation occurred. ")},
+    {27, Msg("The filename association is\nincomplete or invalid.")},
+    {28, Msg("The DDE transaction could not\nbe completed because the request timed out.")},
+    {29, Msg("The DDE transaction failed.")},
+    {30, Msg("The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.")},
+    {31, Msg("There is no application associated\nwith the given filename extension.")},
+    {32, Msg("The specified dynamic-link library was not found.")},
 };
 
 constexpr DialogControlRes kFormControls[] = {
@@ -92,16 +116,16 @@ constexpr DialogRes kForm{IDD_TAVRO_FORM, "", 230, 240, kFormControls};
 
 constexpr DialogControlRes kAboutControls[] = {
     {CtlKind::Icon, -1, 7, 7, 20, 20, ICON_MAIN},
-    {CtlKind::Text, -1, 41, 7, 146, 9, "Harvel_USB_EEPROM读写器"},
-    {CtlKind::Text, -1, 41, 21, 115, 8, "版本：V1.1_20080827"},
+    {CtlKind::Text, -1, 41, 7, 146, 9, Msg("Harvel_USB_EEPROM读写器")},
+    {CtlKind::Text, -1, 41, 21, 115, 8, Msg("版本：V1.1_20080827")},
     {CtlKind::Link, IDC_HOME_LINK, 41, 63, 54, 12, ""},
     {CtlKind::Link, IDC_SECOND_LINK, 113, 63, 54, 12, ""},
     {CtlKind::EtchedLine, -1, 41, 84, 172, 1, ""},
     {CtlKind::Text, -1, 41, 92, 176, 28,
-     "注意：此软件需连接Harvel的USB_EEPROM读写器才能读写存储器数据，其它类型的读写器此软件将不支持，谢谢！"},
-    {CtlKind::DefButton, IDOK_BUTTON, 158, 128, 50, 14, "确定"},
+     Msg("注意：此软件需连接Harvel的USB_EEPROM读写器才能读写存储器数据，其它类型的读写器此软件将不支持，谢谢！")},
+    {CtlKind::DefButton, IDOK_BUTTON, 158, 128, 50, 14, Msg("确定")},
 };
-constexpr DialogRes kAbout{IDD_ABOUTBOX, "关于 Harvel_存储器读写器", 229, 149, kAboutControls};
+constexpr DialogRes kAbout{IDD_ABOUTBOX, Msg("关于 Harvel_存储器读写器"), 229, 149, kAboutControls};
 
 std::string_view Field(std::string_view s, int index) {
   for (int i = 0; i < index; ++i) {
@@ -122,10 +146,13 @@ int MulDivRound(int a, int b, int c) {
 }  // namespace
 
 std::span<const int> AllCommandIds() { return kCommandIds; }
+std::span<const MenuItemRes> HexEditorMenu() { return kHexEditorMenu; }
+
 std::span<const PopupRes> MainMenu() { return kMenu; }
-MenuItemRes MenuBarCommand() { return {ID_APP_EXIT, "退出(&X)"}; }
+MenuItemRes MenuBarCommand() { return {ID_APP_EXIT, Msg("退出(&X)")}; }
 std::span<const AccelRes> Accelerators() { return kAccels; }
 std::span<const ToolbarItemRes> Toolbar() { return kToolbar; }
+std::span<const CodeTextRes> LinkOpenErrors() { return kLinkOpenErrors; }
 
 std::string_view String(int id) {
   for (const auto& s : kStrings)
@@ -138,6 +165,12 @@ std::string_view ToolTip(int id) {
   return s.find('\n') == std::string_view::npos ? std::string_view{} : Field(s, 1);
 }
 std::string_view DocumentStringField(int index) { return Field(String(IDR_MAINFRAME), index); }
+std::string ShownPrompt(int id) { return std::string(Field(Tr(String(id)), 0)); }
+std::string ShownToolTip(int id) {
+  const std::string s = Tr(String(id));
+  return s.find('\n') == std::string::npos ? std::string() : std::string(Field(s, 1));
+}
+std::string ShownDocumentStringField(int index) { return std::string(Field(Tr(String(IDR_MAINFRAME)), index)); }
 
 std::string RecentMenuLabel(int index, std::string_view path) {
   std::string label = "&" + std::to_string(index + 1) + " ";

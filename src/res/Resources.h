@@ -4,11 +4,16 @@
 // two dialog templates (in dialog units). Toolkit-free: the wx layer builds
 // its windows from these tables and maps the command numbers to wx ids.
 //
-// Every text is UTF-8; the wx layer converts with wxString::FromUTF8.
+// Every text is UTF-8; the wx layer converts with wxString::FromUTF8. The
+// texts a user reads are marked with Msg() and shown through Tr() (see
+// res/Translate.h); names, addresses and file patterns are data and stay
+// as they are.
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "res/Translate.h"
 
 namespace tavro::res {
 
@@ -26,9 +31,11 @@ inline constexpr int ID_FILE_SAVE_AS = 57604;
 inline constexpr int ID_FILE_MRU_FIRST = 57616;  // recent files: 57616 ...
 inline constexpr int ID_FILE_MRU_LAST = 57620;   // ... the handler's range ends here
 inline constexpr int RECENT_FILE_COUNT = 4;      // entries shown: 57616 to 57619
+inline constexpr int ID_EDIT_CLEAR = 57632;
 inline constexpr int ID_EDIT_COPY = 57634;
 inline constexpr int ID_EDIT_CUT = 57635;
 inline constexpr int ID_EDIT_PASTE = 57637;
+inline constexpr int ID_EDIT_SELECT_ALL = 57642;
 inline constexpr int ID_EDIT_UNDO = 57643;
 inline constexpr int ID_APP_ABOUT = 57664;
 inline constexpr int ID_APP_EXIT = 57665;
@@ -48,7 +55,6 @@ inline constexpr int ID_INDICATOR_PROGRESS = 61205;
 inline constexpr int ID_INDICATOR_LINK = 61206;
 inline constexpr int IDC_CHIPLIST = 61207;
 inline constexpr int IDC_AUTOSELECT = 61208;
-inline constexpr int AFX_IDW_TOOLBAR = 59392;
 
 // Controls of the two templates.
 inline constexpr int IDC_HEXEDIT = 1000;
@@ -73,6 +79,9 @@ struct PopupRes {
 std::span<const PopupRes> MainMenu();
 // The command item that stands directly on the menu bar after the popups.
 MenuItemRes MenuBarCommand();
+
+// ---- the hex editor's context menu 131 --------------------------------------
+std::span<const MenuItemRes> HexEditorMenu();
 
 // ---- accelerator table 128 --------------------------------------------------
 enum AccelFlags : unsigned { ACC_CTRL = 1, ACC_SHIFT = 2, ACC_ALT = 4 };
@@ -101,35 +110,79 @@ std::string_view String(int id);
 // The prompt (before the line break) and the tooltip (after it) of a command.
 std::string_view Prompt(int id);
 std::string_view ToolTip(int id);
+// The same, as shown: the whole string resource translated, then split.
+std::string ShownPrompt(int id);
+std::string ShownToolTip(int id);
 
 inline constexpr int IDS_APP_NAME = 57344;  // "tavro"
 
 // Document string 128, its fields by index (0 window title ... 7).
 std::string_view DocumentStringField(int index);
+std::string ShownDocumentStringField(int index);
 
 // Texts of the program (used exactly as they stand).
 inline constexpr std::string_view TEXT_APP_NAME = "tavro";
-inline constexpr std::string_view TEXT_PRODUCT = "Harvel_存储器读写器";
-inline constexpr std::string_view TEXT_TITLE_SUFFIX = " - Harvel_存储器读写器";
-inline constexpr std::string_view TEXT_UNTITLED = "无标题";
-inline constexpr std::string_view TEXT_ALREADY_RUNNING = "程序已经运行!";
-inline constexpr std::string_view TEXT_FILE_MISSING = "当前文件不存在!";
-inline constexpr std::string_view TEXT_FILE_TOO_LONG = "文件长度超过器件容量,超过部分将被忽略!!!";
-inline constexpr std::string_view TEXT_AUTOSELECT = "自动选择";
-inline constexpr std::string_view TEXT_WELCOME = "欢迎访问Harvel";
+// TRANSLATORS: the product's name ("Harvel" is the maker): the window title
+// and the caption of the device commands' boxes.
+inline constexpr std::string_view TEXT_PRODUCT = Msg("Harvel_存储器读写器");
+inline constexpr std::string_view TEXT_TITLE_SUFFIX = Msg(" - Harvel_存储器读写器");
+inline constexpr std::string_view TEXT_UNTITLED = Msg("无标题");
+inline constexpr std::string_view TEXT_ALREADY_RUNNING = Msg("程序已经运行!");
+inline constexpr std::string_view TEXT_FILE_MISSING = Msg("当前文件不存在!");
+inline constexpr std::string_view TEXT_FILE_TOO_LONG = Msg("文件长度超过器件容量,超过部分将被忽略!!!");
+// TRANSLATORS: the toolbar button beside the chip list that identifies the
+// chip; 59 pixels wide.
+inline constexpr std::string_view TEXT_AUTOSELECT = Msg("自动选择");
+// TRANSLATORS: followed directly by the web address of the profile's
+// WelcomeAddress.
+inline constexpr std::string_view TEXT_WELCOME = Msg("欢迎访问Harvel");
 inline constexpr std::string_view TEXT_EMBOSSED = "Tavro";
-inline constexpr std::string_view TEXT_STATUSBAR_FAILED = "Unable to create Statusbar.";
-inline constexpr std::string_view TEXT_RECENT_PLACEHOLDER = "最近文件";
+inline constexpr std::string_view TEXT_STATUSBAR_FAILED = Msg("Unable to create Statusbar.");
+inline constexpr std::string_view TEXT_RECENT_PLACEHOLDER = Msg("最近文件");
+// The device commands' boxes: their caption, the check's refusals and the
+// confirmations before a write or an erase.
+inline constexpr std::string_view TEXT_DEVICE_BOX_CAPTION = TEXT_PRODUCT;
+inline constexpr std::string_view TEXT_HARDWARE_ERROR_BOX = Msg("硬件错误!!");
+inline constexpr std::string_view TEXT_NOT_RECOGNISED_BOX = Msg("存储器类型无法识别!!");
+inline constexpr std::string_view TEXT_WRONG_CHIP_BOX = Msg("存储器类型选择错误!请重新选择,建议<自动选择>!!");
+inline constexpr std::string_view TEXT_CONFIRM_WRITE = Msg("您确认要写入此数据吗?");
+inline constexpr std::string_view TEXT_CONFIRM_ERASE = Msg("您确认要擦除数据吗?");
 // Our own wording where the program leaves it open.
-inline constexpr std::string_view TEXT_SAVE_FAILED = "无法保存数据文件";
-inline constexpr std::string_view TEXT_READ_FAILED = "无法读取数据文件";
-inline constexpr std::string_view TEXT_OVERWRITE = "文件已存在,是否替换?";
+inline constexpr std::string_view TEXT_SAVE_FAILED = Msg("无法保存数据文件");
+inline constexpr std::string_view TEXT_READ_FAILED = Msg("无法读取数据文件");
+inline constexpr std::string_view TEXT_OVERWRITE = Msg("文件已存在,是否替换?");
+
+// The status pane's text during and after an operation.
+// TRANSLATORS: the status texts stand in a pane 60 pixels wide.
+inline constexpr std::string_view TEXT_STATE_READING = Msg("正在读取");
+inline constexpr std::string_view TEXT_STATE_WRITING = Msg("正在写入");
+inline constexpr std::string_view TEXT_STATE_VERIFYING = Msg("正在校验");
+inline constexpr std::string_view TEXT_STATE_SUCCESS = Msg("成功");
+inline constexpr std::string_view TEXT_STATE_FAILURE = Msg("失败");
+inline constexpr std::string_view TEXT_STATE_NOT_RECOGNISED = Msg("无法识别");
+inline constexpr std::string_view TEXT_STATE_HARDWARE_ERROR = Msg("硬件错误");
+
+// The buttons of a message box.
+inline constexpr std::string_view TEXT_BUTTON_YES = Msg("是(&Y)");
+inline constexpr std::string_view TEXT_BUTTON_NO = Msg("否(&N)");
+inline constexpr std::string_view TEXT_BUTTON_OK = Msg("确定");
+inline constexpr std::string_view TEXT_BUTTON_CANCEL = Msg("取消");
+
+// The link control's box when an address does not open: the heading, then
+// the text of the platform's error code (LinkOpenErrors), or the unknown one.
+inline constexpr std::string_view TEXT_LINK_OPEN_FAILED = Msg("Unable to open hyperlink:\n\n");
+inline constexpr std::string_view TEXT_LINK_UNKNOWN_ERROR = Msg("Unknown Error (%d) occurred.");
+struct CodeTextRes {
+  int code;
+  std::string_view text;
+};
+std::span<const CodeTextRes> LinkOpenErrors();
 
 // File dialog filter as the program states it, and the patterns used on
 // systems where "*.*" hides names without a dot and matching is case-sensitive.
 inline constexpr std::string_view DUMP_FILTER = "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|";
-inline constexpr std::string_view DUMP_FILTER_LABEL_BIN = "数据文件(*.bin)";
-inline constexpr std::string_view DUMP_FILTER_LABEL_ALL = "所有文件(*.*)";
+inline constexpr std::string_view DUMP_FILTER_LABEL_BIN = Msg("数据文件(*.bin)");
+inline constexpr std::string_view DUMP_FILTER_LABEL_ALL = Msg("所有文件(*.*)");
 inline constexpr std::string_view DUMP_PATTERN_BIN_POSIX = "*.bin;*.BIN";
 inline constexpr std::string_view DUMP_PATTERN_ALL_POSIX = "*";
 inline constexpr std::string_view DUMP_DEFAULT_EXT = "bin";
@@ -152,6 +205,9 @@ inline constexpr WebSetting SETTING_SUPPORT_PAGE{"SupportPage", "http://www.harv
 inline constexpr WebSetting SETTING_WELCOME_ADDRESS{"WelcomeAddress", "www.harvel.test"};
 inline constexpr WebSetting SETTING_MAIN_ADDRESS{"MainAddress", "harvel.test"};
 inline constexpr WebSetting SETTING_SECOND_ADDRESS{"SecondAddress", "www.harvel.test"};
+// The language of the user interface ("en", "zh", ...); empty: the user's
+// language settings decide.
+inline constexpr WebSetting SETTING_LANGUAGE{"Language", ""};
 inline constexpr std::string_view RECENT_GROUP = "Recent File List";  // File1 ... File4
 
 // ---- dialog templates (dialog units of the 9 point "宋体" template font) ----

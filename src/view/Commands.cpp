@@ -9,9 +9,12 @@
 namespace tavro::view {
 namespace {
 constexpr std::array kDevice{res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM};
-constexpr std::array kBusy{res::ID_ERASE_EEPROM, res::ID_FILE_NEW, res::ID_FILE_OPEN,
-                           res::ID_FILE_SAVE,    res::ID_FILE_SAVE_AS, 57616, 57617, 57618,
-                           57619,                57620};
+constexpr int kMru = res::ID_FILE_MRU_FIRST;
+static_assert(res::ID_FILE_MRU_LAST == kMru + 4);
+constexpr std::array kBusy{res::ID_ERASE_EEPROM, res::ID_FILE_NEW,     res::ID_FILE_OPEN,
+                           res::ID_FILE_SAVE,    res::ID_FILE_SAVE_AS, kMru,
+                           kMru + 1,             kMru + 2,             kMru + 3,
+                           kMru + 4};
 }  // namespace
 
 std::span<const int> DeviceCommandIds() { return kDevice; }
@@ -22,8 +25,8 @@ bool IsRefusedWhileBusy(int command) {
 }
 
 std::string MainTitle(const std::optional<std::string>& path) {
-  std::string t(path ? *path : std::string(res::TEXT_UNTITLED));
-  t += res::TEXT_TITLE_SUFFIX;
+  std::string t(path ? *path : res::Tr(res::TEXT_UNTITLED));
+  t += res::Tr(res::TEXT_TITLE_SUFFIX);
   return t;
 }
 

@@ -39,14 +39,14 @@ ViewController::ViewController(ViewShell& shell, std::function<void()> wake)
 
 ViewController::ViewController(ViewShell& shell, std::function<void()> wake,
                                std::unique_ptr<ops::WorkerRunner> runner)
-    : m_shell(shell), m_dispatcher(std::move(wake)), m_runner(std::move(runner)) {}
+    : UiBridge(std::move(wake)), m_shell(shell), m_runner(std::move(runner)) {}
 
 ViewController::~ViewController() { Shutdown(); }
 
 void ViewController::Shutdown() {
   if (m_shutDown) return;
   m_shutDown = true;
-  m_dispatcher.Shutdown();        // wake every sender first ...
+  UiBridge::Shutdown();            // wake every sender first ...
   m_runner->RequestStopAndJoin();  // ... then the worker can reach its stop
 }
 
@@ -58,6 +58,7 @@ void ViewController::SetRecentFiles(const std::vector<std::string>& paths) {
 // ---- handlers ---------------------------------------------------------------
 
 void ViewController::OnInitialUpdate() {
+  m_shell.PrepareInitialUpdate();
   SetChipType(ops::g_chipType);
   OnAutoSelect();
 }
@@ -73,16 +74,16 @@ void ViewController::OnVerifyEeprom() { StartOperation(ops::OpKind::Verify); }
 
 void ViewController::OnWriteEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.ShowMessageBox(std::string(ops::TEXT_CONFIRM_WRITE), ops::OPS_BOX_CAPTION,
-                         platform::box::YesNo | platform::box::IconInformation) != platform::box::YesChosen)
+  if (DeviceBox(res::TEXT_CONFIRM_WRITE, platform::box::YesNo | platform::box::IconInformation) !=
+      platform::box::YesChosen)
     return;
   StartOperation(ops::OpKind::Write);
 }
 
 void ViewController::OnEraseEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (m_shell.ShowMessageBox(std::string(ops::TEXT_CONFIRM_ERASE), ops::OPS_BOX_CAPTION,
-                         platform::box::YesNo | platform::box::IconInformation) != platform::box::YesChosen)
+  if (DeviceBox(res::TEXT_CONFIRM_ERASE, platform::box::YesNo | platform::box::IconInformation) !=
+      platform::box::YesChosen)
     return;
   StartOperation(ops::OpKind::Erase);
 }
@@ -102,12 +103,29 @@ void ViewController::StartOperation(ops::OpKind kind) {
   // The last worker has handed over its end; only its return is left.
   if (m_runner->Running()) m_runner->RequestStopAndJoin();
   const auto start = std::chrono::steady_clock::now();
-  const ops::StartReport rep = tavro::ops::StartWorker(*this, *m_runner, kind);
+  const ops::StartReport rep = ops::StartWorker(*this, *m_runner, kind);
   if (rep.result == ops::StartResult::Started) {
     m_opStart = start;
     m_workerActive = true;
     m_shell.SetBusy(true);
+  } else if (rep.result == ops::StartResult::CheckRefused) {
+    ShowRefusal(rep.check);
   }
+}
+
+void ViewController::ShowRefusal(const ops::CheckResult& check) {
+  std::string_view text;
+  switch (check.verdict) {
+    case ops::CheckVerdict::HardwareError: text = res::TEXT_HARDWARE_ERROR_BOX; break;
+    case ops::CheckVerdict::NotRecognised: text = res::TEXT_NOT_RECOGNISED_BOX; break;
+    case ops::CheckVerdict::WrongChip: text = res::TEXT_WRONG_CHIP_BOX; break;
+    default: return;  // absent or a failed transfer: the status bar says so
+  }
+  DeviceBox(text, platform::box::Ok | platform::box::IconWarning);
+}
+
+int ViewController::DeviceBox(std::string_view text, unsigned style) {
+  return m_shell.ShowMessageBox(res::Tr(text), res::Tr(res::TEXT_DEVICE_BOX_CAPTION), style);
 }
 
 void ViewController::OnOpenDump() {
@@ -129,17 +147,17 @@ void ViewController::LoadDumpFile(std::string path) {
   if (!ec) p = abs.lexically_normal();
   const std::string full = FromPath(p);
   if (!CanOpenForReading(p)) {
-    AppBox(std::string(res::TEXT_FILE_MISSING), platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_FILE_MISSING), platform::box::Ok);
     return;
   }
   AddRecent(full);
   const std::uint32_t capacity = ops::g_chipCapacity;
   dumpfile::LoadedDump dump = dumpfile::LoadDump(p, capacity);
   if (!dump.error.empty()) {
-    AppBox(std::string(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
     return;
   }
-  if (dump.longer) AppBox(std::string(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
+  if (dump.longer) AppBox(res::Tr(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
   m_shell.SetImage(dump.bytes);
   m_shell.SetTitle(MainTitle(full));
 }
@@ -157,7 +175,7 @@ void ViewController::OnSaveDump() {
   target = FromPath(p);
   // The dialog asked about the name typed; the name with ".bin" is asked here.
   if (appended && fs::exists(p, ec)) {
-    if (AppBox(target + "\n" + std::string(res::TEXT_OVERWRITE),
+    if (AppBox(target + "\n" + res::Tr(res::TEXT_OVERWRITE),
                platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
       return;
   }
@@ -166,7 +184,7 @@ void ViewController::OnSaveDump() {
   bytes.resize(capacity, 0xFF);
   const std::string err = dumpfile::WriteFileAtomic(p, bytes);
   if (!err.empty()) {
-    AppBox(std::string(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
+    AppBox(res::Tr(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
     return;
   }
   AddRecent(target);
@@ -208,7 +226,7 @@ int ViewController::AppBox(const std::string& text, unsigned style) {
 
 // ---- the command state ------------------------------------------------------
 
-void ViewController::ApplyCommandState(bool enable, bool fromWorker) {
+void ViewController::HandleDeviceCommands(bool enable, bool fromWorker) {
   if (m_shutDown) return;
   const bool wasBusy = m_workerActive;
   if (fromWorker && enable && m_workerActive) m_workerActive = false;
@@ -217,39 +235,24 @@ void ViewController::ApplyCommandState(bool enable, bool fromWorker) {
   if (wasBusy != m_workerActive) m_shell.SetBusy(m_workerActive);
 }
 
-// ---- OpsHost ------------------------------------------------------------------
+// ---- OpsHost and ops::UiBridge ------------------------------------------------
 
-void ViewController::SendStatus(int kind, int value) {
-  if (m_dispatcher.OnUiThread()) {
-    if (!m_shutDown) m_shell.OnOpStatus(kind, value);
-    return;
+void ViewController::HandleStatus(int kind, int value) {
+  if (m_shutDown) return;
+  // An operation's time is what the user waits for its verdict: up to the
+  // final state, before that state's tone.
+  if (m_workerActive && kind == ops::OPSTATUS_STATE &&
+      (value == ops::STATE_SUCCESS || value == ops::STATE_FAILED)) {
+    m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
+                         std::chrono::steady_clock::now() - m_opStart)
+                         .count();
   }
-  m_dispatcher.Send([this, kind, value] { m_shell.OnOpStatus(kind, value); });
+  m_shell.OnOpStatus(kind, value);
 }
 
-void ViewController::PostStatus(int kind, int value) {
-  m_dispatcher.Post([this, kind, value] {
-    // An operation's time is what the user waits for its verdict: up to the
-    // final state, before that state's tone.
-    if (m_workerActive && kind == ops::OPSTATUS_STATE &&
-        (value == ops::STATE_SUCCESS || value == ops::STATE_FAILED)) {
-      m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
-                           std::chrono::steady_clock::now() - m_opStart)
-                           .count();
-    }
-    m_shell.OnOpStatus(kind, value);
-  });
-}
+void ViewController::HandleImage(std::vector<std::uint8_t> bytes) { m_shell.SetImage(bytes); }
 
 void ViewController::Tone(unsigned hz, unsigned ms) { m_shell.Tone(hz, ms); }
-
-void ViewController::EnableDeviceCommands(bool enable) {
-  if (m_dispatcher.OnUiThread()) {
-    ApplyCommandState(enable, false);
-    return;
-  }
-  m_dispatcher.Post([this, enable] { ApplyCommandState(enable, true); });
-}
 
 int ViewController::GetChipSelection() { return m_shell.GetChipSelection(); }
 void ViewController::SetChipSelection(int index) { m_shell.SetChipSelection(index); }
@@ -259,23 +262,10 @@ void ViewController::SetChipType(device::ChipType type) {
   m_shell.SetImage(ops::FreshImage());
 }
 
-int ViewController::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
-  return m_shell.ShowMessageBox(text, caption, style);
-}
-
 std::vector<std::uint8_t> ViewController::CopyImage(std::size_t count) {
   std::vector<std::uint8_t> out = m_shell.GetImage(count);
   out.resize(count, 0xFF);
   return out;
-}
-
-void ViewController::ReplaceImage(std::vector<std::uint8_t> bytes) {
-  if (m_dispatcher.OnUiThread()) {
-    m_shell.SetImage(bytes);
-    return;
-  }
-  auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-  m_dispatcher.Send([this, shared] { m_shell.SetImage(*shared); });
 }
 
 }  // namespace tavro::view

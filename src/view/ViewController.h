@@ -7,22 +7,22 @@
 //
 // Threads: everything runs on the user-interface thread (the thread that
 // constructs it) except the OpsHost calls that the operations make from a
-// worker, which go through a StatusDispatcher: status sends wait until the
-// user-interface thread has handled them, posts and the re-enabling are
-// queued in order. The wake hook (given to the constructor) must schedule
-// Pump() on the user-interface thread; it is called from any thread.
+// worker, which ops::UiBridge carries over to it. The wake hook (given to
+// the constructor) must schedule Dispatcher().Pump() on the user-interface
+// thread; it is called from any thread.
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/ChipTable.h"
 #include "ops/Operations.h"
-#include "ops/OpsHost.h"
 #include "ops/StatusDispatcher.h"
+#include "ops/UiBridge.h"
 #include "ops/WorkerRunner.h"
 #include "view/RecentFiles.h"
 
@@ -32,6 +32,9 @@ namespace tavro::view {
 class ViewShell {
  public:
   virtual ~ViewShell() = default;
+  // The view's own part of the initial update, before the image and the
+  // identification: binding its controls and applying the link's settings.
+  virtual void PrepareInitialUpdate() = 0;
   // The frame's status handler (the status bar's panes, progress, beeps).
   virtual void OnOpStatus(int kind, int value) = 0;
   // Blocks for ms; any thread.
@@ -55,12 +58,11 @@ class ViewShell {
   virtual void RecentFilesChanged(const std::vector<std::string>& paths) = 0;
 };
 
-class ViewController : public ops::OpsHost {
+class ViewController : public ops::UiBridge {
  public:
   ViewController(ViewShell& shell, std::function<void()> wake);
   ~ViewController() override;
 
-  ops::StatusDispatcher& Dispatcher() { return m_dispatcher; }
   RecentFileList& Recent() { return m_recent; }
   void SetRecentFiles(const std::vector<std::string>& paths);
 
@@ -71,9 +73,11 @@ class ViewController : public ops::OpsHost {
   long long LastOperationMicros() const { return m_lastOpMicros; }
 
   // ---- the view's handlers -----------------------------------------------
-  // The initial update's image and identification (steps 5 and 6).
+  // The initial update: the view's part, then a fresh image for the chip
+  // type and identification.
   void OnInitialUpdate();
-  // Ctrl+N: title back to the untitled form, then the initial update again.
+  // Ctrl+N: title back to the untitled form, then the whole initial update
+  // again (the link's settings applied anew, a fresh image, identification).
   void OnFileNew();
   void OnReadEeprom();
   void OnWriteEeprom();
@@ -94,17 +98,12 @@ class ViewController : public ops::OpsHost {
   // block and joins it. Nothing reaches the shell afterwards.
   void Shutdown();
 
-  // ---- OpsHost -------------------------------------------------------------
-  void SendStatus(int kind, int value) override;
-  void PostStatus(int kind, int value) override;
+  // ---- OpsHost (the rest is ops::UiBridge's) ---------------------------------
   void Tone(unsigned hz, unsigned ms) override;
-  void EnableDeviceCommands(bool enable) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
   void SetChipType(ops::ChipType type) override;
-  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   std::vector<std::uint8_t> CopyImage(std::size_t count) override;
-  void ReplaceImage(std::vector<std::uint8_t> bytes) override;
 
  protected:
   // Tests replace the runner (to fail the thread start).
@@ -112,13 +111,18 @@ class ViewController : public ops::OpsHost {
                           std::unique_ptr<ops::WorkerRunner> runner);
 
  private:
+  // ---- ops::UiBridge ---------------------------------------------------------
+  void HandleStatus(int kind, int value) override;
+  void HandleDeviceCommands(bool enable, bool fromWorker) override;
+  void HandleImage(std::vector<std::uint8_t> bytes) override;
+
   void StartOperation(ops::OpKind kind);
-  void ApplyCommandState(bool enable, bool fromWorker);
+  void ShowRefusal(const ops::CheckResult& check);
+  int DeviceBox(std::string_view text, unsigned style);
   int AppBox(const std::string& text, unsigned style);
   void AddRecent(const std::string& path);
 
   ViewShell& m_shell;
-  ops::StatusDispatcher m_dispatcher;
   std::unique_ptr<ops::WorkerRunner> m_runner;
   RecentFileList m_recent;
   bool m_workerActive = false;

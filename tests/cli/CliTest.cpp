@@ -357,5 +357,29 @@ TEST_F(Cli, HelpVersionAndList) {
   EXPECT_NE(r.err.find("通信失败"), std::string::npos);
 }
 
+#if !defined(_WIN32)
+// Scripts read the tool's words: the desktop program's language settings
+// change nothing here, --help included.
+TEST_F(Cli, TheOutputIsTheSameUnderEveryLanguage) {
+  Put(P("chip.bin"), Pattern(256));
+  std::string first;
+  for (const char* env : {"LANG=C", "LANGUAGE=en LANG=en_US.UTF-8", "LC_ALL=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}) {
+    const std::string run = "env -u TAVRO_SIMULATE -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " +
+                            std::string(env) + " '" + TAVRO_CLI_PATH + "' ";
+    const std::string cmd = "cd '" + dir.string() + "' && { " + run + "--simulate=24C02:chip.bin read out.bin; echo $?; " +
+                            run + "--simulate=24C02:chip.bin verify other.bin; echo $?; " + run +
+                            "--help; } >out.txt 2>&1 </dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string out = Text(P("out.txt"));
+    if (first.empty())
+      first = out;
+    else
+      EXPECT_EQ(out, first) << env;
+  }
+  EXPECT_NE(first.find("成功"), std::string::npos) << first;
+  EXPECT_NE(first.find("Usage: tavro-cli"), std::string::npos) << first;
+}
+#endif
+
 }  // namespace
 }  // namespace tavro

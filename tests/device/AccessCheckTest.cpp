@@ -45,5 +45,52 @@ TEST(AccessCheck, NamesOnlyProgrammersThatCannotBeOpenedWithTheirReason) {
   EXPECT_EQ(busy.find("udev"), std::string::npos);
 }
 
+// What `list` shows: every programmer present with its ids and strings, or
+// why it cannot be opened; foreign interfaces and unknown ones that cannot
+// be opened are left out.
+TEST(AccessCheck, ListsEveryProgrammerWithItsStringsOrWhyItCannotBeOpened) {
+  test::ScopedFakeHid fake;
+  auto iface = [](std::string path, std::uint16_t vid, bool known, bool fails) {
+    FakeInterface f;
+    f.path = std::move(path);
+    f.vendorId = vid;
+    f.productId = vid == device::PROGRAMMER_VENDOR_ID ? device::PROGRAMMER_PRODUCT_ID : 1;
+    f.idsInEnumeration = known;
+    f.openFails = fails;
+    f.openFailure = platform::hid::OpenFailure::PermissionDenied;
+    return f;
+  };
+  fake->interfaces = {
+      iface("/dev/hidraw0", 0x046D, true, false),                       // a keyboard
+      iface("/dev/hidraw1", device::PROGRAMMER_VENDOR_ID, true, true),  // no access
+      iface("/dev/hidraw2", device::PROGRAMMER_VENDOR_ID, true, false),
+      iface("/dev/hidraw3", device::PROGRAMMER_VENDOR_ID, false, false),  // ids only once opened
+      iface("/dev/hidraw4", device::PROGRAMMER_VENDOR_ID, false, true),   // cannot tell
+      iface("/dev/hidraw5", 0x046D, false, false),                        // opened: someone else's
+  };
+  fake->interfaces[2].manufacturer = u"Maker \u4E2D";
+  fake->interfaces[2].product = u"";
+  std::vector<device::ProgrammerListing> list;
+  ASSERT_TRUE(device::ListProgrammers(list));
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].path, "/dev/hidraw1");
+  EXPECT_FALSE(list[0].opened);
+  EXPECT_EQ(list[0].why, platform::hid::OpenFailure::PermissionDenied);
+  EXPECT_EQ(list[1].path, "/dev/hidraw2");
+  EXPECT_TRUE(list[1].opened);
+  EXPECT_EQ(list[1].vendorId, device::PROGRAMMER_VENDOR_ID);
+  EXPECT_EQ(list[1].productId, device::PROGRAMMER_PRODUCT_ID);
+  EXPECT_EQ(list[1].manufacturer, std::optional<std::string>("Maker \xE4\xB8\xAD"));
+  EXPECT_EQ(list[1].product, std::optional<std::string>(""));
+  EXPECT_EQ(list[2].path, "/dev/hidraw3");
+  EXPECT_TRUE(list[2].opened);
+  EXPECT_EQ(list[2].manufacturer, std::nullopt);
+  EXPECT_TRUE(fake->openHandles.empty());
+
+  fake->enumerateFails = true;
+  EXPECT_FALSE(device::ListProgrammers(list));
+  EXPECT_TRUE(list.empty());
+}
+
 }  // namespace
 }  // namespace tavro

@@ -111,13 +111,13 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   bool SetFeature(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     calls.push_back("setfeature " + PathOf(h));
     sent.emplace_back(data, data + len);
-    return transfersSucceed;
+    return transfersSucceed && Find(h) != nullptr;
   }
 
   bool GetFeature(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len) override {
     calls.push_back("getfeature " + PathOf(h));
     requests.emplace_back(data, data + len);
-    if (!transfersSucceed) return false;
+    if (!transfersSucceed || Find(h) == nullptr) return false;
     for (std::size_t i = 0; i < answer.size() && i < len; ++i) data[i] = answer[i];
     return true;
   }
@@ -125,7 +125,7 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   bool Read(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
     calls.push_back("read " + PathOf(h));
     requests.emplace_back(data, data + len);
-    if (!transfersSucceed) return false;
+    if (!transfersSucceed || Find(h) == nullptr) return false;
     for (std::size_t i = 0; i < answer.size() && i < len; ++i) data[i] = answer[i];
     got = inputGot;
     return true;
@@ -134,7 +134,7 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   bool Write(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) override {
     calls.push_back("write " + PathOf(h));
     sent.emplace_back(data, data + len);
-    return transfersSucceed;
+    return transfersSucceed && Find(h) != nullptr;
   }
 
  private:

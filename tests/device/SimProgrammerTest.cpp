@@ -344,6 +344,17 @@ TEST_F(SimTest, SimNoneReadsErasedAndDiscardsWrites) {
   EXPECT_EQ(ReadChip(32), Bytes(32, 0xFF));
 }
 
+TEST_F(SimTest, SimWriteProtectAcknowledgesWritesAndKeepsTheChip) {
+  const std::string file = tmp_.File("wp.bin");
+  Install("24C02:" + file + ",write-protect");
+  const DeviceHandle h = OpenProgrammer();
+  ASSERT_EQ(Programmer::SelectChip(h, 0), DeviceResult::Ok);
+  const Bytes block = Pattern(64);
+  EXPECT_EQ(Programmer::WriteBlock(h, 1, block.data()), DeviceResult::Ok);
+  EXPECT_EQ(sim_->Memory(), Bytes(256, 0xFF));
+  EXPECT_FALSE(fs::exists(file)) << "nothing written back";
+}
+
 TEST_F(SimTest, SimIdentityAndSharedOpens) {
   SimProgrammer& sim = Install("24C02");
   device::DeviceHandle a = device::INVALID_DEVICE_HANDLE, b = device::INVALID_DEVICE_HANDLE;

@@ -104,7 +104,19 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"24C02,latency-us=99999999999", "bad value for latency-us"},
                     BadCase{"24C02,,ident=1", "empty option"},
                     BadCase{"24C02,", "empty option"},
-                    BadCase{"24C02,ident=1,ident=2", "ident given twice"}));
+                    BadCase{"24C02,ident=1,ident=2", "ident given twice"},
+                    BadCase{"24C02,write-protect,write-protect", "write-protect given twice"},
+                    BadCase{"24C02,write-protect=1", "write-protect takes no value"}));
+
+TEST(SimSetupFlags, WriteProtectIsAFlagBesideTheOthers) {
+  device::sim::SimSetup spec;
+  std::string error;
+  ASSERT_TRUE(device::sim::ParseSimSetup("24C16:c.bin,write-protect,ident=4", spec, error)) << error;
+  EXPECT_TRUE(spec.writeProtect);
+  EXPECT_EQ(spec.ident, 4);
+  ASSERT_TRUE(device::sim::ParseSimSetup("24C16", spec, error)) << error;
+  EXPECT_FALSE(spec.writeProtect);
+}
 
 TEST(SimSetup, ErrorNamesWhereTheTextCameFrom) {
   device::sim::SimSetup spec;

@@ -140,7 +140,7 @@ TEST_P(AppExit, EndsCleanly) {
   const fs::path home = FreshDir(std::string("exit-") + row.name);
   const fs::path chip = home / "chip.bin";
   WriteFile(chip, std::vector<std::uint8_t>(512, 0x5A));
-  App app("24C04:" + chip.string(), home, {}, x ? x->Display() : "");
+  App app("24C04:" + chip.string(), home, {}, {"LANG=C"}, x ? x->Display() : "");
   ASSERT_TRUE(app.Started());
   State s = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["pane0"] == "成功"; });
   ASSERT_EQ(s["windows"], "1");

@@ -59,9 +59,11 @@ class App {
  public:
   // home: the folder holding the profile and the runtime folder (shared by
   // two copies that must see each other).
-  // display: the X display to use ("" keeps the test run's).
+  // The language settings of the test run are replaced: LANG=C unless
+  // language names other settings ("LANGUAGE=en"). display: the X display
+  // to use ("" keeps the test run's).
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
-      const std::string& display = "")
+      std::vector<std::string> language = {"LANG=C"}, const std::string& display = "")
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
     fs::create_directories(home / "config");
@@ -73,7 +75,9 @@ class App {
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-          v.rfind("TAVRO_", 0) == 0 || (!display.empty() && v.rfind("DISPLAY=", 0) == 0))
+          v.rfind("TAVRO_", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 ||
+          v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0 ||
+          (!display.empty() && v.rfind("DISPLAY=", 0) == 0))
         continue;
       env.push_back(v);
     }
@@ -82,6 +86,7 @@ class App {
     env.push_back("TAVRO_AUTOMATION=" + m_auto.string());
     env.push_back("GSETTINGS_BACKEND=memory");
     env.push_back("NO_AT_BRIDGE=1");
+    env.insert(env.end(), language.begin(), language.end());
     if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());

@@ -200,11 +200,11 @@ TEST_F(Ops, CheckAndAutoSelectWithNoProgrammer) {
   EXPECT_EQ(ops::g_chipType, 1);
 }
 
-// Identification classes, for the check (boxes) and auto-select (posts).
+// Identification classes, for the check (its verdict, nothing shown) and
+// auto-select (posts).
 struct IdentCase {
   const char* sim;
   CheckVerdict check;
-  const char* box;  // null: no box
   AutoSelectResult autoResult;
   int autoPost;
 };
@@ -213,7 +213,7 @@ void PrintTo(const IdentCase& c, std::ostream* os) { *os << c.sim; }
 
 class OpsIdent : public Ops, public ::testing::WithParamInterface<IdentCase> {};
 
-TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
+TEST_P(OpsIdent, CheckGivesItsVerdictAndAutoSelectPostsItsState) {
   const auto c = GetParam();
   SimInstall sim(c.sim);
   Select(1);
@@ -221,18 +221,11 @@ TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
 
   const auto r = ops::CheckChipDetailed(host);
   EXPECT_EQ(r.verdict, c.check);
-  {
-    ASSERT_EQ(host.boxes.size(), 1u);
-    EXPECT_EQ(host.boxes[0].text, c.box);
-    EXPECT_EQ(host.boxes[0].caption, "Harvel_存储器读写器");
-    EXPECT_EQ(host.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
-    EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Box}}));
-  }
+  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}}));
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 
   host.Clear();
   EXPECT_EQ(ops::AutoSelect(host), c.autoResult);
-  EXPECT_TRUE(host.boxes.empty());
   const std::vector<Rec> calls = host.Calls();
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[calls.size() - 2], (Rec{Call::Posted, ops::OPSTATUS_STATE, c.autoPost}));
@@ -246,17 +239,12 @@ TEST_P(OpsIdent, CheckShowsItsBoxAndAutoSelectPostsItsState) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, OpsIdent,
     ::testing::Values(
-        IdentCase{"none", ops::CheckVerdict::HardwareError, "硬件错误!!", AutoSelectResult::HardwareError, 7},
-        IdentCase{"24C04,ident=0", ops::CheckVerdict::HardwareError, "硬件错误!!",
-                  AutoSelectResult::HardwareError, 7},
-        IdentCase{"24C04,ident=0x80", ops::CheckVerdict::NotRecognised, "存储器类型无法识别!!",
-                  AutoSelectResult::NotRecognised, 6},
-        IdentCase{"24C04,ident=8", ops::CheckVerdict::NotRecognised, "存储器类型无法识别!!",
-                  AutoSelectResult::NotRecognised, 6},
-        IdentCase{"24C04,ident=0xFF", ops::CheckVerdict::NotRecognised, "存储器类型无法识别!!",
-                  AutoSelectResult::NotRecognised, 6},
-        IdentCase{"24C16", ops::CheckVerdict::WrongChip, "存储器类型选择错误!请重新选择,建议<自动选择>!!",
-                  AutoSelectResult::Selected, 4}));
+        IdentCase{"none", ops::CheckVerdict::HardwareError, AutoSelectResult::HardwareError, 7},
+        IdentCase{"24C04,ident=0", ops::CheckVerdict::HardwareError, AutoSelectResult::HardwareError, 7},
+        IdentCase{"24C04,ident=0x80", ops::CheckVerdict::NotRecognised, AutoSelectResult::NotRecognised, 6},
+        IdentCase{"24C04,ident=8", ops::CheckVerdict::NotRecognised, AutoSelectResult::NotRecognised, 6},
+        IdentCase{"24C04,ident=0xFF", ops::CheckVerdict::NotRecognised, AutoSelectResult::NotRecognised, 6},
+        IdentCase{"24C16", ops::CheckVerdict::WrongChip, AutoSelectResult::Selected, 4}));
 
 TEST_F(Ops, CheckTransferFailurePostsFailure) {
   for (const char* s : {"24C04,fail-at=1", "24C04,fail-at=2"}) {
@@ -361,16 +349,16 @@ TEST_F(Ops, StopTokenEndsTheWorkerAtABlockBoundary) {
     host.image = std::vector<std::uint8_t>(16384, 0xFF);
     const auto before = host.image;
     std::stop_source stop;
-    host.onHandled = [&](int kind, int value) {
-      if (kind == ops::OPSTATUS_STEP && value == 3) stop.request_stop();
+    host.onCall = [&](const Rec& r) {
+      if (r == Rec{Call::Posted, ops::OPSTATUS_STEP, 3}) stop.request_stop();
     };
     const auto rep = ops::RunJob(host, ops::MakeJob(host, k), stop.get_token());
-    host.onHandled = nullptr;
+    host.onCall = nullptr;
     EXPECT_EQ(rep.outcome, WorkerOutcome::Stopped);
     const int state = k == OpKind::Read ? 1 : k == OpKind::Verify ? 3 : 2;
     std::vector<Rec> want{{Call::Sent, 0, 1}, {Call::Sent, 1, state}};
-    for (int i = 0; i <= 3; ++i) want.push_back({Call::Sent, 2, i});
-    EXPECT_EQ(host.Calls(), want);  // nothing posted, no re-enable
+    for (int i = 0; i <= 3; ++i) want.push_back({Call::Posted, 2, i});
+    EXPECT_EQ(host.Calls(), want);  // no final state, no re-enable
     EXPECT_EQ(sim->FeatureTransferCount(), 5u);
     EXPECT_EQ(sim->OpenHandleCount(), 0u);
     EXPECT_EQ(host.image, before);

@@ -1,7 +1,5 @@
 #pragma once
-// An OpsHost for tests: records every call in the order it was made, and
-// delivers the status channel through a StatusDispatcher whose UI thread is
-// the test's thread (sends from it run at once; posts wait for Pump).
+// An OpsHost for tests: records every call in the order it was made.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@
 #include "ops/OpStatus.h"
 #include "ops/OpsHost.h"
 #include "ops/StatusDispatcher.h"
+#include "ops/UiBridge.h"
 #include "platform/Desktop.h"
 #include "device/HidBackend.h"
 #include "device/sim/SimProgrammer.h"
@@ -29,7 +28,7 @@ using namespace tavro::ops;
 
 namespace tavro::test {
 
-enum class Call { Sent, Posted, Tone, Enable, Box, SetSelection, SetType, Replace };
+enum class Call { Sent, Posted, Tone, Enable, SetSelection, SetType, Replace };
 
 struct Rec {
   Call call;
@@ -39,34 +38,35 @@ struct Rec {
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Rec& r) {
-  static const char* names[] = {"Sent", "Posted", "Tone", "Enable", "Box", "SetSelection",
-                                "SetType", "Replace"};
+  static const char* names[] = {"Sent", "Posted", "Tone", "Enable", "SetSelection", "SetType",
+                                "Replace"};
   return os << names[static_cast<int>(r.call)] << "(" << r.a << "," << r.b << ")";
 }
 
-struct BoxCall {
-  std::string text, caption;
-  unsigned style = 0;
-};
-
-class TestHost : public OpsHost {
+// Records each call where it is made (any thread), then lets ops::UiBridge
+// carry it to the test's thread, which plays the UI thread (sends from it
+// run at once; posts wait for a pump).
+class TestHost : public UiBridge {
  public:
-  StatusDispatcher dispatcher;
+  TestHost() : UiBridge({}) {}
+  StatusDispatcher& dispatcher = Dispatcher();
   // Runs on the UI thread for every notification handled.
   std::function<void(int, int)> onHandled;
+  // Runs where each call is made, after it is recorded.
+  std::function<void(const Rec&)> onCall;
 
   void SendStatus(int kind, int value) override {
     Record({Call::Sent, kind, value});
-    dispatcher.Send([this, kind, value] { Handle(kind, value); });
+    UiBridge::SendStatus(kind, value);
   }
   void PostStatus(int kind, int value) override {
     Record({Call::Posted, kind, value});
-    dispatcher.Post([this, kind, value] { Handle(kind, value); });
+    UiBridge::PostStatus(kind, value);
   }
   void Tone(unsigned hz, unsigned ms) override { Record({Call::Tone, int(hz), int(ms)}); }
   void EnableDeviceCommands(bool enable) override {
     Record({Call::Enable, enable ? 1 : 0});
-    dispatcher.Post([this, enable] { commandsEnabled = enable; });
+    UiBridge::EnableDeviceCommands(enable);
   }
   int GetChipSelection() override { return selection; }
   void SetChipSelection(int index) override {
@@ -78,11 +78,6 @@ class TestHost : public OpsHost {
     ops::SelectChipType(type);
     image = ops::FreshImage();
   }
-  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override {
-    Record({Call::Box});
-    boxes.push_back({text, caption, style});
-    return platform::box::OkChosen;
-  }
   std::vector<std::uint8_t> CopyImage(std::size_t count) override {
     std::vector<std::uint8_t> out(count, 0xFF);
     std::copy_n(image.begin(), std::min(count, image.size()), out.begin());
@@ -90,11 +85,7 @@ class TestHost : public OpsHost {
   }
   void ReplaceImage(std::vector<std::uint8_t> bytes) override {
     Record({Call::Replace, int(bytes.size())});
-    auto shared = std::make_shared<std::vector<std::uint8_t>>(std::move(bytes));
-    dispatcher.Send([this, shared] {
-      image = std::move(*shared);
-      ++replaced;
-    });
+    UiBridge::ReplaceImage(std::move(bytes));
   }
 
   std::vector<Rec> Calls() {
@@ -109,7 +100,6 @@ class TestHost : public OpsHost {
     std::lock_guard lock(m_mutex);
     m_calls.clear();
     m_handled.clear();
-    boxes.clear();
   }
 
   // UI-thread state.
@@ -117,12 +107,22 @@ class TestHost : public OpsHost {
   int selection = 1;
   bool commandsEnabled = true;
   int replaced = 0;
-  std::vector<BoxCall> boxes;
+
+ protected:
+  void HandleStatus(int kind, int value) override { Handle(kind, value); }
+  void HandleDeviceCommands(bool enable, bool) override { commandsEnabled = enable; }
+  void HandleImage(std::vector<std::uint8_t> bytes) override {
+    image = std::move(bytes);
+    ++replaced;
+  }
 
  private:
   void Record(Rec r) {
-    std::lock_guard lock(m_mutex);
-    m_calls.push_back(r);
+    {
+      std::lock_guard lock(m_mutex);
+      m_calls.push_back(r);
+    }
+    if (onCall) onCall(r);
   }
   void Handle(int kind, int value) {
     {
@@ -160,10 +160,10 @@ class SimInstall {
 };
 
 // Expected calls of a worker that ends normally: (0,1) sent, state sent,
-// steps 0..steps-1 sent, then extra (e.g. Replace), final post, re-enable.
+// steps 0..steps-1 posted, then extra (e.g. Replace), final post, re-enable.
 inline std::vector<Rec> WorkerCalls(int state, int steps, int final, std::vector<Rec> beforeFinal = {}) {
   std::vector<Rec> v{{Call::Sent, ops::OPSTATUS_LINK, ops::LINK_PRESENT}, {Call::Sent, ops::OPSTATUS_STATE, state}};
-  for (int k = 0; k < steps; ++k) v.push_back({Call::Sent, ops::OPSTATUS_STEP, k});
+  for (int k = 0; k < steps; ++k) v.push_back({Call::Posted, ops::OPSTATUS_STEP, k});
   v.insert(v.end(), beforeFinal.begin(), beforeFinal.end());
   v.push_back({Call::Posted, ops::OPSTATUS_STATE, final});
   v.push_back({Call::Enable, 1});

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "ops/Operations.h"
@@ -75,7 +76,10 @@ TEST(StatusDispatcherTest, ShutdownReleasesAWaitingSenderAndRefusesLaterTasks) {
   EXPECT_EQ(d.Pump(), 0u);
 }
 
-TEST(StatusDispatcherTest, WakeHookIsCalledForEveryQueuedTask) {
+// One pump drains the whole queue, so only a task queued behind none wakes
+// the UI thread: a run of progress steps costs one wake-up, and a task
+// queued after the queue ran dry wakes it again.
+TEST(StatusDispatcherTest, WakeHookIsCalledWhenATaskFindsTheQueueEmpty) {
   std::atomic<int> wakes{0};
   ops::StatusDispatcher d([&] { ++wakes; });
   std::jthread worker([&] {
@@ -83,8 +87,12 @@ TEST(StatusDispatcherTest, WakeHookIsCalledForEveryQueuedTask) {
     d.Post([] {});
   });
   worker.join();
-  EXPECT_EQ(wakes.load(), 2);
+  EXPECT_EQ(wakes.load(), 1);
   EXPECT_EQ(d.Pump(), 2u);
+  std::jthread again([&] { d.Post([] {}); });
+  again.join();
+  EXPECT_EQ(wakes.load(), 2);
+  EXPECT_EQ(d.Pump(), 1u);
 }
 
 class FailingRunner : public WorkerRunner {
@@ -124,6 +132,33 @@ TEST_F(ThreadedOps, WorkerOnItsThreadWhileTheUiThreadPumps) {
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
 }
 
+// Progress never makes the worker wait: once its start state is handled, a
+// whole write runs to its end while this thread pumps nothing; the steps
+// are then handled in order, before the final state.
+TEST_F(ThreadedOps, ProgressStepsDoNotWaitForTheUiThread) {
+  SimInstall sim("24C128");
+  Select(6);
+  std::promise<void> finalPosted;
+  host.onCall = [&](const Rec& r) {
+    if (r == Rec{Call::Enable, 1}) finalPosted.set_value();
+  };
+  ops::WorkerRunner runner;
+  ASSERT_EQ(ops::StartWorker(host, runner, OpKind::Write).result, StartResult::Started);
+  ASSERT_TRUE(PumpUntil(host.dispatcher, [&] {
+    const auto h = host.Handled();
+    return h.size() >= 3 && h[2] == Rec{Call::Sent, ops::OPSTATUS_STATE, ops::STATE_WRITING};
+  }));
+  ASSERT_EQ(finalPosted.get_future().wait_for(30s), std::future_status::ready);
+  runner.RequestStopAndJoin();  // the worker is past its last block: it only returns
+  host.onCall = nullptr;
+  host.dispatcher.Pump();
+  const auto handled = host.Handled();
+  ASSERT_EQ(handled.size(), 3u + 256u + 1u);
+  for (int k = 0; k < 256; ++k) EXPECT_EQ(handled[3 + k], (Rec{Call::Sent, ops::OPSTATUS_STEP, k}));
+  EXPECT_EQ(handled.back(), (Rec{Call::Sent, ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
+  EXPECT_TRUE(host.commandsEnabled);
+}
+
 TEST_F(ThreadedOps, ClosingStopsARunningWorkerAtTheNextBlockAndJoinsIt) {
   SimInstall sim("24C128,latency-us=200");
   Select(6);
@@ -140,7 +175,11 @@ TEST_F(ThreadedOps, ClosingStopsARunningWorkerAtTheNextBlockAndJoinsIt) {
   EXPECT_FALSE(runner.Running());
   EXPECT_LT(sim->FeatureTransferCount(), 2u + 1u + 256u);  // did not run to the end
   EXPECT_EQ(sim->OpenHandleCount(), 0u);
-  for (const Rec& r : host.Calls()) EXPECT_NE(r.call, Call::Posted) << r;
+  for (const Rec& r : host.Calls()) {  // progress only: no final state
+    if (r.call == Call::Posted) {
+      EXPECT_EQ(r.a, ops::OPSTATUS_STEP) << r;
+    }
+  }
 }
 
 TEST_F(ThreadedOps, StartWorkerRefusesWhenTheCheckFailsOrTheThreadCannotStart) {
@@ -151,7 +190,7 @@ TEST_F(ThreadedOps, StartWorkerRefusesWhenTheCheckFailsOrTheThreadCannotStart) {
   EXPECT_EQ(refused.result, StartResult::CheckRefused);
   EXPECT_EQ(refused.check.verdict, CheckVerdict::WrongChip);
   EXPECT_EQ(refused.check.chipFound, 3);
-  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}, {Call::Box}}));
+  EXPECT_EQ(host.Calls(), (std::vector<Rec>{{Call::Sent, 0, 1}}));
   EXPECT_FALSE(runner.Running());
 
   Select(3);

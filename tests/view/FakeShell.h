@@ -19,6 +19,7 @@ struct ShownBox {
 
 class FakeShell : public view::ViewShell {
  public:
+  void PrepareInitialUpdate() override { ++prepared; }
   void OnOpStatus(int kind, int value) override { statuses.push_back({kind, value}); }
   void Tone(unsigned hz, unsigned ms) override {
     std::lock_guard lock(toneMutex);
@@ -58,6 +59,7 @@ class FakeShell : public view::ViewShell {
   std::deque<int> answers;
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   int selection = 1;
+  int prepared = 0;  // the view's part of the initial update, run so often
   std::vector<std::uint8_t> image;
   int imageSets = 0;
   bool deviceEnabled = true;

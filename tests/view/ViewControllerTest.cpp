@@ -134,6 +134,7 @@ TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
     EXPECT_TRUE(view->OnCommand(cmd));
   view->OnSelEndOkChipList();
   EXPECT_EQ(shell.imageSets, setsBefore);
+  EXPECT_EQ(shell.prepared, 1);  // Ctrl+N refused: only the start's
   EXPECT_TRUE(shell.boxes.empty());
   EXPECT_EQ(shell.openAnswers.size(), 1u);  // no dialog was shown
 
@@ -157,8 +158,8 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   view->OnWriteEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
-  EXPECT_EQ(shell.boxes.at(0).text, ops::TEXT_CONFIRM_WRITE);
-  EXPECT_EQ(shell.boxes.at(0).caption, ops::OPS_BOX_CAPTION);
+  EXPECT_EQ(shell.boxes.at(0).text, res::TEXT_CONFIRM_WRITE);
+  EXPECT_EQ(shell.boxes.at(0).caption, "Harvel_存储器读写器");
   EXPECT_EQ(shell.boxes.at(0).style, platform::box::YesNo | platform::box::IconInformation);
 
   view->OnVerifyEeprom();
@@ -169,7 +170,7 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   view->OnEraseEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(256, 0xFF));
-  EXPECT_EQ(shell.boxes.at(1).text, ops::TEXT_CONFIRM_ERASE);
+  EXPECT_EQ(shell.boxes.at(1).text, res::TEXT_CONFIRM_ERASE);
   EXPECT_EQ(shell.image, data);  // erasing leaves the image alone
 
   view->OnVerifyEeprom();  // the image now differs from the chip
@@ -192,17 +193,37 @@ TEST_F(ViewTest, AnsweringNoTouchesNothing) {
   EXPECT_FALSE(view->IsBusy());
 }
 
-TEST_F(ViewTest, MismatchingChipIsRefusedWithItsBox) {
-  Start(Chip("24C16"));
-  ops::g_chipType = 1;
-  view->SetChipType(1);  // "24C04" selected, no auto-select
-  view->OnReadEeprom();
-  view->Dispatcher().Pump();
-  ASSERT_EQ(shell.boxes.size(), 1u);
-  EXPECT_EQ(shell.boxes[0].text, ops::TEXT_WRONG_CHIP_BOX);
-  EXPECT_FALSE(view->IsBusy());
-  EXPECT_TRUE(shell.deviceEnabled);
-  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+// The check's refusals by the chip's answer, each with its box; the chip
+// list shows "24C04" and nothing is auto-selected.
+TEST_F(ViewTest, ARefusedCheckShowsItsBoxAndStartsNothing) {
+  const struct {
+    const char* sim;
+    const char* box;
+  } cases[] = {
+      {"none", "硬件错误!!"},
+      {"24C04,ident=0", "硬件错误!!"},
+      {"24C04,ident=0x80", "存储器类型无法识别!!"},
+      {"24C04,ident=8", "存储器类型无法识别!!"},
+      {"24C16", "存储器类型选择错误!请重新选择,建议<自动选择>!!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sim);
+    view.reset();
+    install.reset();
+    shell.boxes.clear();
+    Start(c.sim);
+    ops::g_chipType = 1;
+    view->SetChipType(1);
+    view->OnReadEeprom();
+    view->Dispatcher().Pump();
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, c.box);
+    EXPECT_EQ(shell.boxes[0].caption, "Harvel_存储器读写器");
+    EXPECT_EQ(shell.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_TRUE(shell.deviceEnabled);
+    EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  }
 }
 
 TEST_F(ViewTest, TransferFailureDuringReadKeepsTheImage) {
@@ -422,7 +443,9 @@ TEST_F(ViewTest, CtrlNRebuildsTheImageAndTitle) {
   view->Dispatcher().Pump();
   shell.image = Pattern(512);
   shell.title = "x";
+  EXPECT_EQ(shell.prepared, 1);
   view->OnCommand(res::ID_FILE_NEW);
+  EXPECT_EQ(shell.prepared, 2);  // the view's part of the initial update again
   EXPECT_EQ(shell.image, Bytes(512, 0xFF));
   EXPECT_EQ(shell.title, "无标题 - Harvel_存储器读写器");
 }

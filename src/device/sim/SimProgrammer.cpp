@@ -215,6 +215,7 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
 
 bool SimProgrammer::StoreBlockLocked(std::uint8_t block, const std::uint8_t* bytes) {
   if (memory_.empty()) return true;  // no chip: the programmer writes into the void
+  if (setup_.writeProtect) return true;  // the chip ignores the write; nobody is told
   const auto capacity = static_cast<std::uint32_t>(memory_.size());
   // Capacities are multiples of 64, so the block stays contiguous after the wrap.
   const std::uint32_t offset = (static_cast<std::uint32_t>(block) * kWriteBlock) % capacity;

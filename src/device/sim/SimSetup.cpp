@@ -103,7 +103,7 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
     }
   }
 
-  bool seenFail = false, seenUnplug = false, seenIdent = false, seenLatency = false;
+  bool seenFail = false, seenUnplug = false, seenIdent = false, seenLatency = false, seenProtect = false;
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::string& option = parts[i];
     const std::size_t eq = option.find('=');
@@ -113,6 +113,18 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
       error = "empty option" + where;
       return false;
     }
+    if (option == "write-protect") {  // a flag: no value
+      if (seenProtect) {
+        error = "option write-protect given twice" + where;
+        return false;
+      }
+      seenProtect = out.writeProtect = true;
+      continue;
+    }
+    if (name == "write-protect") {
+      error = "write-protect takes no value" + where;
+      return false;
+    }
     bool* seen = nullptr;
     if (name == "fail-at") seen = &seenFail;
     else if (name == "unplug-at") seen = &seenUnplug;
@@ -120,7 +132,7 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
     else if (name == "latency-us") seen = &seenLatency;
     if (seen == nullptr) {
       error = "unknown option '" + name + "'" + where +
-              " (expected fail-at, unplug-at, ident or latency-us)";
+              " (expected fail-at, unplug-at, ident, latency-us or write-protect)";
       return false;
     }
     if (eq == std::string::npos) {

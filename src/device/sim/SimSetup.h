@@ -7,6 +7,8 @@
 //   unplug-at=N    from the N-th feature transfer on the programmer is gone
 //   ident=CODE     identification answers CODE (decimal or 0x hex, 0..255)
 //   latency-us=N   every feature transfer takes N microseconds
+//   write-protect  the chip's WP pin is held high: writes are acknowledged
+//                  and change nothing, as on a real board
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +28,7 @@ struct SimSetup {
   std::uint64_t unplugAt = 0;      // 0: never unplugged
   std::optional<std::uint8_t> ident;
   std::uint64_t latencyUs = 0;
+  bool writeProtect = false;
 
   // Bytes of the chip in the socket (0 without one).
   std::uint32_t Capacity() const {

@@ -23,6 +23,7 @@
 namespace tavro::frame::wx {
 namespace {
 using platform::wx::ToWx;
+using platform::wx::ToWxTr;
 
 constexpr platform::Color kPaneBack = platform::Rgb(236, 233, 216);
 
@@ -61,7 +62,7 @@ wxPoint StartPosition() {
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, ToWx(res::DocumentStringField(0)), StartPosition(),
+    : wxFrame(nullptr, wxID_ANY, ToWx(res::ShownDocumentStringField(0)), StartPosition(),
               wxSize(kWidth, kHeight),
               // No sizing border, no minimise or maximise box.
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN) {
@@ -101,19 +102,19 @@ void CMainFrame::CreateMenu() {
         menu->AppendSeparator();
         continue;
       }
-      menu->Append(ToWxId(item.id), ToWx(item.text));
+      menu->Append(ToWxId(item.id), ToWxTr(item.text));
       if (item.grayed) menu->Enable(ToWxId(item.id), false);
     }
     if (!m_fileMenu) m_fileMenu = menu;
-    bar->Append(menu, ToWx(popup.text));
+    bar->Append(menu, ToWxTr(popup.text));
   }
   // A wx menu bar holds popups only: the bar's command item "退出(&X)" is a
   // popup whose opening closes the window (its one item does the same for
   // a toolkit that does not report the opening).
   const res::MenuItemRes exitItem = res::MenuBarCommand();
   m_exitMenu = new wxMenu();
-  m_exitMenu->Append(ToWxId(exitItem.id), ToWx(exitItem.text));
-  bar->Append(m_exitMenu, ToWx(exitItem.text));
+  m_exitMenu->Append(ToWxId(exitItem.id), ToWxTr(exitItem.text));
+  bar->Append(m_exitMenu, ToWxTr(exitItem.text));
   SetMenuBar(bar);
   m_recentItems.push_back(m_fileMenu->FindItem(ToWxId(res::ID_FILE_MRU_FIRST)));
 }
@@ -146,10 +147,15 @@ bool CMainFrame::CreateToolBar128() {
       m_wndToolBar->AddControl(m_wndChipList);
     } else if (item.id == res::ID_AUTOSELECT_SLOT) {
       // 12-pixel "宋体" (9 points at 96 dpi); fontconfig falls back to the
-      // installed CJK face when 宋体 itself is missing.
+      // installed CJK face when 宋体 itself is missing. The thin weight asked
+      // for renders regular in 宋体, which has no thinner face; elsewhere it
+      // would pick an extra-light Latin face (a label that reads as greyed),
+      // so only where 宋体 is the font is it asked for.
       m_fontButton = wxFont(wxFontInfo(9).FaceName(ToWx(res::DIALOG_FONT_FACE)));
+#if defined(__WXMSW__)
       m_fontButton.SetNumericWeight(100);
-      m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWx(res::TEXT_AUTOSELECT),
+#endif
+      m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWxTr(res::TEXT_AUTOSELECT),
                                      wxDefaultPosition, wxSize(res::AUTOSELECT_SLOT_WIDTH - 1, -1),
                                      wxBU_EXACTFIT);
       m_wndAutoSelect->SetFont(m_fontButton);
@@ -159,8 +165,8 @@ bool CMainFrame::CreateToolBar128() {
       const wxBitmap bmp = found.IsOk() ? found : wxBitmap(16, 15);
       // The greyed look of a disabled button, drawn from its image.
       m_wndToolBar->AddTool(ToWxId(item.id), wxString(), bmp, bmp.ConvertToDisabled(),
-                            wxITEM_NORMAL, ToWx(res::ToolTip(item.id)));
-      m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::Prompt(item.id)));
+                            wxITEM_NORMAL, ToWx(res::ShownToolTip(item.id)));
+      m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::ShownPrompt(item.id)));
     }
   }
   if (!m_wndChipList || !m_wndAutoSelect) return false;
@@ -181,7 +187,7 @@ bool CMainFrame::CreatePaneBar() {
   auto texts = [](unsigned id) -> std::optional<std::string> {
     const std::string_view s = res::String(static_cast<int>(id));
     if (s.empty()) return std::nullopt;
-    return std::string(s);
+    return res::Tr(s);
   };
   if (!m_wndStatusBar.CreateBar(&m_statusHost->Services(), texts, kIndicators, 3, SBPS_STRETCH))
     return false;
@@ -241,7 +247,7 @@ void CMainFrame::SetBusyCommands(bool busy) {
   for (int id : view::BusyRefusedCommandIds()) {
     wxMenuItem* item = bar ? bar->FindItem(ToWxId(id)) : nullptr;
     // The grey placeholder of an empty recent list stays grey.
-    const bool placeholder = item && item->GetItemLabelText() == ToWx(res::TEXT_RECENT_PLACEHOLDER);
+    const bool placeholder = item && item->GetItemLabelText() == ToWxTr(res::TEXT_RECENT_PLACEHOLDER);
     if (item && !placeholder) item->Enable(!busy);
     if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(id))) m_wndToolBar->EnableTool(ToWxId(id), !busy);
   }
@@ -278,7 +284,7 @@ void CMainFrame::SetRecentFiles(const std::vector<std::string>& paths) {
   }
   m_recentItems.clear();
   if (paths.empty()) {
-    wxMenuItem* ph = m_fileMenu->Insert(pos, ToWxId(res::ID_FILE_MRU_FIRST), ToWx(res::TEXT_RECENT_PLACEHOLDER));
+    wxMenuItem* ph = m_fileMenu->Insert(pos, ToWxId(res::ID_FILE_MRU_FIRST), ToWxTr(res::TEXT_RECENT_PLACEHOLDER));
     ph->Enable(false);
     m_recentItems.push_back(ph);
     return;

@@ -9,10 +9,12 @@
 
 #include "platform/Desktop.h"
 #include "platform/wx/WxText.h"
+#include "res/Resources.h"
 
 namespace tavro::platform::wx {
 namespace {
 using platform::wx::ToWx;
+using platform::wx::ToWxTr;
 
 std::function<void(const std::string&, const std::string&)> g_observer;
 wxDialog* g_shown = nullptr;
@@ -55,20 +57,20 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   const bool yesNo = (style & 0x0F) == platform::box::YesNo;
   const bool okCancel = (style & 0x0F) == platform::box::OkCancel;
-  auto add = [&](int id, const char* caption) {
-    auto* b = new wxButton(&dlg, id, wxString::FromUTF8(caption));
+  auto add = [&](int id, std::string_view caption) {
+    auto* b = new wxButton(&dlg, id, ToWxTr(caption));
     b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
     buttons->Add(b, 0, wxALL, 4);
     return b;
   };
   wxButton* first = nullptr;
   if (yesNo) {
-    first = add(platform::box::YesChosen, "是(&Y)");
-    add(platform::box::NoChosen, "否(&N)");
+    first = add(platform::box::YesChosen, res::TEXT_BUTTON_YES);
+    add(platform::box::NoChosen, res::TEXT_BUTTON_NO);
     dlg.SetEscapeId(wxID_NONE);  // a Yes/No box has no Cancel: Escape does nothing
   } else {
-    first = add(platform::box::OkChosen, "确定");
-    if (okCancel) add(platform::box::CancelChosen, "取消");
+    first = add(platform::box::OkChosen, res::TEXT_BUTTON_OK);
+    if (okCancel) add(platform::box::CancelChosen, res::TEXT_BUTTON_CANCEL);
     dlg.SetEscapeId(okCancel ? platform::box::CancelChosen : platform::box::OkChosen);
   }
   first->SetDefault();

@@ -8,6 +8,7 @@
 
 #include "platform/Geometry.h"
 #include "platform/Utf8.h"
+#include "res/Translate.h"
 
 namespace tavro::platform::wx {
 
@@ -18,6 +19,9 @@ inline wxString ToWx(std::string_view s) {
   const std::string shown = ShowableUtf8(s);
   return wxString::FromUTF8(shown.data(), shown.size());
 }
+
+// A message id as shown: its translation, or the text itself.
+inline wxString ToWxTr(std::string_view id) { return ToWx(res::Tr(id)); }
 
 inline std::string FromWx(const wxString& s) {
   const wxScopedCharBuffer utf8 = s.utf8_str();

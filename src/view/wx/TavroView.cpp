@@ -32,8 +32,8 @@ platform::Rect TemplateRect(const res::DialogControlRes& c, int bx, int by) {
 
 // The dialog filter with the patterns this system matches by.
 wxString DumpWildcard() {
-  return ToWx(std::string(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
-              "|" + std::string(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
+  return ToWx(res::Tr(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
+              "|" + res::Tr(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
 }
 
 }  // namespace
@@ -76,16 +76,16 @@ void CTavroView::DoDataExchange() {
   m_bound = true;
   LayoutChildren();
   const platform::FontDesc dialogFont{std::string(res::DIALOG_FONT_FACE), -12};
-  const res::DialogControlRes* link = FormControl(res::CtlKind::Link);
   const std::string caption =
-      std::string(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
+      res::Tr(res::TEXT_WELCOME) + m_settings.Setting(res::SETTING_WELCOME_ADDRESS);
   m_wndLink.SetBackgroundColor(FromWxColour(GetBackgroundColour()));
   m_wndLink.Attach(&m_linkHost->Services(), caption, controls::SS_RIGHT | controls::SS_CENTERIMAGE | controls::SS_NOTIFY, dialogFont);
-  (void)link;
   m_wndHexEditor.Attach(m_hexHost->Services());
 }
 
-void CTavroView::OnInitialUpdate() {
+void CTavroView::OnInitialUpdate() { m_controller->OnInitialUpdate(); }
+
+void CTavroView::PrepareInitialUpdate() {
   // 1. Bind the controls: the link (fitted to its caption), the editor.
   DoDataExchange();
   // 2. The frame's layout; the frame is fixed, so the view takes what is left.
@@ -97,21 +97,9 @@ void CTavroView::OnInitialUpdate() {
   m_wndLink.SetLinkColors(platform::Rgb(100, 100, 100), platform::Rgb(100, 100, 100), platform::kNoColor);
   // 4. The font of the embossed word.
   CreateViewFont("Verdana", -14, 700, true, false);
-  // 5 and 6: a fresh image for the chip type, then identification.
-  m_controller->OnInitialUpdate();
 }
 
-bool CTavroView::OnCommand(int command) {
-  if (command == res::ID_FILE_NEW) {
-    // Ctrl+N: the untitled title, then the whole initial update again (the
-    // link's settings applied anew, a fresh image, identification).
-    if (m_controller->IsBusy()) return true;
-    SetTitle(view::MainTitle());
-    OnInitialUpdate();
-    return true;
-  }
-  return m_controller->OnCommand(command);
-}
+bool CTavroView::OnCommand(int command) { return m_controller->OnCommand(command); }
 
 void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
                                 bool underline) {

@@ -53,6 +53,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
   platform::wx::WxControlHost* HexHost() const { return m_hexHost; }
 
   // ---- view::ViewShell -------------------------------------------------------
+  void PrepareInitialUpdate() override;
   void OnOpStatus(int kind, int value) override;
   void Tone(unsigned hz, unsigned ms) override;
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;

@@ -1,0 +1,44 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The user interface's translation catalogues. Each po/<lang>.po is compiled
+# with msgfmt into locale/<lang>/LC_MESSAGES/tavro.mo beside the desktop
+# program (where it finds them when run from the build tree, and on Windows)
+# and installed under share/locale. The target tavro-pot writes the template
+# po/tavro.pot (in the build folder) from the sources with xgettext.
+if(NOT TARGET tavro)
+  return()
+endif()
+find_program(TAVRO_MSGFMT msgfmt REQUIRED)
+find_program(TAVRO_XGETTEXT xgettext)
+file(GLOB TAVRO_PO_FILES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/po/*.po)
+# The program's folder in the build tree (src/, unless the target says otherwise).
+get_target_property(_bindir tavro RUNTIME_OUTPUT_DIRECTORY)
+if(NOT _bindir)
+  get_target_property(_bindir tavro BINARY_DIR)
+endif()
+set(_mos "")
+foreach(po ${TAVRO_PO_FILES})
+  get_filename_component(lang ${po} NAME_WE)
+  set(dir ${_bindir}/locale/${lang}/LC_MESSAGES)
+  add_custom_command(
+    OUTPUT ${dir}/tavro.mo
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${dir}
+    COMMAND ${TAVRO_MSGFMT} --check --check-accelerators=& -o ${dir}/tavro.mo ${po}
+    DEPENDS ${po}
+    COMMENT "Compiling the ${lang} catalogue"
+    VERBATIM)
+  list(APPEND _mos ${dir}/tavro.mo)
+  if(WIN32)
+    install(FILES ${dir}/tavro.mo DESTINATION bin/locale/${lang}/LC_MESSAGES)
+  else()
+    install(FILES ${dir}/tavro.mo DESTINATION share/locale/${lang}/LC_MESSAGES)
+  endif()
+endforeach()
+add_custom_target(tavro_catalogues ALL DEPENDS ${_mos})
+add_dependencies(tavro tavro_catalogues)
+
+if(TAVRO_XGETTEXT)
+  add_custom_target(tavro-pot
+    COMMAND ${CMAKE_COMMAND} -DSRC=${PROJECT_SOURCE_DIR} -DOUT=${PROJECT_BINARY_DIR}/po/tavro.pot
+            -DXGETTEXT=${TAVRO_XGETTEXT} -P ${PROJECT_SOURCE_DIR}/cmake/MakePot.cmake
+    COMMENT "Writing po/tavro.pot")
+endif()

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/Language.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/stdpaths.h>
+#include <wx/translation.h>
+#include <wx/uilocale.h>
+
+#include "platform/wx/WxText.h"
+#include "res/Translate.h"
+
+namespace tavro::app {
+namespace {
+using platform::wx::FromWx;
+using platform::wx::ToWx;
+
+std::vector<std::string> PreferredLanguages() {
+#ifdef _WIN32
+  // The user's display languages as the system orders them ("en-GB", ...).
+  std::vector<std::string> out;
+  for (const wxString& l : wxUILocale::GetPreferredUILanguages()) {
+    std::string s = FromWx(l);
+    for (char& c : s)
+      if (c == '-') c = '_';
+    out.push_back(s);
+  }
+  return out;
+#else
+  return res::PreferredLanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
+#endif
+}
+
+}  // namespace
+
+std::string InstallLanguage(const std::string& setting) {
+  res::SetTranslator({});
+  const wxString domain = ToWx(res::CATALOGUE_DOMAIN);
+  const wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
+  const wxString sep = wxFileName::GetPathSeparator();
+  wxFileTranslationsLoader::AddCatalogLookupPathPrefix(exe.GetPath() + sep + wxS("locale"));
+  wxFileTranslationsLoader::AddCatalogLookupPathPrefix(exe.GetPath() + sep + wxS("..") + sep + wxS("share") +
+                                                       sep + wxS("locale"));
+  auto* translations = new wxTranslations();
+  wxTranslations::Set(translations);  // owns it from here
+
+  std::vector<std::string> available;
+  for (const wxString& l : translations->GetAvailableTranslations(domain)) available.push_back(FromWx(l));
+  const std::vector<std::string> preferred = PreferredLanguages();
+  const std::string lang = res::ChooseLanguage(setting, preferred, available);
+  if (lang.empty()) return {};
+
+  translations->SetLanguage(ToWx(lang));
+  if (!translations->AddCatalog(domain, wxLANGUAGE_CHINESE_SIMPLIFIED)) return {};
+  res::SetTranslator([domain](std::string_view id) {
+    const wxString key = ToWx(id);
+    const wxString& text = wxGetTranslation(key, domain);
+    return text == key ? std::string() : FromWx(text);
+  });
+  return lang;
+}
+
+}  // namespace tavro::app

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The tool's exit statuses and its messages on stderr, shared by the commands.
+// The last message is kept, so a --json run can name it in its object.
+
+#include <string>
+#include <string_view>
+
+#include "ops/Operations.h"
+
+namespace tavro::cli {
+
+enum Exit : int {
+  EXIT_OK = 0,
+  EXIT_TRANSFER = 1,
+  EXIT_USAGE = 2,
+  EXIT_NO_PROGRAMMER = 3,
+  EXIT_CHIP = 4,
+  EXIT_DIFFERENCE = 5,
+};
+
+// "tavro-cli: text".
+void Error(const std::string& text);
+// Error, the hint to --help, and EXIT_USAGE.
+int Usage(const std::string& text);
+// An outcome text of the system's own with its English gloss: "text (gloss)".
+void Say(std::string_view text, const std::string& gloss);
+int SayAbsent(bool hint = true);
+int SayCheck(const ops::CheckResult& r, int wanted);
+
+// The last Say or Error of this run: its own text (empty after Error) and
+// its English words.
+struct LastMessage {
+  std::string text;
+  std::string gloss;
+};
+const LastMessage& Last();
+
+std::string Hex(unsigned v, int digits);  // "0x00FF" for (255, 4)
+std::string ChipName(int type);
+
+}  // namespace tavro::cli
