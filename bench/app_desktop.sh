@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Speed of the desktop program against the simulated programmer: the wall
 # time of a read and a verify of a 24C128 at 1 ms per transfer, over the
 # floor of 1025 transfers x 1 ms (goal: within 1.03 x), the time from start

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full repaint of the hex editor through the recording context: a 24C128
 // image (16384 bytes) with everything selected (the whole page highlighted,
 // one call a byte), caret on a hex digit, in the view's 216 x 208 dialog-unit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A full 24C128 read, verify and write through the operations against the
 // simulated programmer. At latency 0 the time per feature transfer is the
 // tool's own cost (operations, protocol, device layer, status hand-off); at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real drawing context's costs that a full repaint is made of: opaque
 // text runs in the 12-pixel mono font, fills, measuring, and the host's
 // off-screen frame with the caret.

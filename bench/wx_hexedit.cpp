@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One full repaint of the hex editor through the real wx drawing context into
 // a memory bitmap: a 24C128 image (16384 bytes), everything selected (the
 // whole page highlighted, one text call a byte), caret on a hex digit, in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake -DSRC=<src folder> -P cmake/CheckIncludes.cmake
 cmake_minimum_required(VERSION 3.20)
 # Fails when a file under src/ includes a header of a layer that its own

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Embeds the images under src/res/ (src/res/**/*.png) into the program as byte arrays.
 #
 # Included from src/CMakeLists.txt: tavro_embed_resources(<target>) adds a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The layers of src/ and which may use which: the one table that both the
 # build (src/CMakeLists.txt: one static library per layer, linking only what
 # the table allows) and the include check (cmake/CheckIncludes.cmake, run by

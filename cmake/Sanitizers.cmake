@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # TAVRO_SANITIZE=address,undefined or thread: applied to every target so that
 # the library, the fakes and the tests agree. Any report fails the run.
 if(TAVRO_SANITIZE)

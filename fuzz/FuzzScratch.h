@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scratch folder for the fuzz targets that touch files, made once per
 // process and removed at exit, and whole-file reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dump files: whatever a file holds, LoadDump yields exactly capacity bytes,
 // the file's first bytes then 0xFF, with its size and whether it was longer.
 // WriteFileAtomic then LoadDump gives the same bytes back, over a fresh or an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor driven by input-decoded events over the fake window: keys
 // with modifiers, characters, clicks and drags, the wheel, scroll requests,
 // edit commands (direct and from the context menu), clipboard contents,

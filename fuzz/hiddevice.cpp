@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The device layer over a scripted HID backend: the input describes the
 // present interfaces (ids, whether they open, their strings) and the reports
 // they answer. Open finds exactly the first fitting interface and closes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated programmer's firmware against a model of it: the input picks
 // the socket, the identification override, fail-at and unplug-at, sometimes a
 // chip file with any starting contents, then a sequence of raw feature

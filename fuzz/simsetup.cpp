@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated programmer's description, CHIP[:FILE][,OPTION]...: any text
 // either parses into a consistent spec or is refused with a message that
 // names where it came from. A spec that parses parses the same again from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzing: builds the libFuzzer targets (fuzz/*.cpp) with clang under
 # AddressSanitizer + UndefinedBehaviorSanitizer and runs each for a bounded
 # time, seeded from fuzz/corpus/<target>/ and the corpus kept from earlier
@@ -7,6 +8,8 @@
 # <build>/artifacts/. Skips cleanly where clang or its fuzzer runtime is absent.
 #   TAVRO_FUZZ_BUILD    build directory (default build/fuzz)
 #   TAVRO_FUZZ_SECONDS  time per target (default 20); the targets run side by side
+#   TAVRO_TEST_TALLY    file that gets this step's count, one per target:
+#                       "PASSED FAILED fuzz"
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 exec </dev/null
@@ -16,6 +19,16 @@ SECONDS_PER_TARGET=${TAVRO_FUZZ_SECONDS:-20}
 JOBS=$(nproc)
 
 say() { printf -- '--- fuzz: %s\n' "$*"; }
+passed=0 failures=0
+probe=""
+finish() {
+  local rc=$?
+  [ -z "$probe" ] || rm -rf "$probe"
+  [ "$rc" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
+  [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failures fuzz" >>"$TAVRO_TEST_TALLY"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM   # so that the clean-up runs on these too
 
 CC_BIN=$(command -v clang || true)
 CXX_BIN=$(command -v clang++ || true)
@@ -24,7 +37,6 @@ if [ -z "$CC_BIN" ] || [ -z "$CXX_BIN" ]; then
   exit 0
 fi
 probe=$(mktemp -d "${TMPDIR:-/tmp}/tavro-fuzz-probe.XXXXXX")
-trap 'rm -rf "$probe"' EXIT
 printf '%s\n' '#include <cstddef>' '#include <cstdint>' \
   'extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }' \
   >"$probe/probe.cpp"
@@ -70,7 +82,6 @@ for t in "${targets[@]}"; do
   pids+=($!)
 done
 
-failures=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   log="$BUILD/logs/$t.log"
@@ -80,6 +91,7 @@ for i in "${!targets[@]}"; do
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     cov=$(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\/[0-9a-zA-Z]*\).*/cov \1, features \2, corpus \3/p' \
           <<<"$done_line")
+    passed=$((passed + 1))
     say "$t: ok, ${execs:-?} runs, ${rate:-?}/s, ${cov:-no coverage line}"
   else
     failures=$((failures + 1))

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package and checks it the way a user meets it: unpacked
-# into a scratch root, and installed with dpkg where this machine allows it
-# (root, CI), then run as an unprivileged user. Validates the installed desktop
-# entry, metainfo and man pages. Leaves the machine as it found it.
-#   TAVRO_PKG_BUILD   build directory (default build/pkg)
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the two Debian packages (tavro-cli, tavro) the way the README says and
+# checks them the way a user meets them: lintian, their fields and contents,
+# the hardening of the binaries, the programs run from the unpacked packages,
+# and both installed with dpkg where this machine allows it (root, CI), run
+# as an unprivileged user, then purged. Leaves the machine as it found it.
+#   TAVRO_PKG_BUILD    build directory (default build/pkg)
+#   TAVRO_TEST_TALLY   file that gets this step's count: "PASSED FAILED package"
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 export CI="${CI:-true}" DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8
@@ -11,92 +14,178 @@ exec </dev/null
 
 BUILD="${TAVRO_PKG_BUILD:-build/pkg}"
 JOBS=$(nproc); [ "$JOBS" -le 8 ] || JOBS=8
-failures=0
+passed=0 failures=0
 note() { printf 'package: %s\n' "$*"; }
+ok() { passed=$((passed + 1)); note "$*"; }
 fail() { printf 'package: FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
+check() { # check FAILURE-TEXT COMMAND...: one counted check, quiet when it holds
+  local what=$1; shift
+  if "$@"; then passed=$((passed + 1)); else fail "$what"; fi
+}
+
+quiet() { "$@" >/dev/null 2>&1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavro-pkg.XXXXXX")
-installed_by_us=0
+installed_by_us=()
+purge_ours() {
+  [ ${#installed_by_us[@]} -gt 0 ] || return 0
+  dpkg --purge "${installed_by_us[@]}" >/dev/null 2>&1 || echo "package: could not remove ${installed_by_us[*]}" >&2
+  installed_by_us=()
+}
 cleanup() {
-  if [ "$installed_by_us" = 1 ]; then
-    dpkg --purge tavro >/dev/null || echo "package: could not remove the tavro package" >&2
-  fi
+  local rc=$?
+  purge_ours
   rm -rf "$scratch"
+  # A step that stopped early still counts as failed.
+  [ "$rc" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
+  [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failures package" >>"$TAVRO_TEST_TALLY"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM   # so that cleanup runs on these too
 
 # --- build -----------------------------------------------------------------
-# Debian's hardening flags, as a distribution build would use them.
-flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+# The README's package build: a Release build is hardened by default.
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release \
-      -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF -DTAVRO_SANITIZE= \
-      -DCMAKE_C_FLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" \
-      -DCMAKE_CXX_FLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
-      -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" >/dev/null
+      -DTAVRO_BUILD_TESTS=OFF -DTAVRO_BUILD_BENCH=OFF -DTAVRO_SANITIZE= >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
-rm -f "$BUILD"/tavro_*.deb
+rm -f "$BUILD"/tavro*_*.deb
 (cd "$BUILD" && cpack -G DEB >/dev/null)
-debs=("$BUILD"/tavro_*.deb)
-[ -f "${debs[0]}" ] || { echo "package: FAIL: cpack made no tavro_*.deb" >&2; exit 1; }
-deb=${debs[0]}
-note "built $deb"
 
-has_cli=0; has_app=0
-[ -x "$BUILD/src/tavro-cli" ] && has_cli=1
+has_app=0
 [ -x "$BUILD/src/tavro" ] && has_app=1
-if [ "$has_cli" = 0 ]; then note "tavro-cli is not built in this tree yet: packaging the data files only"; fi
-if [ "$has_app" = 0 ]; then note "the desktop program is not built in this tree yet: no desktop files expected"; fi
+[ "$has_app" = 1 ] || note "the desktop program is not built in this tree: tavro-cli only"
+names=(tavro-cli)
+[ "$has_app" = 0 ] || names+=(tavro)
+debs=()
+for name in "${names[@]}"; do
+  deb=$(ls "$BUILD/${name}_"*.deb 2>/dev/null | head -1 || true)
+  if [ -z "$deb" ]; then fail "cpack made no ${name}_*.deb"; exit 1; fi
+  debs+=("$deb")
+  ok "built $deb"
+done
+
+# --- lintian -----------------------------------------------------------------
+if command -v lintian >/dev/null; then
+  lint_rc=0
+  # lintian leaves its ELF caches in TMPDIR: give it the scratch folder.
+  lint=$(TMPDIR="$scratch" lintian --fail-on error,warning "${debs[@]}" 2>&1) || lint_rc=$?
+  lint=$(grep -v '^running with root privileges' <<<"$lint" || true)
+  [ -z "$lint" ] || printf '%s\n' "$lint"
+  if [ "$lint_rc" -eq 0 ] && ! grep -q '^[EW]:' <<<"$lint"; then
+    ok "lintian: no error and no warning on ${names[*]}"
+  else
+    fail "lintian reports errors or warnings (exit $lint_rc)"
+  fi
+else
+  fail "lintian is not installed (scripts/install-deps --test installs it)"
+fi
 
 # --- package metadata --------------------------------------------------------
-field() { dpkg-deb -f "$deb" "$1"; }
-version=$(field Version)
-[ "$(field Package)" = tavro ] || fail "package name is '$(field Package)'"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer field"
-depends=$(field Depends)
-note "Depends: $depends"
-if [ "$has_cli" = 1 ]; then
-  for lib in libc6 libstdc++6 libhidapi-hidraw0; do
-    grep -q "\b$lib\b" <<<"$depends" || fail "Depends lacks $lib"
-  done
+field() { dpkg-deb -f "$1" "$2"; }
+has_dep() { local names; names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$1"); grep -qxF "$2" <<<"$names"; }
+version=$(field "${debs[0]}" Version)
+for i in "${!names[@]}"; do
+  name=${names[$i]} deb=${debs[$i]}
+  check "$deb is package '$(field "$deb" Package)', not $name" test "$(field "$deb" Package)" = "$name"
+  check "$name has version $(field "$deb" Version), not $version" test "$(field "$deb" Version)" = "$version"
+  check "$name has no Maintainer field" test -n "$(field "$deb" Maintainer)"
+  note "$name Depends: $(field "$deb" Depends)"
+  note "$name Recommends: $(field "$deb" Recommends)"
+done
+cli_depends=$(field "${debs[0]}" Depends)
+for lib in libc6 libstdc++6 libhidapi-hidraw0; do
+  check "tavro-cli's Depends lack $lib" has_dep "$cli_depends" "$lib"
+done
+# A headless machine installing tavro-cli must get no GUI library, neither
+# named in its Depends nor pulled in by them.
+gui_libs='^(libwx|libgtk|libgdk|libx11|libxcb|libxext|libwayland|libcairo|libpango|libatk|libgl1|libegl|libepoxy|libnotify|libsm6|libice6)'
+cli_names=$(sed 's/([^)]*)//g; s/[|,]/\n/g' <<<"$cli_depends" | tr -d ' ' | grep .)
+check "tavro-cli's Depends name a GUI library: $cli_depends" \
+  test -z "$(grep -E "$gui_libs" <<<"$cli_names")"
+closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts --no-breaks \
+          --no-replaces --no-enhances $cli_names 2>/dev/null | grep -v '^ ' | tr -d '<>' | sort -u)
+if [ -n "$closure" ]; then
+  pulled=$(grep -E "$gui_libs" <<<"$closure" || true)
+  check "tavro-cli's Depends pull GUI libraries: $(echo $pulled)" test -z "$pulled"
+  note "tavro-cli pulls $(grep -c . <<<"$closure") packages in all, none of them graphical"
 fi
 if [ "$has_app" = 1 ]; then
-  grep -q 'libwx' <<<"$depends" || fail "Depends lacks the wxWidgets libraries"
+  app_depends=$(field "${debs[1]}" Depends)
+  check "tavro does not depend on tavro-cli (= $version): $app_depends" \
+    grep -qF "tavro-cli (= $version)" <<<"$app_depends"
+  check "tavro's Depends lack the wxWidgets libraries" grep -q 'libwxgtk' <<<"$app_depends"
+  app_recommends=$(field "${debs[1]}" Recommends)
+  check "tavro does not recommend a CJK font: $app_recommends" \
+    grep -q 'fonts-wqy-microhei | fonts-noto-cjk' <<<"$app_recommends"
+  check "tavro does not recommend xdg-utils: $app_recommends" has_dep "$app_recommends" xdg-utils
 fi
 ctrl="$scratch/control"
-dpkg-deb -e "$deb" "$ctrl"
+dpkg-deb -e "${debs[0]}" "$ctrl"
 for script in postinst postrm; do
-  [ -x "$ctrl/$script" ] || fail "maintainer script $script missing or not executable"
-  sh -n "$ctrl/$script" || fail "maintainer script $script does not parse"
+  check "tavro-cli's maintainer script $script missing or not executable" test -x "$ctrl/$script"
+  check "tavro-cli's maintainer script $script does not parse" sh -n "$ctrl/$script"
 done
 
 # --- contents ----------------------------------------------------------------
 root="$scratch/root"
 mkdir -p "$root"
-dpkg -x "$deb" "$root"
 chmod 755 "$scratch" "$root"   # the unprivileged run below reads from here
-expect=(usr/lib/udev/rules.d/70-tavro-programmer.rules usr/share/doc/tavro/changelog.gz)
-if [ "$has_cli" = 1 ]; then
-  expect+=(usr/bin/tavro-cli usr/share/man/man1/tavro-cli.1.gz)
-fi
-if [ "$has_app" = 1 ]; then
-  expect+=(usr/bin/tavro usr/share/man/man1/tavro.1.gz
-    usr/share/applications/tavro.desktop
-    usr/share/metainfo/io.github.tavro.tavro.metainfo.xml
-    usr/share/icons/hicolor/48x48/apps/tavro.png
-    usr/share/icons/hicolor/scalable/apps/tavro.svg
-    usr/share/locale/en/LC_MESSAGES/tavro.mo)
-fi
-for f in "${expect[@]}"; do
-  [ -e "$root/$f" ] || fail "package lacks /$f"
+contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | sed 's|^\./||; /\/$/d' | sort; }
+cli_files=$(contents "${debs[0]}")
+cli_expect=(usr/bin/tavro-cli usr/share/man/man1/tavro-cli.1.gz
+  usr/lib/udev/rules.d/70-tavro-programmer.rules
+  usr/share/doc/tavro-cli/changelog.gz usr/share/doc/tavro-cli/copyright)
+[ ! -e packaging/bash-completion/tavro-cli ] || cli_expect+=(usr/share/bash-completion/completions/tavro-cli)
+for f in "${cli_expect[@]}"; do
+  check "tavro-cli lacks /$f" grep -qxF "$f" <<<"$cli_files"
 done
-grep -Eq '^[^#]*ATTRS\{idVendor\}=="6677".*ATTRS\{idProduct\}=="0002".*TAG\+="uaccess"' \
-     "$root/usr/lib/udev/rules.d/70-tavro-programmer.rules" \
-  || fail "udev rule does not tag the programmer with uaccess"
 if [ "$has_app" = 1 ]; then
-  [ "$(identify -format '%w %h' "$root/usr/share/icons/hicolor/48x48/apps/tavro.png")" = "48 48" ] \
-    || fail "48x48 icon has the wrong size"
+  app_files=$(contents "${debs[1]}")
+  for f in usr/bin/tavro usr/share/man/man1/tavro.1.gz \
+           usr/share/applications/tavro.desktop \
+           usr/share/metainfo/io.github.tavro.tavro.metainfo.xml \
+           usr/share/icons/hicolor/48x48/apps/tavro.png \
+           usr/share/icons/hicolor/scalable/apps/tavro.svg \
+           usr/share/doc/tavro/changelog.gz usr/share/doc/tavro/copyright \
+           $(for po in po/*.po; do [ -e "$po" ] && echo "usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/tavro.mo"; done); do
+    check "tavro lacks /$f" grep -qxF "$f" <<<"$app_files"
+  done
+  # Each file belongs to one package; the rule to tavro-cli alone.
+  both=$(comm -12 <(echo "$cli_files") <(echo "$app_files"))
+  check "files in both packages: $(echo $both)" test -z "$both"
 fi
+for deb in "${debs[@]}"; do dpkg -x "$deb" "$root"; done
+check "the udev rule does not tag the programmer with uaccess" grep -Eq \
+  '^[^#]*ATTRS\{idVendor\}=="6677".*ATTRS\{idProduct\}=="0002".*TAG\+="uaccess"' \
+  "$root/usr/lib/udev/rules.d/70-tavro-programmer.rules"
+for name in "${names[@]}"; do
+  check "$name's copyright file is not machine-readable GPL-3+" grep -q '^License: GPL-3+' \
+    "$root/usr/share/doc/$name/copyright"
+done
+if [ "$has_app" = 1 ]; then
+  check "the 48x48 icon has the wrong size" \
+    test "$(identify -format '%w %h' "$root/usr/share/icons/hicolor/48x48/apps/tavro.png")" = "48 48"
+  check "the desktop entry does not pass a file: $(grep '^Exec=' "$root/usr/share/applications/tavro.desktop")" \
+    grep -qx 'Exec=tavro %f' "$root/usr/share/applications/tavro.desktop"
+fi
+
+# --- hardening ---------------------------------------------------------------
+hardened() { # hardened BIN WHAT: PIE, RELRO bound now, stack protector, fortified calls
+  local bin=$1 header dynamic segments symbols
+  header=$(readelf -h "$bin") dynamic=$(readelf -d "$bin") segments=$(readelf -lW "$bin")
+  symbols=$(nm -D "$bin")
+  case "$2" in
+    pie) grep -q 'Type: *DYN' <<<"$header" && grep -q 'FLAGS_1.*PIE' <<<"$dynamic" ;;
+    relro) grep -q GNU_RELRO <<<"$segments" && grep -q 'BIND_NOW' <<<"$dynamic" ;;
+    stack) grep -q ' __stack_chk_fail' <<<"$symbols" ;;
+    fortify) grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" ;;
+  esac
+}
+for name in "${names[@]}"; do
+  for what in pie relro stack fortify; do
+    check "usr/bin/$name is not hardened: $what" hardened "$root/usr/bin/$name" "$what"
+  done
+done
 
 # --- validators --------------------------------------------------------------
 # Installed files when the package has them, the sources otherwise, so the data
@@ -107,7 +196,7 @@ metainfo="$root/usr/share/metainfo/io.github.tavro.tavro.metainfo.xml"
 [ -e "$metainfo" ] || metainfo=packaging/io.github.tavro.tavro.metainfo.xml
 
 if desktop-file-validate "$desktop"; then   # fails on errors only
-  note "desktop-file-validate: accepted $desktop"
+  ok "desktop-file-validate: accepted $desktop"
 else
   fail "desktop-file-validate rejected $desktop"
 fi
@@ -121,19 +210,21 @@ if grep -q '^E:' <<<"$as_out"; then
 elif [ "$as_rc" -ne 0 ] && ! grep -Eq '^[WIP]:' <<<"$as_out"; then
   fail "appstreamcli could not validate $metainfo (exit $as_rc)"
 else
-  note "appstreamcli: accepted $metainfo"
+  ok "appstreamcli: accepted $metainfo"
 fi
+check "the metainfo's project_license is not GPL-3.0-or-later" \
+  grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo"
 release=$(sed -n 's/.*<release version="\([^"]*\)".*/\1/p' packaging/io.github.tavro.tavro.metainfo.xml | head -1)
-[ "$release" = "$version" ] || fail "metainfo's newest release is $release, the package is $version"
+check "metainfo's newest release is $release, the package is $version" test "$release" = "$version"
 changelog=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
-[ "$changelog" = "$version" ] || fail "packaging/debian/changelog's newest entry is $changelog, the package is $version"
+check "packaging/debian/changelog's newest entry is $changelog, the package is $version" test "$changelog" = "$version"
 
 for page in "$root"/usr/share/man/man1/*.1.gz; do
   [ -e "$page" ] || continue
   warn=$(MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 "$page" 2>&1 >/dev/null) \
     || fail "man could not format $page"
-  [ -z "$warn" ] || fail "man page warnings in ${page##*/}: $warn"
-  zcat "$page" | grep -q "^\.TH .*\"tavro $version\"" || fail "${page##*/} does not carry version $version"
+  check "man page warnings in ${page##*/}: $warn" test -z "$warn"
+  check "${page##*/} does not carry version $version" grep -q "^\.TH .*\"tavro $version\"" <(zcat "$page")
 done
 
 # --- the programs from the unpacked package ------------------------------------
@@ -148,14 +239,14 @@ run_cli() { # run_cli BIN [as-user] ARGS...: prints output, returns the exit sta
 check_cli() { # check_cli BIN USER: --version and a simulated identify
   local bin=$1 user=$2 who=${2:-$(id -un)} out
   if out=$(run_cli "$bin" "$user" --version); then
-    grep -qF "$version" <<<"$out" || fail "$bin --version as $who says '$out', not $version"
-    note "$bin --version as $who: $out"
+    if grep -qF "$version" <<<"$out"; then ok "$bin --version as $who: $out"
+    else fail "$bin --version as $who says '$out', not $version"; fi
   else
     fail "$bin --version as $who failed: $out"
   fi
   if out=$(run_cli "$bin" "$user" --simulate=24C02 identify); then
-    grep -q '24C02' <<<"$out" || fail "$bin identify as $who did not name the 24C02: $out"
-    note "$bin --simulate=24C02 identify as $who: $(tr '\n' ' ' <<<"$out")"
+    if grep -q '24C02' <<<"$out"; then ok "$bin --simulate=24C02 identify as $who: $(tr '\n' ' ' <<<"$out")"
+    else fail "$bin identify as $who did not name the 24C02: $out"; fi
   else
     fail "$bin --simulate=24C02 identify as $who failed: $out"
   fi
@@ -172,7 +263,7 @@ check_cli() { # check_cli BIN USER: --version and a simulated identify
      out=$(run_cli "$bin" "$user" "$sim" read "$dir/out.bin") &&
      out=$(run_cli "$bin" "$user" "$sim" --chip 24C04 verify "$dir/in.bin") &&
      cmp -s "$dir/in.bin" "$dir/out.bin" && cmp -s "$dir/in.bin" "$dir/chip.bin"; then
-    note "$bin write, read, verify of a simulated 24C04 as $who: identical"
+    ok "$bin write, read, verify of a simulated 24C04 as $who: identical"
   else
     fail "$bin round trip through a simulated 24C04 as $who: $out"
   fi
@@ -228,22 +319,22 @@ check_app() { # check_app BIN USER
   elif [ "$settled" = 0 ]; then
     fail "${bin##*/} as $who did not show the simulated 24C02 as identified: $state"
   else
-    grep -q '^title=.' <<<"$state" || fail "${bin##*/} as $who: no main window title"
-    [ -n "$(ls -A "$dir/run")" ] || fail "${bin##*/} as $who keeps no single-instance lock in XDG_RUNTIME_DIR"
-    note "${bin##*/} as $who: window up, 24C02 identified, lock in XDG_RUNTIME_DIR"
+    ok "${bin##*/} as $who: window up, 24C02 identified"
+    check "${bin##*/} as $who: no main window title" grep -q '^title=.' <<<"$state"
+    check "${bin##*/} as $who keeps no single-instance lock in XDG_RUNTIME_DIR" test -n "$(ls -A "$dir/run")"
   fi
   request close
   if wait_for 60 gone "$pid"; then
     wait "$pid" || rc=$?
-    [ "$rc" -eq 0 ] || fail "${bin##*/} as $who exited with $rc: $(cat "$dir/out.log")"
+    check "${bin##*/} as $who exited with $rc: $(cat "$dir/out.log")" test "$rc" -eq 0
   else
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     fail "${bin##*/} as $who did not close within 60 s"
   fi
-  [ "$(stat -c %a "$dir/config/tavro" 2>/dev/null)" = 700 ] \
-    || fail "${bin##*/} as $who: profile folder $dir/config/tavro missing or not 0700"
-  [ -z "$(ls -A "$dir/cwd")" ] || fail "${bin##*/} as $who wrote into the current directory: $(ls -A "$dir/cwd")"
+  check "${bin##*/} as $who: profile folder missing or not 0700" \
+    test "$(stat -c %a "$dir/config/tavro" 2>/dev/null)" = 700
+  check "${bin##*/} as $who wrote into the current directory: $(ls -A "$dir/cwd")" test -z "$(ls -A "$dir/cwd")"
 }
 
 unprivileged=""
@@ -251,48 +342,48 @@ if [ "$(id -u)" -eq 0 ] && command -v runuser >/dev/null && id nobody >/dev/null
   unprivileged=nobody
 fi
 
-if [ "$has_cli" = 1 ]; then
-  check_cli "$root/usr/bin/tavro-cli" ""
-  if [ -n "$unprivileged" ]; then check_cli "$root/usr/bin/tavro-cli" "$unprivileged"; fi
-fi
+check_cli "$root/usr/bin/tavro-cli" ""
+if [ -n "$unprivileged" ]; then check_cli "$root/usr/bin/tavro-cli" "$unprivileged"; fi
 if [ "$has_app" = 1 ]; then
   check_app "$root/usr/bin/tavro" ""
   if [ -n "$unprivileged" ]; then check_app "$root/usr/bin/tavro" "$unprivileged"; fi
 fi
-for bin in "$root/usr/bin/tavro" "$root/usr/bin/tavro-cli"; do
-  [ -e "$bin" ] || continue
-  missing=$(ldd "$bin" | grep 'not found' || true)
-  [ -z "$missing" ] || fail "${bin##*/} misses libraries: $missing"
+for name in "${names[@]}"; do
+  missing=$(ldd "$root/usr/bin/$name" | grep 'not found' || true)
+  check "$name misses libraries: $missing" test -z "$missing"
 done
 
 # --- dpkg -i, where this machine allows it ---------------------------------------
+rule=/usr/lib/udev/rules.d/70-tavro-programmer.rules
 if [ "$(id -u)" -ne 0 ]; then
   note "not root: dpkg -i skipped"
-elif dpkg-query -W -f='${Status}' tavro 2>/dev/null | grep -q 'install ok installed'; then
+elif (dpkg-query -W -f='${Status}\n' "${names[@]}" 2>/dev/null || true) | grep -q 'install ok installed'; then
   note "a tavro package is already installed here: dpkg -i skipped, it is left alone"
 else
-  if dpkg -i "$deb" >"$scratch/dpkg.log" 2>&1; then
-    installed_by_us=1
-    note "dpkg -i: installed $(dpkg-query -W -f='${Package} ${Version}' tavro)"
-    [ -e /usr/lib/udev/rules.d/70-tavro-programmer.rules ] || fail "installed package has no udev rule"
-    if [ "$has_cli" = 1 ]; then
-      [ "$(command -v tavro-cli)" = /usr/bin/tavro-cli ] || note "tavro-cli on PATH is $(command -v tavro-cli)"
-      check_cli /usr/bin/tavro-cli ""
-      if [ -n "$unprivileged" ]; then check_cli /usr/bin/tavro-cli "$unprivileged"; fi
-    fi
+  installed_by_us=("${names[@]}")
+  if dpkg -i "${debs[@]}" >"$scratch/dpkg.log" 2>&1; then
+    ok "dpkg -i: installed $(dpkg-query -W -f='${Package} ${Version}  ' "${names[@]}")"
+    check "the installed tavro-cli has no udev rule" test -e "$rule"
+    [ "$(command -v tavro-cli)" = /usr/bin/tavro-cli ] || note "tavro-cli on PATH is $(command -v tavro-cli)"
+    check_cli /usr/bin/tavro-cli ""
+    if [ -n "$unprivileged" ]; then check_cli /usr/bin/tavro-cli "$unprivileged"; fi
     if [ "$has_app" = 1 ] && [ -n "$unprivileged" ]; then check_app /usr/bin/tavro "$unprivileged"; fi
-    dpkg --purge tavro >/dev/null 2>&1 || fail "dpkg --purge tavro failed"
-    installed_by_us=0
-    [ ! -e /usr/lib/udev/rules.d/70-tavro-programmer.rules ] || fail "udev rule left behind after purge"
+    if [ "$has_app" = 1 ]; then
+      # The desktop program goes on its own; the rule stays with tavro-cli.
+      check "dpkg --purge tavro failed" quiet dpkg --purge tavro
+      check "purging tavro took the udev rule" test -e "$rule"
+    fi
+    check "dpkg --purge ${names[*]} failed" quiet dpkg --purge "${names[@]}"
+    installed_by_us=()
+    check "the udev rule is left behind after the purge" test ! -e "$rule"
   else
     cat "$scratch/dpkg.log" >&2
-    fail "dpkg -i $deb failed"
-    if dpkg-query -W tavro >/dev/null 2>&1; then installed_by_us=1; fi
+    fail "dpkg -i ${debs[*]} failed"
   fi
 fi
 
 if [ "$failures" -ne 0 ]; then
-  echo "package: $failures check(s) failed" >&2
+  echo "package: $failures check(s) failed, $passed passed" >&2
   exit 1
 fi
-note "all package checks passed"
+note "all $passed package checks passed"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Windows: cross-builds the core, tavro-cli.exe and the headless tests with
 # mingw-w64, runs the tests under Wine in a throw-away prefix, then drives
 # tavro-cli.exe end to end against the simulated programmer and, without it,
@@ -7,6 +8,9 @@
 # Every Wine start goes through scripts/wine-run (ctest's too, by the
 # toolchain's emulator setting), which runs a program again only when Wine
 # failed to start it; each such retry is listed at the end.
+# Leaves nothing behind: its temporary files, the prefix, its wineserver and
+# the server's folder go when it ends, however it ends.
+#   TAVRO_TEST_TALLY  file that gets this step's count: "PASSED FAILED windows"
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
@@ -15,7 +19,23 @@ JOBS=$(nproc)
 started=$(date +%s)
 
 say() { printf -- '--- windows: %s\n' "$*"; }
-fail() { printf -- '--- windows: FAILED: %s\n' "$*" >&2; exit 1; }
+# Every check counted; the first failure ends the step.
+passed=0 failed=0
+pass() { passed=$((passed + 1)); }
+fail() { printf -- '--- windows: FAILED: %s\n' "$*" >&2; failed=$((failed + 1)); exit 1; }
+tally() {
+  local rc=$1
+  [ "$rc" -eq 0 ] || [ "$failed" -gt 0 ] || failed=1
+  [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failed windows" >>"$TAVRO_TEST_TALLY"
+}
+# A temporary folder of this step's own, for everything including Wine's:
+# Debian's wineserver keeps its socket and lock in a folder it makes under
+# TMPDIR (wine-XXXXXX/server-...), which outlives the server.
+STEP_TMP=$(mktemp -d "${TMPDIR:-/tmp}/tavro-windows.XXXXXX")
+export TMPDIR=$STEP_TMP
+WORK="" WINEPREFIX=""
+trap 'rc=$?; rm -rf "$STEP_TMP"; tally "$rc"' EXIT
+trap 'exit 130' INT TERM   # so that the clean-up runs on these too
 
 for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot; do
   command -v "$tool" >/dev/null || fail "$tool missing (scripts/install-deps installs it)"
@@ -48,6 +68,7 @@ check_wine_run() {  # MODE WANT_RC WANT_RUNS WANT_STDOUT
   got=$(TAVRO_WINE_RETRY_LOG= "$ROOT/scripts/wine-run" "$selftest/fake" "$1" "$selftest/n" 2>/dev/null) || rc=$?
   [ "$rc" = "$2" ] && [ "$(cat "$selftest/n")" = "$3" ] && [ "$got" = "$4" ] ||
     fail "wine-run $1: exit $rc after $(cat "$selftest/n") run(s), printed '$got'"
+  pass
 }
 check_wine_run silent-once 0 2 "ran 2"
 check_wine_run lost-server 0 2 "ran 2"
@@ -71,6 +92,7 @@ for dll in $deps; do
     *) fail "tavro-cli.exe needs $dll" ;;
   esac
 done
+pass
 say "tavro-cli.exe imports only: $(echo $deps)"
 built=$(date +%s)
 
@@ -81,7 +103,6 @@ unset DISPLAY WAYLAND_DISPLAY TAVRO_SIMULATE
 WORK=$(mktemp -d "$ROOT/$BUILD/e2e.XXXXXX")
 export TAVRO_WINE_RETRY_LOG="$WORK/wine-retries.log"
 : >"$TAVRO_WINE_RETRY_LOG"
-WINEPREFIX=""
 drop_prefix() {
   [ -n "$WINEPREFIX" ] || return 0
   wineserver -k >/dev/null 2>&1 || true
@@ -89,8 +110,10 @@ drop_prefix() {
   rm -rf "$WINEPREFIX"
 }
 cleanup() {
+  local rc=$?
   drop_prefix
-  rm -rf "$WORK"
+  rm -rf "$WORK" "$STEP_TMP"   # the server's folder too, now that it has ended
+  tally "$rc"
 }
 trap cleanup EXIT
 
@@ -102,7 +125,7 @@ prefix_state() {
   local env pid
   for env in /proc/[0-9]*/environ; do
     pid=${env#/proc/}; pid=${pid%/environ}
-    tr '\0' '\n' <"$env" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    tr '\0' '\n' 2>/dev/null <"$env" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     printf '%s %s\n' "$pid" "$(cut -d' ' -f14,15 "/proc/$pid/stat" 2>/dev/null)"
   done
 }
@@ -150,11 +173,19 @@ for boot in 1 2 3; do
   echo "$line" >>"$TAVRO_WINE_RETRY_LOG"
   drop_prefix
 done
+pass   # the HID devices' test, run once during the boot
 booted=$(date +%s)
 
 say "tests under Wine"
+ctest_rc=0
 ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 \
-      -E '^WinHidFind[.]WinesOwnDevices' </dev/null
+      -E '^WinHidFind[.]WinesOwnDevices' </dev/null 2>&1 | tee "$WORK/ctest.log" || ctest_rc=$?
+read -r ctest_failed ctest_total < <(sed -n \
+  's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' "$WORK/ctest.log" | tail -1) || true
+ctest_skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)$' "$WORK/ctest.log" || true)
+passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0} - ctest_skipped))
+failed=$((failed + ${ctest_failed:-0}))
+[ "$ctest_rc" -eq 0 ] || fail "tests under Wine"
 tested=$(date +%s)
 
 # --- tavro-cli.exe end to end ------------------------------------------------
@@ -168,8 +199,9 @@ expect() {
     cat last.out >&2
     fail "tavro-cli.exe $* exited $rc, expected $want"
   fi
+  pass
 }
-same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; }
+same() { cmp -s "$1" "$2" || fail "$1 and $2 differ"; pass; }
 
 say "tavro-cli.exe against the simulated programmer"
 expect 0 --version
@@ -187,7 +219,7 @@ same out.bin chip.orig
 # A read that fails half-way leaves the old file whole and no stray file.
 expect 1 --simulate=24C16:chip.bin,fail-at=40 read out.bin
 same out.bin chip.orig
-[ "$(ls -A | grep -c '^out\.bin')" = 1 ] || fail "a failed read left files behind: $(ls -A)"
+[ "$(ls -A | grep -c '^out\.bin')" = 1 ] || fail "a failed read left files behind: $(ls -A)"; pass
 # An absolute Windows path (drive letter, backslashes) works too.
 winout="$("$ROOT/scripts/wine-run" winepath -w "$WORK" 2>/dev/null)\\abs.bin"
 expect 0 --simulate=24C16:chip.bin read "$winout"
@@ -217,11 +249,11 @@ same out.bin chip.orig
 
 say "tavro-cli.exe through the Windows HID backend (Wine's own devices)"
 expect 3 identify
-grep -q 'no programmer found' last.out || fail "identify: $(cat last.out)"
+grep -q 'no programmer found' last.out || fail "identify: $(cat last.out)"; pass
 expect 3 list
-grep -q 'no programmer found' last.out || fail "list: $(cat last.out)"
+grep -q 'no programmer found' last.out || fail "list: $(cat last.out)"; pass
 expect 3 read none.bin
-[ ! -e none.bin ] || fail "read without a programmer created a file"
+[ ! -e none.bin ] || fail "read without a programmer created a file"; pass
 
 cd "$ROOT"
 finished=$(date +%s)
@@ -231,5 +263,5 @@ if [ -s "$TAVRO_WINE_RETRY_LOG" ]; then
 else
   say "no Wine start needed a retry"
 fi
-say "passed in $((finished - started)) s: build $((built - started)) s, Wine start" \
+say "$passed checks passed in $((finished - started)) s: build $((built - started)) s, Wine start" \
     "$((booted - built)) s, tests $((tested - booted)) s, tavro-cli.exe $((finished - tested)) s"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CAboutDialog: template 100 — the icon, the product line, the version, the
 // maker's two addresses as links (their default settings: each opens the

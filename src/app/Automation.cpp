@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Automation.h"
 
 #include <cstdio>
@@ -56,8 +57,10 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
 }
 
 Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
-  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption) {
+  platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption, unsigned style,
+                                      const std::string& owner) {
     m_boxes.push_back(caption + "|" + text);
+    m_boxDetails.push_back(std::to_string(style) + "|" + owner);
   });
   Start(20);
 }
@@ -139,6 +142,8 @@ void Automation::WriteState() {
   s << "windows=" << (m_frame && m_view) << "\n";
   s << "boxes=" << m_boxes.size() << "\n";
   for (std::size_t i = 0; i < m_boxes.size(); ++i) s << "box" << i << "=" << m_boxes[i] << "\n";
+  // Style and owner's title of each box.
+  for (std::size_t i = 0; i < m_boxDetails.size(); ++i) s << "boxinfo" << i << "=" << m_boxDetails[i] << "\n";
   const wxSize screen = wxGetDisplaySize();
   s << "screen=" << screen.GetWidth() << "," << screen.GetHeight() << "\n";
   if (m_frame && m_view) {
@@ -199,11 +204,26 @@ void Automation::WriteState() {
     s << "hexeditor=" << Rect(InFrame(m_view->HexHost(), m_frame)) << "\n";
     s << "view=" << Rect(InFrame(m_view, m_frame)) << "\n";
     s << "statusbar=" << Rect(InFrame(m_frame->StatusBarWindow(), m_frame)) << "\n";
+    // Screen rectangles, for tests that use the pointer.
+    s << "screen.chiplist=" << Rect(m_frame->ChipList()->GetScreenRect()) << "\n";
+    s << "screen.autoselect=" << Rect(m_frame->AutoSelectButton()->GetScreenRect()) << "\n";
+    s << "screen.hexeditor=" << Rect(m_view->HexHost()->GetScreenRect()) << "\n";
+    s << "topOffset=" << m_view->HexEditor().GetTopOffset() << "\n";
+    s << "caretOffset=" << m_view->HexEditor().GetCaretOffset() << "\n";
+    s << "rowsPerPage=" << m_view->HexEditor().GetRowsPerPage() << "\n";
+    s << "vscrollPos=" << m_view->HexHost()->GetScrollPos(wxVERTICAL) << "\n";
+    static const char* const kSlots[] = {"editor", "chiplist", "autoselect", "link", "none"};
+    s << "focus=" << kSlots[static_cast<int>(m_frame->FocusedSlot())] << "\n";
   }
   bool modal = false;
   for (wxWindow* w : wxTopLevelWindows) {
     auto* d = dynamic_cast<wxDialog*>(w);
-    if (d && d->IsModal()) modal = true;
+    if (d && d->IsModal()) {
+      modal = true;
+      // The About box's first link, for tests that click it.
+      if (wxWindow* link = d->FindWindow(res::IDC_HOME_LINK))
+        s << "screen.aboutlink=" << Rect(link->GetScreenRect()) << "\n";
+    }
   }
   s << "modal=" << modal << "\n";
   const fs::path out = fs::path(m_folder) / "state";

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control channel for the integration tests, off unless TAVRO_AUTOMATION
 // names a folder. The program polls <folder>/in (written whole, then renamed
@@ -54,6 +55,7 @@ class Automation : public wxTimer {
   CTavroView* m_view = nullptr;
   std::function<void()> m_about;
   std::vector<std::string> m_boxes;  // "caption|text" of every box shown
+  std::vector<std::string> m_boxDetails;  // "style|owner title" of every box shown
   bool m_stopped = false;
   int m_sequence = 0;
 };

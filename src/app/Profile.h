@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-user profile, keyed "TAVRO" / "tavro": an XDG config file
 // ($XDG_CONFIG_HOME/tavro/tavro.ini, default ~/.config/tavro/), made with

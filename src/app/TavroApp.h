@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CTavroApp: start-up and the single-instance rule, the profile, the main
 // frame and view, the About command.

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliHost.h"
 
 #include <algorithm>
 #include <utility>
 
+#include "cli/Terminal.h"
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 
@@ -64,16 +66,42 @@ void CliHost::Handle(int kind, int value) {
   }
 }
 
+// Columns a UTF-8 text takes on a terminal: the CJK labels two each.
+int DisplayWidth(const std::string& s) {
+  int w = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    w += c >= 0xE0 ? 2 : 1;
+  }
+  return w;
+}
+
+std::string ProgressLine(const char* label, int done, int total, int columns) {
+  const int percent = total > 0 ? done * 100 / total : 0;
+  char tail[48];
+  std::snprintf(tail, sizeof tail, "] %3d%% %d/%d", percent, done, total);
+  const std::string head = std::string(label) + " [";
+  // One column spare: a line that fills the last column wraps on some terminals.
+  int width = std::min(30, columns - 1 - DisplayWidth(head) - DisplayWidth(tail));
+  if (width < 4) {
+    std::string bare = std::string(label) + (tail + 1);
+    if (DisplayWidth(bare) > columns - 1) bare = std::string(tail + 2);
+    return bare;
+  }
+  const int filled = total > 0 ? done * width / total : 0;
+  std::string bar(static_cast<std::size_t>(filled), '#');
+  bar.append(static_cast<std::size_t>(width - filled), '.');
+  return head + bar + tail;
+}
+
 void CliHost::DrawBar() {
   if (!m_progressBar || !m_label || m_total <= 0) return;
   const int percent = m_done * 100 / m_total;
   if (percent == m_drawn) return;
   m_drawn = percent;
-  constexpr int kWidth = 30;
-  const int filled = m_done * kWidth / m_total;
-  std::string bar(static_cast<std::size_t>(filled), '#');
-  bar.append(static_cast<std::size_t>(kWidth - filled), '.');
-  std::fprintf(stderr, "\r%s [%s] %3d%% %d/%d", m_label, bar.c_str(), percent, m_done, m_total);
+  // The line only grows as the count does: nothing of the last one is left.
+  std::fprintf(stderr, "\r%s", ProgressLine(m_label, m_done, m_total, TerminalColumns(stderr)).c_str());
   std::fflush(stderr);
 }
 

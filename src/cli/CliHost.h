@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command-line front end of the operations: notifications become a
 // progress bar on stderr (only on a terminal) and the outcome texts.
@@ -16,6 +17,9 @@
 #include "ops/StatusDispatcher.h"
 
 namespace tavro::cli {
+
+// One progress line that fits columns terminal columns.
+std::string ProgressLine(const char* label, int done, int total, int columns);
 
 class CliHost : public ops::OpsHost {
  public:
@@ -36,6 +40,9 @@ class CliHost : public ops::OpsHost {
   // Main thread only.
   std::vector<std::uint8_t>& Image() { return m_image; }
   int LastState() const { return m_lastState; }
+  // Blocks the running (or stopped) operation has completed; read once its
+  // worker has been joined.
+  int StepsDone() const { return m_done; }
 
  private:
   void Handle(int kind, int value);

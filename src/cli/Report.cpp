@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Report.h"
 
+#include "device/AccessCheck.h"
+
 #include <cstdio>
 
 #include "device/ChipTable.h"
@@ -36,6 +38,10 @@ void Say(std::string_view text, const std::string& gloss) {
 int SayAbsent(bool hint) {
   Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
                       (hint ? "; 'tavro-cli list' says why" : ""));
+  // A programmer that is there but cannot be opened is named at once.
+  if (hint)
+    for (const device::UnopenableProgrammer& p : device::FindUnopenableProgrammers())
+      Error(device::AccessProblemLine(p));
   return EXIT_NO_PROGRAMMER;
 }
 

@@ -1,27 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/RunOp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 
+#include "cli/Interrupt.h"
 #include "cli/Report.h"
+#include "device/ChipTable.h"
 #include "ops/WorkerRunner.h"
 
 namespace tavro::cli {
 namespace {
 
-// Pumps the status channel on this thread until done is set.
-void PumpUntil(CliHost& host, const std::atomic<bool>& done) {
-  while (!done.load(std::memory_order_acquire))
-    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(50));
+// Pumps the status channel on this thread until done is set. A stop signal
+// stops the worker at its next block; it ends by itself then, so every
+// block it finished is counted.
+void PumpUntil(CliHost& host, ops::WorkerRunner& runner, const std::atomic<bool>& done) {
+  while (!done.load(std::memory_order_acquire)) {
+    if (StopSignal() != 0) runner.RequestStop();
+    host.Dispatcher().WaitAndPump(std::chrono::milliseconds(20));
+  }
   host.Dispatcher().Pump();
+}
+
+// "stopped after 6016 of 16384 bytes written; the chip is partly written"
+std::string StoppedText(const CliHost& host, ops::OpKind kind, const std::string& fileName) {
+  using ops::OpKind;
+  const bool blocks64 = kind == OpKind::Write || kind == OpKind::Erase;
+  const unsigned done =
+      unsigned(host.StepsDone()) * (blocks64 ? device::WRITE_BLOCK_BYTES : device::READ_BLOCK_BYTES);
+  const unsigned total = unsigned(ops::g_chipCapacity);
+  std::string what =
+      "stopped after " + std::to_string(std::min(done, total)) + " of " + std::to_string(total) + " bytes ";
+  switch (kind) {
+    case OpKind::Write: what += done == 0 ? "written; the chip is unchanged" : "written; the chip is partly written"; break;
+    case OpKind::Erase: what += done == 0 ? "erased; the chip is unchanged" : "erased; the chip is partly erased"; break;
+    case OpKind::Read:
+      what += "read" + (fileName.empty() ? std::string() : "; " + fileName + " was not written");
+      break;
+    case OpKind::Verify: what += "compared; no difference in them"; break;
+  }
+  return what;
 }
 
 }  // namespace
 
 std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops::WorkerReport& report,
-                                bool readsIntoFile) {
+                                bool readsIntoFile, const std::string& fileName) {
   using namespace ops;
   WorkerRunner runner;
   std::atomic<bool> ended{false};
@@ -40,7 +67,7 @@ std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops
       Error("cannot start the operation's thread");
       return EXIT_TRANSFER;
   }
-  PumpUntil(host, ended);
+  PumpUntil(host, runner, ended);
   runner.RequestStopAndJoin();
 
   switch (report.outcome) {
@@ -48,9 +75,16 @@ std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops
     case WorkerOutcome::Difference: return std::nullopt;
     case WorkerOutcome::Absent: return SayAbsent();
     case WorkerOutcome::TransferFailed:
-      Say("失败", "a transfer to the programmer failed" + std::string(readsIntoFile ? "; FILE was not written" : ""));
+      Say("失败", "a transfer to the programmer failed" +
+                      std::string(readsIntoFile ? "; " + (fileName.empty() ? std::string("FILE") : fileName) +
+                                                      " was not written"
+                                                : ""));
       return EXIT_TRANSFER;
     case WorkerOutcome::Stopped:
+      if (StopSignal() != 0) {
+        Error(StoppedText(host, kind, readsIntoFile ? fileName : std::string()));
+        return StopExitStatus(StopSignal());
+      }
       Error("the operation was stopped");
       return EXIT_TRANSFER;
   }

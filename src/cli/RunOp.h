@@ -12,9 +12,10 @@ namespace tavro::cli {
 // Starts the worker for kind (with its check), pumps the status channel
 // until it has ended and fills report. When it ran to success or found a
 // difference: nullopt, the caller words the result. Otherwise the failure
-// is said and its exit status returned; readsIntoFile adds that FILE was not
-// written.
+// is said and its exit status returned; readsIntoFile adds that fileName was
+// not written. A stop signal (cli/Interrupt.h) stops the worker at its next
+// block; the tool then says how far it got and returns 128 + the signal.
 std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops::WorkerReport& report,
-                                bool readsIntoFile = false);
+                                bool readsIntoFile = false, const std::string& fileName = {});
 
 }  // namespace tavro::cli

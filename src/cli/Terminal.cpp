@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Terminal.h"
 
 #ifdef _WIN32
@@ -7,8 +8,11 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
+
+#include <cstdlib>
 
 namespace tavro::cli {
 
@@ -23,6 +27,23 @@ bool IsTerminal(std::FILE* stream) {
 #else
   return ::isatty(::fileno(stream)) != 0;
 #endif
+}
+
+int TerminalColumns(std::FILE* stream) {
+#ifdef _WIN32
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  const intptr_t os = _get_osfhandle(_fileno(stream));
+  if (os != -1 && ::GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(os), &info))
+    return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+  winsize ws{};
+  if (::ioctl(::fileno(stream), TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) return ws.ws_col;
+#endif
+  if (const char* env = std::getenv("COLUMNS")) {
+    const int n = std::atoi(env);
+    if (n > 0) return n;
+  }
+  return 80;
 }
 
 void PrepareConsole() {

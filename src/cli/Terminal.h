@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few console services the command-line tool needs, portable.
 #include <cstdio>
@@ -9,6 +10,9 @@ namespace tavro::cli {
 
 // True when the stream is an interactive terminal.
 bool IsTerminal(std::FILE* stream);
+
+// The terminal's width in columns (COLUMNS when it cannot be asked, else 80).
+int TerminalColumns(std::FILE* stream);
 
 // Lets a Windows console show the UTF-8 texts; nothing elsewhere.
 void PrepareConsole();

@@ -1,6 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavro-cli: the operations of the desktop program for scripts and for
 // checking a programmer, over the same library.
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +18,14 @@
 #include "cli/CliHost.h"
 #include "cli/Commands.h"
 #include "cli/DataOptions.h"
+#include "cli/Interrupt.h"
 #include "cli/Json.h"
 #include "cli/Report.h"
 #include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "device/AccessCheck.h"
+#include "device/DeviceChoice.h"
+#include "device/TransferLog.h"
 #include "device/HidDevice.h"
 #include "ops/ChipSelection.h"
 #include "dumpfile/DumpFile.h"
@@ -40,8 +47,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUsage =
-    "Usage: tavro-cli [--simulate=SIM] [--chip NAME|auto] [--yes] COMMAND\n"
-    "       tavro-cli [--simulate=SIM] list\n"
+    "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes]\n"
+    "                 [-v] COMMAND\n"
+    "       tavro-cli [--simulate=SIM] [-v] list\n"
     "       tavro-cli --help | --version\n"
     "\n"
     "Reads, compares, writes and erases 24Cxx EEPROMs through the USB HID\n"
@@ -54,9 +62,11 @@ constexpr const char* kUsage =
     "                shorter file) to the chip\n"
     "  verify FILE   compare the whole chip with FILE\n"
     "  erase         set every byte of the chip to 0xFF\n"
-    "  list          list the programmers present and whether they can be opened\n"
+    "  list          list the programmers present, numbered, and whether they\n"
+    "                can be opened\n"
     "  blank         check that every byte of the chip is 0xFF\n"
     "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
+    "  FILE '-' is standard output for read, standard input for write and verify\n"
     "\n"
     "Options:\n"
     "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
@@ -66,7 +76,10 @@ constexpr const char* kUsage =
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
     "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE,\n"
     "                latency-us=N or write-protect\n"
+    "  --device PATH use the programmer at PATH (as 'list' shows it) or number N\n"
+    "                in 'list'; default: the first one found\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
+    "  --verbose, -v print every feature transfer to stderr\n"
     "  --verify, -V  write: read the chip back afterwards and compare\n"
     "  --all         verify: list every differing range, not just the first\n"
     "  --limit N     verify: list at most N ranges (implies --all; 0: all; the\n"
@@ -82,12 +95,16 @@ constexpr const char* kUsage =
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
     "different from --chip, 5 verify found a difference or blank a byte that\n"
-    "is not 0xFF.\n";
+    "is not 0xFF, 130 stopped by Ctrl+C (SIGINT), 143 by SIGTERM, 129 by SIGHUP.\n";
 
 struct Args {
   std::string simulate;
   bool simulateGiven = false;
   std::string chip = "auto";
+  bool chipGiven = false;
+  std::string device;
+  bool deviceGiven = false;
+  bool verbose = false;
   bool yes = false;
   std::string command;
   std::string file;
@@ -132,12 +149,22 @@ int Parse(int argc, char** argv, Args& a) {
     }
     if (arg == "--yes" || arg == "-y") {
       a.yes = true;
+    } else if (arg == "--verbose" || arg == "-v") {
+      a.verbose = true;
     } else if ((got = value("--simulate", a.simulate)) != 0) {
       if (got == 2) return Usage("--simulate needs a value");
       if (a.simulate.empty()) return Usage("--simulate needs a value");
+      // Which of two would count is anyone's guess: refused, like a repeat inside SIM.
+      if (a.simulateGiven) return Usage("--simulate given twice");
       a.simulateGiven = true;
     } else if ((got = value("--chip", a.chip)) != 0) {
       if (got == 2) return Usage("--chip needs a value");
+      if (a.chipGiven) return Usage("--chip given twice");
+      a.chipGiven = true;
+    } else if ((got = value("--device", a.device)) != 0) {
+      if (got == 2 || a.device.empty()) return Usage("--device needs a value");
+      if (a.deviceGiven) return Usage("--device given twice");
+      a.deviceGiven = true;
     } else if (std::string err; (got = ParseDataOption(i, argc, argv, a.data, err)) != 0) {
       if (got == 2) return Usage(err);
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -160,6 +187,9 @@ int Parse(int argc, char** argv, Args& a) {
   }
   if (words.size() > (needsFile ? 2u : 1u))
     return Usage("unexpected argument '" + words[needsFile ? 2 : 1] + "'");
+  if (a.chip.size() == 4 && (a.chip[0] | 0x20) == 'a' && (a.chip[1] | 0x20) == 'u' &&
+      (a.chip[2] | 0x20) == 't' && (a.chip[3] | 0x20) == 'o')
+    a.chip = "auto";
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
   if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
@@ -174,7 +204,43 @@ bool Confirm(const std::string& question) {
   return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";
 }
 
-int RunList() {
+// What `list` looked at when it found no programmer: every HID interface and
+// why it is not one, and the system's hidraw nodes.
+void ExplainNoProgrammer(bool simulated) {
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  device::CurrentHidPlatform().Enumerate(infos);
+  std::fprintf(stderr, "looked at %zu HID interface%s%s\n", infos.size(), infos.size() == 1 ? "" : "s",
+               infos.empty() ? "" : ":");
+  for (const auto& info : infos) {
+    if (info.idsKnown)
+      std::fprintf(stderr, "  %s: vendor %s, product %s (another device)\n", info.path.c_str(),
+                   Hex(info.vendorId, 4).c_str(), Hex(info.productId, 4).c_str());
+    else
+      std::fprintf(stderr, "  %s: ids not listed; it did not open as the programmer\n", info.path.c_str());
+  }
+  if (simulated) {
+    std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
+    return;
+  }
+#if defined(__linux__)
+  std::vector<std::string> nodes;
+  std::error_code ec;
+  for (fs::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("hidraw", 0) == 0) nodes.push_back(it->path().string());
+  }
+  std::sort(nodes.begin(), nodes.end());
+  if (nodes.empty()) {
+    std::fprintf(stderr, "hidraw nodes: none in /dev (no HID device is plugged in, or the kernel has no hidraw)\n");
+  } else {
+    std::string all;
+    for (const std::string& n : nodes) all += (all.empty() ? "" : ", ") + n;
+    std::fprintf(stderr, "hidraw nodes: %s\n", all.c_str());
+  }
+#endif
+}
+
+int RunList(bool simulated) {
   std::vector<device::ProgrammerListing> programmers;
   if (!device::ListProgrammers(programmers)) {
     Error("cannot list the HID interfaces");
@@ -182,19 +248,21 @@ int RunList() {
   }
   int opened = 0;
   bool refused = false;
+  int number = 0;  // what --device N counts
   for (const device::ProgrammerListing& p : programmers) {
+    ++number;
     if (!p.opened) {
       refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
-      std::printf("%s\n  opened: no (%s)\n", p.path.c_str(), device::DescribeOpenFailure(p.why));
+      std::printf("%d: %s\n  opened: no (%s)\n", number, p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
     ++opened;
-    std::printf("%s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
-                p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
+    std::printf("%d: %s\n  vendor %s, product %s\n  manufacturer: %s\n  product: %s\n  opened: yes\n",
+                number, p.path.c_str(), Hex(p.vendorId, 4).c_str(), Hex(p.productId, 4).c_str(),
                 p.manufacturer.value_or("(none)").c_str(), p.product.value_or("(none)").c_str());
   }
   if (refused) {
-    std::printf(
+    std::fprintf(stderr,
         "\nhint: the programmer's hidraw node is not accessible to this user. The tavro package\n"
         "installs the udev rule /usr/lib/udev/rules.d/70-tavro-programmer.rules; built from\n"
         "source, install it as /etc/udev/rules.d/70-tavro-programmer.rules with the line\n"
@@ -203,7 +271,11 @@ int RunList() {
         "then run 'sudo udevadm control --reload && sudo udevadm trigger' and plug the\n"
         "programmer in again (see the README, \"Linux device permissions\").\n");
   }
-  if (programmers.empty()) return SayAbsent(false);
+  if (programmers.empty()) {
+    SayAbsent(false);
+    ExplainNoProgrammer(simulated);
+    return EXIT_NO_PROGRAMMER;
+  }
   return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
@@ -211,7 +283,36 @@ int RunCommand(const Args& a) {
   std::string error;
   if (!device::SelectHidBackend(a.simulateGiven ? a.simulate : std::string(), error))
     return Usage(error);
-  if (a.command == "list") return a.data.json ? RunListJson() : RunList();
+  if (a.verbose) device::LogTransfersTo(stderr);
+  if (a.command == "list")
+    return a.data.json ? RunListJson() : RunList(a.simulateGiven || std::getenv("TAVRO_SIMULATE") != nullptr);
+  if (a.deviceGiven) {
+    std::string path = a.device;
+    // A number counts the programmers as `list` does, unless a path is called so.
+    if (path.find_first_not_of("0123456789") == std::string::npos && !fs::exists(PathFromUtf8(path))) {
+      const std::vector<std::string> paths = device::ProgrammerPaths();
+      const unsigned long n = std::stoul(path.substr(0, 9));
+      if (n < 1 || n > paths.size()) {
+        Say("通信失败", "no programmer " + a.device + " in 'tavro-cli list' (it shows " +
+                          std::to_string(paths.size()) + ")");
+        return EXIT_NO_PROGRAMMER;
+      }
+      path = paths[n - 1];
+    }
+    device::ChooseDevicePath(path);
+  }
+
+  // Held from the first exchange to the last, so no other process's
+  // transfers come between this one's check and its operation.
+  device::ProgrammerHold hold;
+  if (hold.Acquire() == device::DeviceResult::Busy) {
+    Say("失败", "busy: another program is using the programmer" +
+                    (hold.BusyPath().empty() ? std::string() : " at " + hold.BusyPath()) +
+                    "; try again when it has finished");
+    return EXIT_TRANSFER;
+  }
+  const bool piped = a.file == "-";
+  const std::string fileName = piped ? std::string("standard output") : a.file;
 
   CliHost host(IsTerminal(stderr));
   host.SetChipSelection(1);
@@ -242,6 +343,11 @@ int RunCommand(const Args& a) {
     host.SetChipType(static_cast<ChipType>(wanted));
   }
 
+  if (StopSignal() != 0) {
+    Error("stopped before the operation began; nothing was done");
+    return StopExitStatus(StopSignal());
+  }
+
   if (a.command == "identify") {
     if (!autoChip) {
       const CheckResult c = CheckChipDetailed(host);
@@ -258,15 +364,28 @@ int RunCommand(const Args& a) {
   ops::OpKind kind = OpKind::Read;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
+    const std::string inName = piped ? std::string("standard input") : a.file;
     dumpfile::LoadedDump dump =
-        dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
+        piped ? dumpfile::LoadDumpStreamAs(stdin, ops::g_chipCapacity, FormatFor(a.data, a.file), inName)
+              : dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
     if (!dump.error.empty()) return Usage(dump.error);
-    if (dump.longer)
+    if (dump.longer && dump.sizeKnown)
       std::fprintf(stderr,
                    "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
-                   a.file.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
                    unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
                    kind == OpKind::Write ? "written" : "compared");
+    else if (dump.longer)
+      std::fprintf(stderr,
+                   "tavro-cli: warning: %s holds more than %u bytes; only the first %u (the %s) are %s\n",
+                   inName.c_str(), unsigned(ops::g_chipCapacity), unsigned(ops::g_chipCapacity),
+                   ChipName(ops::g_chipType).c_str(), kind == OpKind::Write ? "written" : "compared");
+    else if (dump.fileSize < ops::g_chipCapacity && FormatFor(a.data, a.file) == dumpfile::DumpFormat::Binary)
+      // An empty file among them: it would write a blank chip without a word.
+      std::fprintf(stderr, "tavro-cli: note: %s holds %llu bytes; the other %llu of the %s count as 0xFF\n",
+                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
+                   static_cast<unsigned long long>(ops::g_chipCapacity - dump.fileSize),
+                   ChipName(ops::g_chipType).c_str());
     if (kind == OpKind::Verify && a.data.all)
       return RunVerifyAll(host, a.data, wanted, a.file, std::move(dump.bytes));
     host.Image() = std::move(dump.bytes);
@@ -281,7 +400,7 @@ int RunCommand(const Args& a) {
   }
 
   ops::WorkerReport report;
-  if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read)) return *failed;
+  if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read, fileName)) return *failed;
   if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, a.data, report);
 
   switch (report.outcome) {
@@ -302,19 +421,30 @@ int RunCommand(const Args& a) {
       Error("internal error: the read returned the wrong size");
       return EXIT_TRANSFER;
     }
-    const std::string err = dumpfile::WriteDumpAtomic(PathFromUtf8(a.file), host.Image(), FormatFor(a.data, a.file),
-                                                      a.data.recordSize, ChipName(g_chipType));
+    const std::string err =
+        piped ? dumpfile::WriteDumpStream(stdout, host.Image(), FormatFor(a.data, a.file), a.data.recordSize,
+                                          ChipName(g_chipType), fileName)
+              : dumpfile::WriteDumpAtomic(PathFromUtf8(a.file), host.Image(), FormatFor(a.data, a.file),
+                                          a.data.recordSize, ChipName(g_chipType));
+    if (StopSignal() != 0) {
+      Error(err.empty() ? "stopped after the read; " + fileName + " was written in full"
+                        : "stopped; " + fileName + " was not written");
+      return StopExitStatus(StopSignal());
+    }
     if (!err.empty()) {
       Error(err);
       return EXIT_TRANSFER;
     }
+  } else if (StopSignal() != 0) {
+    Error("stopped after the operation had ended");
+    return StopExitStatus(StopSignal());
   }
-  const char* done = kind == OpKind::Read     ? "read into the file"
-                     : kind == OpKind::Write  ? "written"
-                     : kind == OpKind::Verify ? "the chip equals the file"
-                                              : "erased";
-  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " +
-                  std::to_string(ops::g_chipCapacity) + " bytes " + done);
+  const std::string bytes = std::to_string(ops::g_chipCapacity) + " bytes";
+  const std::string done = kind == OpKind::Read     ? bytes + " read into the file"
+                           : kind == OpKind::Write  ? bytes + " written"
+                           : kind == OpKind::Verify ? "the chip equals the file in all " + bytes
+                                                    : bytes + " erased";
+  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " + done);
   if (kind == OpKind::Read) PrintReadChecksums(host.Image());
   if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
   return EXIT_OK;
@@ -332,11 +462,27 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace tavro::cli
 
+// Standard output's last buffered bytes and its close can fail (a full disk,
+// a closed pipe): that is a failure of the run, said once on stderr.
+int FinishOutput(int status) {
+  const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
+  const int err = errno;
+  if (std::fclose(stdout) != 0 || failed) {
+    std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
+                 std::strerror(failed ? (err != 0 ? err : EIO) : errno));
+    return status == 0 ? 1 : status;
+  }
+  return status;
+}
+
 int main(int argc, char** argv) {
   tavro::cli::PrepareConsole();
+  tavro::cli::InstallStopHandlers();
   std::vector<std::string> args = tavro::cli::Utf8Arguments(argc, argv);
   std::vector<char*> utf8;
   for (std::string& a : args) utf8.push_back(a.data());
   utf8.push_back(nullptr);
-  return tavro::cli::Run(static_cast<int>(args.size()), utf8.data());
+  const int status = FinishOutput(tavro::cli::Run(static_cast<int>(args.size()), utf8.data()));
+  tavro::cli::StopHandlersDone();
+  return status;
 }

@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/LinkLabel.h"
 
 #include <cstdio>
 
+#include "platform/Keys.h"
 #include "platform/LinkOpener.h"
 #include "platform/Desktop.h"
 #include "res/Resources.h"
@@ -110,8 +112,15 @@ std::string CLinkLabel::OpenErrorText(int code) {
 }
 
 void CLinkLabel::ShowOpenError(int code) {
-  CurrentDesktop().ShowMessageBox(res::Tr(res::TEXT_LINK_OPEN_FAILED) + OpenErrorText(code), kAppName,
-                              platform::box::Ok | platform::box::IconWarning);
+  // Owned by the window that holds the link (the About box stays in front
+  // after it), with the program's own box look.
+  const std::string text = res::Tr(res::TEXT_LINK_OPEN_FAILED) + OpenErrorText(code);
+  const unsigned style = platform::box::Ok | platform::box::IconWarning;
+  if (m_pWnd) {
+    m_pWnd->ShowMessageBox(text, kAppName, style);
+  } else {
+    CurrentDesktop().ShowMessageBox(text, kAppName, style);
+  }
 }
 
 void CLinkLabel::Attach(platform::Window* window, const std::string& caption, unsigned style,
@@ -165,6 +174,26 @@ void CLinkLabel::OnPaint(platform::DrawContext& dc) {
   else
     format |= platform::DT_WORDBREAK;
   dc.DrawText(m_strCaption, client, format);
+  if (m_bFocused) {
+    const Color c = OnReflectColor();
+    dc.Draw3dRect(m_pWnd->GetClientRect(), c, c);
+  }
+}
+
+bool CLinkLabel::OnKeyDown(int virtualKey, unsigned, unsigned) {
+  if (virtualKey != platform::key::Enter && virtualKey != platform::key::Space) return false;
+  if (m_pWnd) OnLinkClicked();
+  return true;
+}
+
+void CLinkLabel::OnSetFocus() {
+  m_bFocused = true;
+  if (m_pWnd) m_pWnd->Invalidate(true);
+}
+
+void CLinkLabel::OnKillFocus() {
+  m_bFocused = false;
+  if (m_pWnd) m_pWnd->Invalidate(true);
 }
 
 void CLinkLabel::RedrawNow() {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A static text that acts as a web link: link colours (normal, opened,
 // hover), an underlined font of its own, sizing to its caption, the address
@@ -69,6 +70,11 @@ class CLinkLabel : public platform::ControlHandler {
   void OnLButtonUp(unsigned keyFlags, platform::Point p) override;
   bool OnSetCursor() override;
   void OnCaptureLost() override;
+  // The keyboard: Enter or Space opens the address like a click; the
+  // focused link shows a frame around its caption.
+  bool OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) override;
+  void OnSetFocus() override;
+  void OnKillFocus() override;
 
   // Read-outs for hosts and tests.
   const std::string& GetCaption() const { return m_strCaption; }
@@ -78,6 +84,7 @@ class CLinkLabel : public platform::ControlHandler {
   bool IsHover() const { return m_bHover; }
   bool IsOpened() const { return m_bOpened; }
   bool HasHandCursor() const { return m_bHandCursor; }
+  bool IsFocused() const { return m_bFocused; }
 
   platform::Color m_crNormal;
   platform::Color m_crOpened;
@@ -95,6 +102,7 @@ class CLinkLabel : public platform::ControlHandler {
   platform::FontDesc m_font;
   bool m_bHandCursor = false;
   bool m_bPressed = false;
+  bool m_bFocused = false;
 
   platform::Window* m_pWnd = nullptr;
   std::string m_strCaption;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavro-hexdemo: the hex editor alone in a window, to try it by hand.
 //
 //   tavro-hexdemo [FILE] [--select START:END] [--caret OFFSET[:chars]]

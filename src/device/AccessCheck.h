@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Programmers that are present but cannot be opened. The find loop skips
 // them silently; this says which they are and why, so a user learns that a

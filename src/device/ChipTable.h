@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The seven 24Cxx chip types, as plain data. A row gives the name and the
 // programmer's identification code; capacity and the progress ranges follow

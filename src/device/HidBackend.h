@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Chooses the process's HID backend once. The default is the native one
 // (hidapi, or the Windows HID services on Windows); --simulate=SIM or

@@ -1,8 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/HidDevice.h"
 
 #include <cstring>
 #include <vector>
 
+#include "device/DeviceChoice.h"
 #include "device/HidBackend.h"
 
 namespace tavro::device::HidDevice {
@@ -39,14 +41,21 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
   const auto wantProduct = static_cast<std::uint16_t>(productId);
   const bool compareStrings = manufacturer != nullptr && product != nullptr;
   std::uint8_t strings[DEVICE_STRING_BUFFER_BYTES];
+  const std::string chosen = ChosenDevicePath();
+  bool busy = false;
 
   for (const platform::hid::HidInterfaceInfo& info : interfaces) {
     // The enumeration already names the ids on most platforms: an interface
     // that is plainly someone else's is not even opened.
     if (info.idsKnown && (info.vendorId != wantVendor || info.productId != wantProduct)) continue;
+    if (!chosen.empty() && info.path != chosen) continue;
 
-    const platform::hid::HidHandle h = hid.Open(info.path);
-    if (h == platform::hid::kInvalidHandle) continue;  // held exclusively, no access, gone
+    platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
+    const platform::hid::HidHandle h = hid.Open(info.path, &why);
+    if (h == platform::hid::kInvalidHandle) {  // held exclusively, no access, gone
+      busy = busy || (why == platform::hid::OpenFailure::Busy && info.idsKnown);
+      continue;
+    }
 
     std::uint16_t vid = 0, pid = 0;
     if (!hid.GetAttributes(h, vid, pid) || vid != wantVendor || pid != wantProduct) {
@@ -78,7 +87,7 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
     }
     hid.Close(h);
   }
-  return pending;
+  return pending == DeviceResult::NotFound && busy ? DeviceResult::Busy : pending;
 }
 
 void Close(DeviceHandle handle) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding and opening the programmer, and moving one report. Stateless free
 // functions over the process's HID backend: every caller opens the device
@@ -13,7 +14,9 @@ namespace tavro::device {
 using DeviceHandle = platform::hid::HidHandle;
 inline constexpr DeviceHandle INVALID_DEVICE_HANDLE = platform::hid::kInvalidHandle;
 
-enum class DeviceResult : int { Ok = 0, NotFound = 2, Failed = 5 };
+// Busy: the programmer is there but another process runs an operation on it
+// (its advisory lock is held); callers that test only for Ok see a failure.
+enum class DeviceResult : int { Ok = 0, NotFound = 2, Failed = 5, Busy = 16 };
 
 enum class ReportKind : int { Input = 1, Output = 2, Feature = 3 };
 
@@ -24,7 +27,9 @@ inline constexpr std::size_t DEVICE_STRING_BUFFER_BYTES = 512;
 namespace HidDevice {
 
 // Finds the first interface with the given ids (and strings, when both are
-// non-null) and opens it. handle is untouched unless the result is Ok.
+// non-null) and opens it; with a chosen path (DeviceChoice.h) only that
+// interface. handle is untouched unless the result is Ok. Busy when the only
+// matching interfaces are held by another process.
 DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufacturer,
                   unsigned productId, const char* product);
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The programmer's four protocol steps over an open handle. None opens or
 // closes the device; each returns Ok or Failed.

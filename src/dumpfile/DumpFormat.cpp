@@ -79,6 +79,41 @@ LoadedDump LoadDumpAs(const fs::path& path, std::size_t capacity, DumpFormat for
   return out;
 }
 
+LoadedDump LoadDumpStreamAs(std::FILE* stream, std::size_t capacity, DumpFormat format, const std::string& name) {
+  if (format == DumpFormat::Binary) return LoadDumpStream(stream, capacity, name);
+  LoadedDump out;
+  std::string text;
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+    text.append(chunk, got);
+    if (text.size() > kMaxRecordFile) {
+      out.error = name + " is too large for a " + (format == DumpFormat::IntelHex ? "HEX" : "S-record") +
+                  " file of a chip";
+      return out;
+    }
+  }
+  if (std::ferror(stream)) {
+    out.error = "cannot read " + name;
+    return out;
+  }
+  RecordImage r = format == DumpFormat::IntelHex ? ParseIntelHex(text, capacity) : ParseSRecord(text, capacity);
+  if (!r.error.empty()) {
+    out.error = name + " " + r.error;
+    return out;
+  }
+  out.bytes = std::move(r.bytes);
+  out.fileSize = r.dataBytes;
+  return out;
+}
+
+std::string WriteDumpStream(std::FILE* stream, const std::vector<std::uint8_t>& bytes, DumpFormat format,
+                            unsigned perRecord, std::string_view header, const std::string& name) {
+  if (format == DumpFormat::Binary) return WriteStream(stream, bytes, name);
+  const std::string text = FormatDump(bytes, format, perRecord, header);
+  return WriteStream(stream, std::vector<std::uint8_t>(text.begin(), text.end()), name);
+}
+
 std::string FormatDump(const std::vector<std::uint8_t>& bytes, DumpFormat format, unsigned perRecord,
                        std::string_view header) {
   switch (format) {

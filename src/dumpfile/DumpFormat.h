@@ -32,6 +32,14 @@ LoadedDump LoadDumpAs(const std::filesystem::path& path, std::size_t capacity, D
 std::string FormatDump(const std::vector<std::uint8_t>& bytes, DumpFormat format, unsigned perRecord,
                        std::string_view header);
 
+// LoadDumpAs from an open stream (standard input for "-"); name is what
+// messages call it.
+LoadedDump LoadDumpStreamAs(std::FILE* stream, std::size_t capacity, DumpFormat format, const std::string& name);
+
+// WriteStream of FormatDump.
+std::string WriteDumpStream(std::FILE* stream, const std::vector<std::uint8_t>& bytes, DumpFormat format,
+                            unsigned perRecord, std::string_view header, const std::string& name);
+
 // WriteFileAtomic of FormatDump.
 std::string WriteDumpAtomic(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes,
                             DumpFormat format, unsigned perRecord, std::string_view header);

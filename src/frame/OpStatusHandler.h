@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The frame's handler of the status channel (WM_OPSTATUS): turns each
 // notification into the status text of pane 0, the progress of pane 1's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owner-drawn status bar: the platform part (indicator ids, pane styles,
 // widths, texts and the layout of pane rectangles, as a Windows status bar

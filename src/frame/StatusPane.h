@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One pane object of the status bar: what is drawn inside an indicator pane
 // (text in its own font and colours, a bitmap by resource name, or an

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: construction, the image, metrics.
 #include "hexedit/HexEditor.h"
 

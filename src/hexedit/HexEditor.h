@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CHexEditor: the self-painted hex editor that owns the EEPROM image and
 // shows it as rows of offset, hex bytes and characters, eight bytes a row.

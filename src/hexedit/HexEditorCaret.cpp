@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: caret shapes and placement, selection, caret movement,
 // scrolling, hit testing, the mouse and the focus.
 #include <algorithm>

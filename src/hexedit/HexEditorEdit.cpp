@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: edit commands, the clipboard forms and the context menu.
 #include <algorithm>
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: the keyboard. Key-downs navigate (and Tab, Insert, Delete);
 // characters type over bytes, Backspace and the Ctrl shortcuts.
 #include <algorithm>
@@ -105,6 +106,9 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
       m_nCaretArea = (m_nCaretArea == AREA_ADDRESS || m_nCaretArea == AREA_CHARS) ? AREA_HEX_HIGH
                                                                                  : AREA_CHARS;
       MoveCaretImpl(0, 0);
+      // The highlight follows the caret's column: shown whole in the new
+      // one at once, not only where the caret next repaints.
+      if (m_nSelStart != -1) RequestRepaint();
       break;
     case key::Insert:
       if (CanEdit()) {

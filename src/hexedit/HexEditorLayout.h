@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The geometry of a row, in one place: where a byte's cell lies (offset to
 // pixel: the caret, the highlighted paint) and which byte and digit a pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CHexEditor: the paint. The host hands an off-screen context that reaches
 // the window in one copy; the erase is suppressed, so the paint covers the
 // whole client area itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two process-wide values that say which chip type is selected. Written
 // only on the user-interface thread, and only through SelectChipType; workers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The status channel from the operations to the frame: one message with a
 // kind and a value. Sent notifications are handled before the sender goes

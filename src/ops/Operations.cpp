@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ops/Operations.h"
 
 #include <utility>
@@ -70,7 +71,14 @@ WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<st
 
 bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
   device::DeviceHandle opened = device::INVALID_DEVICE_HANDLE;
-  if (!Ok(HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr))) {
+  const DeviceResult r =
+      HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr);
+  if (r == DeviceResult::Busy) {
+    // Another process runs an operation on it: a failure, not an absence.
+    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    return false;
+  }
+  if (!Ok(r)) {
     host.PostStatus(OPSTATUS_LINK, LINK_ABSENT);
     for (const ops::ToneSpec& t : TONES_FAILURE) host.Tone(t.hz, t.ms);
     return false;

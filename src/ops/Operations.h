@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The operations on the programmer: connecting, the check before an
 // operation, auto-select, and the four workers (read, verify, write, erase)
@@ -25,7 +26,8 @@
 namespace tavro::ops {
 
 // Opens the programmer. Present: sends (0,1), handle set, true. Absent:
-// posts (0,2), beeps 1200/70 then 1400/70, false.
+// posts (0,2), beeps 1200/70 then 1400/70, false. Busy (another process
+// holds it): posts (1,5), false.
 bool ConnectProgrammer(OpsHost& host, device::DeviceHandle& handle);
 
 // How the identification answer is judged (signed byte).

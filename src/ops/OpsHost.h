@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the operations need from their front end (the desktop program or the
 // command-line tool), and nothing more. The operations never touch a window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands work from any thread to the user-interface thread, toolkit-free.
 // Send runs a task there and waits until it has run (directly when called

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one place where the calls a worker makes on its front end cross to the
 // user-interface thread. A front end with windows derives from it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ops/WorkerRunner.h"
 
 #include <system_error>
@@ -32,6 +33,10 @@ bool WorkerRunner::Launch(std::function<void(std::stop_token)> body) {
   } catch (const std::system_error&) {
     return false;
   }
+}
+
+void WorkerRunner::RequestStop() {
+  if (m_thread.joinable()) m_thread.request_stop();
 }
 
 void WorkerRunner::RequestStopAndJoin() {

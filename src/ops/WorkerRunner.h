@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs at most one operation worker at a time on a std::jthread. Closing the
 // front end calls RequestStopAndJoin: the worker sees the stop at its next
@@ -28,6 +29,9 @@ class WorkerRunner {
 
   // True from a successful Start until the worker's routine has returned.
   bool Running() const;
+
+  // Asks the worker to stop at its next block boundary, without waiting.
+  void RequestStop();
 
   // Asks the worker to stop and waits until it has ended. No-op when none.
   void RequestStopAndJoin();

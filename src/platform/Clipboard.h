@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard: the registered raw-bytes format "BinaryData" and plain text.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a host window forwards to a self-painted control. Handlers take the
 // Windows-style arguments (key codes of Keys.h, MK_ flags, client points);

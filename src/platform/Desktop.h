@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Process-wide desktop services: system colours and fonts, message boxes,
 // opening a web address. The wx layer or the fake backend installs one.

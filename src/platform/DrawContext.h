@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the self-painted controls draw with. Hosts hand OnPaint a context
 // that already paints off-screen and is copied to the window in one block.

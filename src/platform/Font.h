@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A font by description, as the controls ask for one. height < 0 is the
 // character height in pixels, height > 0 the cell height, 0 the default.

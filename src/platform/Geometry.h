@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain geometry and colour types shared by the self-painted controls.
 #include <cstdint>

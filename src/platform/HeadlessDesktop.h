@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop in force when none is installed (command-line tool, tests that
 // install nothing): fixed colours, a fixed stock font, 96 dpi, an in-memory

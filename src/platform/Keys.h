@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Key codes, mouse-button flags and scroll requests as the controls receive
 // them: the hosts translate toolkit events into these. The numbers are the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Opening a web address for the link control: first the desktop's opener,
 // then the program registered for web pages. Result codes are those of the

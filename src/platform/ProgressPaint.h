@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How a progress bar looks, drawn through any DrawContext: a sunken one-pixel
 // border, the button face inside, and the done part in the highlight colour,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lays out text for DrawContext::DrawText the way the DT_ flags ask for it:
 // '&' prefixes (unless DT_NOPREFIX), line breaks (unless DT_SINGLELINE),

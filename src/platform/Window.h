@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window services a self-painted control uses. A host window (wx) or the
 // fake backend implements them; the control never sees the toolkit.
@@ -118,6 +119,11 @@ class Window {
 
   // Hands a mouse event to the owner window before returning.
   virtual void ForwardMouseToOwner(const OwnerMouseEvent& event) = 0;
+
+  // A modal message box owned by the window that holds this one (styles
+  // and answers of Desktop.h); the window behind it comes back to the
+  // front when it closes. By default the desktop's box over the main window.
+  virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style);
 };
 
 }  // namespace tavro::platform

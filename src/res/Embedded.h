@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The images under res/, embedded into the desktop program at build time
 // (cmake/EmbedResources.cmake), each named by its file name without ".png".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's resources in one place: resource numbers, command ids, the
 // main menu, the accelerator table, the toolbar, the string table and the

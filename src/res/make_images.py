@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws the toolbar images (16 x 15) and the program icon as PNG files.
 
 Run from anywhere: python3 src/res/make_images.py. The images are committed;

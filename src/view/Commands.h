@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which commands are open while a device operation's worker runs, and the
 // window titles.

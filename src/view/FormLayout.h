@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main view's children stand: template 101 in dialog units,
 // converted with the dialog font's base units, then fitted to the view's

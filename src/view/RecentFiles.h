@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The recent-file list: at most four full paths, most recent first. A path
 // added again moves to the top; a fifth pushes out the oldest. The commands

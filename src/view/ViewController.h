@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The rules of the main view, toolkit-free: the device commands wired to the
 // operations (with their confirmation boxes), the chip list, the initial

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main view keeps in the user's profile: the web-address settings
 // it shows and opens, and the recent-file list. The application's profile

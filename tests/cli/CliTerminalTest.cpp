@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavro-cli on a terminal: the erase question and the progress bar. Runs the
 // tool under script(1), which gives it a pseudo-terminal; skipped without it.
 #ifndef _WIN32

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tavro-cli end to end through its binary, against the simulated programmer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
 #include <string>
@@ -224,6 +225,7 @@ TEST_F(Link, FailedClickBeepsShowsTheCauseAndClearsOpened) {
             "filename extension.");
   EXPECT_EQ(box.caption, "tavro");
   EXPECT_EQ(box.style, box::Ok | box::IconWarning);
+  EXPECT_EQ(window.MessageBoxCount(), 1);  // owned by the link's window
 }
 
 TEST_F(Link, PressOutsideOrDragOffIsNoClick) {
@@ -262,4 +264,28 @@ TEST(LinkErrors, EveryText) {
     link.ShowOpenError(code);
     EXPECT_EQ(desktop->MessageBoxes().back().text, std::string("Unable to open hyperlink:\n\n") + text);
   }
+}
+
+TEST_F(Link, EnterOrSpaceOpensLikeAClickAndTheFocusShows) {
+  AttachAt({0, 0, 200, 30}, "abcd");
+  auto frames = [&] {
+    int n = 0;
+    for (const DrawCall& c : window.Paint().Calls()) n += c.op == DrawOp::Draw3dRect;
+    return n;
+  };
+  EXPECT_EQ(frames(), 0);
+  link.OnSetFocus();
+  EXPECT_TRUE(link.IsFocused());
+  EXPECT_EQ(frames(), 1);
+  EXPECT_FALSE(link.OnKeyDown(key::Tab, 1, 0));  // not its key: F6, Tab pass on
+  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(link.OnKeyDown(key::Enter, 1, 0));
+  EXPECT_TRUE(link.OnKeyDown(key::Space, 1, 0));
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(link.IsOpened());
+  openResult = 2;
+  link.OnKeyDown(key::Enter, 1, 0);  // a failure: the box, as for a click
+  EXPECT_EQ(window.MessageBoxCount(), 1);
+  link.OnKillFocus();
+  EXPECT_EQ(frames(), 0);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scripted HID platform: a list of interfaces with ids, strings and
 // failures, one scripted answer for fetched reports, and a log of every call.

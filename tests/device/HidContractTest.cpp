@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every HID backend must do alike, checked through the interface alone:
 // the scripted fake the device-layer tests use and the simulated programmer
 // both pass it, so a rule tested against one holds for the other.

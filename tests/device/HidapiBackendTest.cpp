@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidapi backend without any hardware: string conversion, and a present
 // but unrelated system (no interface is required to exist).
 #if defined(TAVRO_HID_HIDAPI)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cases the fuzz targets (fuzz/) found, kept as plain regression tests.
 #include <climits>
 

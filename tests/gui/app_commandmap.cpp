@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every command number of the program has a wx id that fits a signed 16-bit
 // value, distinct from the others and from wx's own range, and maps back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs the real tavro program under the X server of the test run and talks
 // to it through its automation folder (TAVRO_AUTOMATION): command lines in,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program as a user runs it, against the simulated programmer:
 // start-up, the device commands end to end (checked in the simulated chip's
 // file), refusals, the single-instance rule, dump files, recent files, the

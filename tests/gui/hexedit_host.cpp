@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hex editor in a real wx host window: keys and clicks from the
 // toolkit's input change the bytes, and "BinaryData" and text go through the
 // real clipboard to and from another program.
@@ -165,4 +166,57 @@ TEST_F(HexEditorWindow, BinaryDataRoundTripsThroughTheClipboard) {
   ASSERT_EQ(b.size(), 68u);  // BinaryData wins over the text
   EXPECT_EQ((std::vector<std::uint8_t>(b.begin(), b.begin() + 5)),
             (std::vector<std::uint8_t>{8, 9, 10, 11, 0}));
+}
+
+TEST_F(HexEditorWindow, ADoubleByteCharacterTypedIsStoredAsItsGbkBytes) {
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool missing";
+  ASSERT_TRUE(Focused());
+  ed.SetCaret(8, hexedit::AREA_CHARS);
+  // xdotool types a character the keyboard map lacks through a spare key.
+  std::thread t([] { std::system("xdotool type --delay 120 '中x한' >/dev/null 2>&1"); });
+  const bool typed = PumpUntil([&] { return Bytes()[10] == 'x'; }, 5000);
+  t.join();
+  PumpUntil([] { return false; }, 300);  // the last character's event
+  ASSERT_TRUE(typed);
+  const auto b = Bytes();
+  EXPECT_EQ(b[8], 0xD6);
+  EXPECT_EQ(b[9], 0xD0);
+  EXPECT_EQ(b[10], 'x');
+  EXPECT_EQ(b[11], 11);  // 한 has no GBK form: nothing stored
+  EXPECT_EQ(ed.GetCaretOffset(), 11);
+}
+
+TEST_F(HexEditorWindow, PastedTextIsStoredInGbkAsTypingStoresIt) {
+  if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
+  ASSERT_EQ(std::system("printf '中a\\303\\277' | timeout 20 xclip -i -selection clipboard >/dev/null 2>&1"), 0);
+  Clipboard& clip = CurrentDesktop().GetClipboard();
+  ASSERT_TRUE(PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); },
+                        5000));
+  ed.SetCaret(4, hexedit::AREA_CHARS);
+  ed.OnEditPaste();
+  const auto b = Bytes();
+  ASSERT_EQ(b.size(), 68u);  // D6 D0, 'a' and the NUL; ÿ has no GBK form
+  EXPECT_EQ((std::vector<std::uint8_t>(b.begin() + 4, b.begin() + 9)),
+            (std::vector<std::uint8_t>{0xD6, 0xD0, 'a', 0, 4}));
+}
+
+TEST_F(HexEditorWindow, CtrlCombinationsTypeTheCodesWindowsGives) {
+  ASSERT_TRUE(Focused());
+  ed.SetCaret(16, hexedit::AREA_CHARS);
+  wxUIActionSimulator sim;
+  sim.Char('[', wxMOD_CONTROL);
+  sim.Char(WXK_RETURN, wxMOD_CONTROL);
+  sim.Char(WXK_BACK, wxMOD_CONTROL);
+  sim.Char('5', wxMOD_CONTROL);  // nothing
+  sim.Char('b', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return Bytes()[19] == 0x02; }, 3000));
+  auto b = Bytes();
+  EXPECT_EQ((std::vector<std::uint8_t>(b.begin() + 16, b.begin() + 21)),
+            (std::vector<std::uint8_t>{0x1B, 0x0A, 0x7F, 0x02, 20}));
+  // In the hex column Ctrl+digit types no digit.
+  ed.SetCaret(32, hexedit::AREA_HEX_HIGH);
+  sim.Char('7', wxMOD_CONTROL);
+  sim.Char('9');
+  ASSERT_TRUE(PumpUntil([&] { return Bytes()[32] != 32; }, 3000));
+  EXPECT_EQ(Bytes()[32], 0x90);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The owner-drawn status bar and the link in real wx windows: the bar's
 // paint with the device picture and the progress control over its pane,
 // the refresh timer, mouse forwarding, and destruction order; the link's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Caret placement and movement, scrolling, hit testing, mouse selection, focus.
 #include <algorithm>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit commands, the clipboard forms, paste positions, the context menu and
 // the read-only image.
 #include <climits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hex editor in a fake window: 7 x 14 pixel cells, so the hex column
 // starts at x 35, the character column at x 203, and a 24-row client is

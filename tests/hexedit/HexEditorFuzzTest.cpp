@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random sequences of keys, characters, clicks, drags, wheel, scroll and edit
 // commands on random images; the control's invariants hold after every step.
 // (Memory errors in any step show under the sanitizer builds.)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: navigation with and without Shift/Ctrl, Tab, Insert, Delete,
 // typing, Backspace and the Ctrl shortcuts.
 #include "HexEditorFixture.h"
@@ -197,6 +198,20 @@ TEST_F(HexEditorTest, TabSwitchesBetweenHexAndCharacters) {
   Key(key::Tab);
   EXPECT_EQ(ed.GetCaretArea(), hexedit::AREA_CHARS);
   EXPECT_EQ(ed.GetCaretOffset(), 10);
+}
+
+TEST_F(HexEditorTest, TabWithASelectionRepaintsSoTheHighlightMovesWhole) {
+  Load(64);
+  ed.SetCaret(9, hexedit::AREA_HEX_HIGH);
+  int before = wnd.RepaintCount();
+  Key(key::Tab);  // no selection: nothing to move
+  EXPECT_EQ(wnd.RepaintCount(), before);
+  ed.SetSelection(2, 6);
+  before = wnd.RepaintCount();
+  Key(key::Tab);
+  EXPECT_EQ(wnd.RepaintCount(), before + 1);
+  Key(key::Tab);
+  EXPECT_EQ(wnd.RepaintCount(), before + 2);
 }
 
 TEST_F(HexEditorTest, TabKeepsTheSelection) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The image, its public operations and the cell metrics.
 #include <climits>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a paint draws: columns, rows, the row limit, highlighted runs and colours.
 #include <cstdio>
 #include <optional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The control's one thread: the owner's calls show their change before they
 // return, a handler paints once, and a Debug build stops a call from any other
 // thread.

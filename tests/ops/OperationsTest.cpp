@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations against the simulated programmer: notification sequences,
 // block numbers, progress counts, failures, identification classes.
 #include <gtest/gtest.h>

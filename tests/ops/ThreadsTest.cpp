@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The status dispatcher and the worker runner, with real threads.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fake backend is what every control test measures against, so its
 // metrics, layout and platform-like rules must hold exactly.
 #include <gtest/gtest.h>

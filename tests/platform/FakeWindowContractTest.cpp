@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fake window backend against the window contract.
 #include "WindowContract.h"
 

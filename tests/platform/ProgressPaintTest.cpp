@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-painted progress bar: how much is filled, and in what colours.
 #include <gtest/gtest.h>
 

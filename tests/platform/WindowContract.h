@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What every Window backend must do alike, checked through the interface
 // alone: the fake backend headless (tests/platform), the wx one under Xvfb

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting wx inside a test program: the GTK environment that keeps runs
 // quiet and small, an assert handler that reports instead of opening a box,

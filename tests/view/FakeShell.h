@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A ViewShell that records what the view does to its windows and answers
 // message boxes and file dialogs from scripts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The view's rules against the simulated programmer, with a recording shell.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The few POSIX calls the portable tests use, for Windows test builds:
 // environment variables and a unique temporary directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Windows HID backend against the system's real device list (under Wine
 // in CI: Wine lists HID devices of its own, never the programmer).
 #include "platform/hid/win/WinHidPlatform.h"

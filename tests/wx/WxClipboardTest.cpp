@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "BinaryData" and text through the real X11 clipboard.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real drawing context must put the same pixels where the fake says they
 // go: fills, lines without their end point, 3-D edges, opaque text
 // backgrounds, fonts sized by pixel height, bitmaps by name.

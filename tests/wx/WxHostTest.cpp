@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The host window turns toolkit events into the control's Windows-style
 // calls, paints off-screen, and draws the caret itself.
 #include <gtest/gtest.h>
@@ -159,6 +160,31 @@ TEST_F(HostTest, CaretIsAnInvertedBlockOnlyWhileShownAndFocused) {
   EXPECT_TRUE(PumpUntil([&] { return host->Adapter().CaretDrawn(); }, 3000));
   w.DestroyCaret();
   EXPECT_FALSE(host->Adapter().CaretDrawn());
+}
+
+TEST_F(HostTest, TheCaretsRefreshDrawsOverTheLastPaintWithoutRepaintingContent) {
+  ASSERT_TRUE(Focused());
+  Window& w = host->Services();
+  handler.fill = Rgb(0, 0, 255);
+  w.RepaintNow();
+  w.CreateCaret(7, 14);
+  w.ShowCaret();
+  ASSERT_TRUE(PumpUntil([&] { return PixelOf(host->Adapter().LastFrame(), 3, 3) == Rgb(255, 255, 0); }, 3000));
+  // What the content depends on changes without a repaint being asked for.
+  handler.fill = Rgb(255, 0, 0);
+  const int paints = handler.paints;
+  w.SetCaretPos(70, 28);  // the old place and the new one are refreshed
+  PumpUntil([] { return false; }, 200);
+  const wxBitmap& img = host->Adapter().LastFrame();
+  EXPECT_EQ(handler.paints, paints);
+  EXPECT_EQ(PixelOf(img, 3, 3), Rgb(0, 0, 255));     // the old place: the last content
+  EXPECT_EQ(PixelOf(img, 72, 30), Rgb(255, 255, 0));  // the caret, inverted over it
+  EXPECT_EQ(PixelOf(img, 100, 100), Rgb(0, 0, 255));
+  // Asked for: the whole content anew.
+  w.Invalidate(false);
+  ASSERT_TRUE(PumpUntil([&] { return handler.paints > paints; }, 3000));
+  EXPECT_EQ(PixelOf(host->Adapter().LastFrame(), 3, 3), Rgb(255, 0, 0));
+  EXPECT_EQ(PixelOf(host->Adapter().LastFrame(), 72, 30), Rgb(0, 255, 255));
 }
 
 TEST_F(HostTest, ScrollBarsTakeWindowsRangesAndReportCodes) {

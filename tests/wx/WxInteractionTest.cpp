@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What needs the real pointer and keyboard: drag detection, popup menus, the
 // paint reaching the screen. The other hand on the mouse is xdotool, run from
 // a helper thread while this thread is inside the call under test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts wx once for the whole program; tests run on the GUI thread.
 #include <gtest/gtest.h>
 

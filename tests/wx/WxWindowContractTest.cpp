@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wx window backend against the window contract the fake one also
 // passes (tests/platform/FakeWindowContractTest.cpp).
 #include <wx/frame.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wx window of a CLinkLabel: a control host placed where the dialog's
 // static text would be, attached at once with its caption, static style

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/sim/SimProgrammer.h"
 
 #include <cerrno>
@@ -115,6 +116,16 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
     if (why) *why = OpenFailure::Gone;
     return kInvalidHandle;
   }
+  if (!setup_.file.empty() && handles_.empty()) {
+    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file);
+    // A file that is not there yet is locked once a write back makes it.
+    if (grant.result == platform::LockResult::Busy) {
+      if (why) *why = OpenFailure::Busy;
+      return kInvalidHandle;
+    }
+    if (grant.fresh) ReloadLocked();
+    fileLock_ = std::move(grant.token);
+  }
   // Shared access: every open gets a handle of its own.
   const HidHandle h = nextHandle_++;
   handles_.insert(h);
@@ -125,6 +136,19 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
 void SimProgrammer::Close(platform::hid::HidHandle h) {
   std::lock_guard<std::mutex> lock(mutex_);
   handles_.erase(h);
+  if (handles_.empty()) fileLock_.reset();
+}
+
+void SimProgrammer::ReloadLocked() {
+  if (memory_.empty()) return;
+  std::FILE* f = OpenFile(setup_.file, "rb");
+  if (f == nullptr) return;
+  std::vector<std::uint8_t> fresh(memory_.size(), 0xFF);
+  const std::size_t got = std::fread(fresh.data(), 1, fresh.size(), f);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  (void)got;
+  if (!failed) memory_ = std::move(fresh);
 }
 
 bool SimProgrammer::GetAttributes(platform::hid::HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) {
@@ -158,6 +182,7 @@ bool SimProgrammer::CountFeatureTransferLocked() {
   if (setup_.unplugAt != 0 && featureTransfers_ >= setup_.unplugAt) {
     unplugged_ = true;
     handles_.clear();
+    fileLock_.reset();
     return false;
   }
   if (setup_.failAt != 0 && featureTransfers_ == setup_.failAt && !failAtUsed_) {
@@ -195,6 +220,14 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
     f = OpenFile(setup_.file, "wb");
     if (f == nullptr) return false;
     whole = true;
+    if (!fileLock_ && !handles_.empty()) {
+      platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file);
+      if (grant.result == platform::LockResult::Busy) {  // another process made it meanwhile
+        std::fclose(f);
+        return false;
+      }
+      fileLock_ = std::move(grant.token);
+    }
   } else if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < static_cast<long>(memory_.size())) {
     // A short file is brought to the chip's full size, so it always mirrors
     // the chip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated programmer: one virtual programmer (vendor 0x6677, product
 // 0x0002) holding one virtual 24Cxx chip, speaking the device's side of the
@@ -11,6 +12,12 @@
 // socket, as a real 24Cxx does. With a file, every data report received is
 // written back to it at once.
 //
+// Like a real programmer, the chip file is locked against other processes
+// while a handle is open (platform/DeviceLock.h): a second process's open
+// fails as busy. Taking the lock reloads the chip from the file, so a
+// process sees what another one wrote meanwhile. A file not made yet is
+// locked from the write that makes it.
+//
 // Thread-safe: any thread may call any member.
 
 #include <chrono>
@@ -22,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/DeviceLock.h"
 #include "platform/hid/HidPlatform.h"
 #include "device/sim/SimSetup.h"
 
@@ -81,6 +89,7 @@ class SimProgrammer final : public HidPlatform {
   explicit SimProgrammer(const SimSetup& setup);
 
   bool PresentLocked() const;
+  void ReloadLocked();
   bool HandleOpenLocked(HidHandle h) const;
   // Counts one feature transfer; false when it is to fail (fail-at, unplug-at).
   bool CountFeatureTransferLocked();
@@ -100,6 +109,7 @@ class SimProgrammer final : public HidPlatform {
   bool unplugged_ = false;
   HidHandle nextHandle_ = 1;
   std::set<platform::hid::HidHandle> handles_;
+  std::shared_ptr<void> fileLock_;  // held while any handle is open
   std::deque<SimTransfer> log_;
 };
 

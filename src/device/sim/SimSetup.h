@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The description of a simulated programmer: CHIP[:FILE][,OPTION]...
 //   CHIP      24C02 ... 24C128 (any case), "none" (programmer without a chip)

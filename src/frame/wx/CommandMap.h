@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's command numbers (32779 ... 61208) do not fit wx ids, which
 // must be signed 16-bit values. One table maps every number of

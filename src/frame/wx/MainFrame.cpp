@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "frame/wx/MainFrame.h"
 
 #include <optional>
+
+#if defined(__WXGTK__)
+#include <dlfcn.h>
+#endif
 
 #include <wx/accel.h>
 #include <wx/dialog.h>
@@ -26,6 +31,7 @@ using platform::wx::ToWx;
 using platform::wx::ToWxTr;
 
 constexpr platform::Color kPaneBack = platform::Rgb(236, 233, 216);
+constexpr int kChipListDropHeight = 300;  // the opened list at most
 
 int ToWxKey(int vk) {
   switch (vk) {
@@ -37,7 +43,7 @@ int ToWxKey(int vk) {
   }
 }
 
-// The frame's edit and pane commands go nowhere: the accelerators are
+// The frame's edit commands go nowhere: the accelerators are
 // consumed so that the keys do not reach the hex editor.
 bool IsSwallowed(int command) {
   switch (command) {
@@ -45,8 +51,6 @@ bool IsSwallowed(int command) {
     case res::ID_EDIT_CUT:
     case res::ID_EDIT_PASTE:
     case res::ID_EDIT_UNDO:
-    case res::ID_NEXT_PANE:
-    case res::ID_PREV_PANE:
       return true;
     default:
       return false;
@@ -70,8 +74,8 @@ CMainFrame::CMainFrame()
   SetSizeHints(kWidth, kHeight, kWidth, kHeight);
   SetSize(StartPosition().x, StartPosition().y, kWidth, kHeight);
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
-  Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
+  Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
 }
@@ -109,8 +113,9 @@ void CMainFrame::CreateMenu() {
     bar->Append(menu, ToWxTr(popup.text));
   }
   // A wx menu bar holds popups only: the bar's command item "退出(&X)" is a
-  // popup whose opening closes the window (its one item does the same for
-  // a toolkit that does not report the opening).
+  // popup with the one item that closes the window. Opening it does
+  // nothing: GTK opens a bar's menus on hover and on Left/Right while
+  // another is open, and closing then would end the program unasked.
   const res::MenuItemRes exitItem = res::MenuBarCommand();
   m_exitMenu = new wxMenu();
   m_exitMenu->Append(ToWxId(exitItem.id), ToWxTr(exitItem.text));
@@ -128,6 +133,9 @@ void CMainFrame::CreateAccelerators() {
     if (a.flags & res::ACC_ALT) flags |= wxACCEL_ALT;
     entries.emplace_back(flags, ToWxKey(a.virtualKey), ToWxId(a.command));
   }
+  // Alt+X chooses the bar's "退出(&X)" at once, as its mnemonic does on a
+  // bar that holds command items.
+  entries.emplace_back(wxACCEL_ALT, 'X', ToWxId(res::ID_APP_EXIT));
   SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 }
 
@@ -141,8 +149,12 @@ bool CMainFrame::CreateToolBar128() {
     } else if (item.id == res::ID_CHIPLIST_SLOT) {
       wxArrayString names;
       for (const auto& chip : device::ChipTable) names.Add(ToWx(chip.name));
-      m_wndChipList = new wxChoice(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxDefaultPosition,
-                                   wxSize(res::CHIPLIST_WIDTH, -1), names);
+      // A list whose popup reports every pick, also of the entry already
+      // selected (GTK's own combo box reports changes only).
+      m_wndChipList = new wxOwnerDrawnComboBox(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxString(),
+                                               wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1), names,
+                                               wxCB_READONLY);
+      m_wndChipList->SetPopupMaxHeight(kChipListDropHeight);
       m_wndChipList->SetSelection(1);  // "24C04"
       m_wndToolBar->AddControl(m_wndChipList);
     } else if (item.id == res::ID_AUTOSELECT_SLOT) {
@@ -171,7 +183,7 @@ bool CMainFrame::CreateToolBar128() {
   }
   if (!m_wndChipList || !m_wndAutoSelect) return false;
   m_wndToolBar->Realize();
-  m_wndChipList->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+  m_wndChipList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     if (m_route) m_route(res::IDC_CHIPLIST);
   });
   m_wndAutoSelect->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -232,6 +244,9 @@ long CMainFrame::OnOpStatus(int kind, int value) {
 }
 
 void CMainFrame::EnableDeviceCommands(bool enable) {
+  // A disabled control loses the focus for good, and with nothing focused
+  // the accelerators reach nobody: hold it elsewhere and give it back.
+  if (!enable) FocusSlotWindow(m_focusKeeper.OnDisable(FocusedSlot()));
   wxMenuBar* bar = GetMenuBar();
   for (int id : view::DeviceCommandIds()) {
     if (bar && bar->FindItem(ToWxId(id))) bar->Enable(ToWxId(id), enable);
@@ -240,6 +255,48 @@ void CMainFrame::EnableDeviceCommands(bool enable) {
   if (m_wndToolBar) m_wndToolBar->Enable(enable);
   if (m_wndChipList) m_wndChipList->Enable(enable);
   if (m_wndAutoSelect) m_wndAutoSelect->Enable(enable);
+  if (enable) FocusSlotWindow(m_focusKeeper.OnEnable(FocusedSlot(), [this](FocusSlot s) { return CanFocus(s); }));
+}
+
+void CMainFrame::SetFocusWindows(wxWindow* editor, wxWindow* link) {
+  m_focusEditor = editor;
+  m_focusLink = link;
+}
+
+wxWindow* CMainFrame::SlotWindow(FocusSlot slot) const {
+  switch (slot) {
+    case FocusSlot::Editor: return m_focusEditor;
+    case FocusSlot::ChipList: return m_wndChipList;
+    case FocusSlot::AutoSelect: return m_wndAutoSelect;
+    case FocusSlot::Link: return m_focusLink;
+    default: return nullptr;
+  }
+}
+
+FocusSlot CMainFrame::FocusedSlot() const {
+  const wxWindow* focus = wxWindow::FindFocus();
+  for (FocusSlot slot : {FocusSlot::Editor, FocusSlot::ChipList, FocusSlot::AutoSelect, FocusSlot::Link}) {
+    const wxWindow* w = SlotWindow(slot);
+    // The combo box may hand the focus to a child of its own.
+    for (const wxWindow* f = focus; w && f; f = f->GetParent()) {
+      if (f == w) return slot;
+      if (f->IsTopLevel()) break;
+    }
+  }
+  return FocusSlot::None;
+}
+
+bool CMainFrame::CanFocus(FocusSlot slot) const {
+  const wxWindow* w = SlotWindow(slot);
+  return w && w->IsShownOnScreen() && w->IsEnabled();
+}
+
+void CMainFrame::FocusSlotWindow(FocusSlot slot) {
+  if (wxWindow* w = SlotWindow(slot)) w->SetFocus();
+}
+
+void CMainFrame::CycleFocus(bool forward) {
+  FocusSlotWindow(NextFocus(FocusedSlot(), forward, [this](FocusSlot s) { return CanFocus(s); }));
 }
 
 void CMainFrame::SetBusyCommands(bool busy) {
@@ -318,6 +375,10 @@ void CMainFrame::OnMenu(wxCommandEvent& e) {
     Close();
     return;
   }
+  if (command == res::ID_NEXT_PANE || command == res::ID_PREV_PANE) {
+    CycleFocus(command == res::ID_NEXT_PANE);
+    return;
+  }
   if (command == res::ID_ONLINE_SUPPORT) {
     OnOnlineSupport();
     return;
@@ -326,12 +387,18 @@ void CMainFrame::OnMenu(wxCommandEvent& e) {
   if (!m_route || !m_route(command)) e.Skip();
 }
 
+
 void CMainFrame::OnMenuOpen(wxMenuEvent& e) {
-  if (e.GetMenu() && e.GetMenu() == m_exitMenu) {
-    CallAfter([this] { Close(); });
-    return;
-  }
   e.Skip();
+#if defined(__WXGTK__)
+  // The exit item's menu opens with its one item selected, so that Enter
+  // on the bar's "退出(&X)" chooses it (GTK selects nothing by itself).
+  if (e.GetMenu() != m_exitMenu || !m_exitMenu->m_menu) return;
+  using SelectFirst = void (*)(void*, int);
+  static const auto selectFirst =
+      reinterpret_cast<SelectFirst>(::dlsym(RTLD_DEFAULT, "gtk_menu_shell_select_first"));
+  if (selectFirst) selectFirst(m_exitMenu->m_menu, 1);
+#endif
 }
 
 bool CMainFrame::EndModalLoops() {

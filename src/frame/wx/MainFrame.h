@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CMainFrame: the fixed 367 x 460 main window with menu 128, accelerator
 // table 128, toolbar 128 holding the chip list and the auto-select button,
@@ -10,13 +11,14 @@
 #include <vector>
 
 #include <wx/button.h>
-#include <wx/choice.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
+#include <wx/odcombo.h>
 #include <wx/toolbar.h>
 
+#include "frame/FocusRing.h"
 #include "frame/OpStatusHandler.h"
 #include "frame/PaneStatusBar.h"
 #include "platform/wx/WxControlHost.h"
@@ -56,10 +58,17 @@ class CMainFrame : public wxFrame {
   void ExecuteCommand(int command);
 
   wxToolBar* ToolBar() const { return m_wndToolBar; }
-  wxChoice* ChipList() const { return m_wndChipList; }
+  wxOwnerDrawnComboBox* ChipList() const { return m_wndChipList; }
   wxButton* AutoSelectButton() const { return m_wndAutoSelect; }
   CPaneStatusBar& StatusBar() { return m_wndStatusBar; }
   platform::wx::WxControlHost* StatusBarWindow() const { return m_statusHost; }
+
+  // The view's two controls that F6 reaches besides the toolbar's.
+  void SetFocusWindows(wxWindow* editor, wxWindow* link);
+  // Which of the four controls has the keyboard focus now.
+  FocusSlot FocusedSlot() const;
+  // F6 (forward) and Shift+F6.
+  void CycleFocus(bool forward);
 
   // The support page (a setting).
   void SetSupportPage(std::string url) { m_supportPage = std::move(url); }
@@ -85,17 +94,23 @@ class CMainFrame : public wxFrame {
   // one runs (a close must wait for it to return).
   bool EndModalLoops();
   void LayoutClient();
+  wxWindow* SlotWindow(FocusSlot slot) const;
+  bool CanFocus(FocusSlot slot) const;
+  void FocusSlotWindow(FocusSlot slot);
 
   CommandRoute m_route;
   std::function<void()> m_closeHook;
   wxToolBar* m_wndToolBar = nullptr;
-  wxChoice* m_wndChipList = nullptr;
+  wxOwnerDrawnComboBox* m_wndChipList = nullptr;
   wxButton* m_wndAutoSelect = nullptr;
   wxFont m_fontButton;
   CPaneStatusBar m_wndStatusBar;
   platform::wx::WxControlHost* m_statusHost = nullptr;
   std::unique_ptr<OpStatusHandler> m_status;
   wxWindow* m_view = nullptr;
+  wxWindow* m_focusEditor = nullptr;
+  wxWindow* m_focusLink = nullptr;
+  FocusKeeper m_focusKeeper;
   wxMenu* m_fileMenu = nullptr;
   wxMenu* m_exitMenu = nullptr;  // the bar's "退出(&X)" command item
   std::vector<wxMenuItem*> m_recentItems;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The wx window of the owner-drawn status bar: a control host whose paint,
 // timer and mouse input go to CPaneStatusBar. Besides what every host

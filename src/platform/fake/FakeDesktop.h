@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop services for tests: the fixed colours and font of the headless
 // desktop (see platform/HeadlessDesktop.h), scripted message-box answers,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/fake/FakeWindow.h"
 
 #include <algorithm>
@@ -240,6 +241,11 @@ std::unique_ptr<ProgressControl> FakeWindow::CreateProgressControl(bool smooth) 
   if (m_failProgress) return nullptr;
   ++m_progressCreated;
   return std::make_unique<FakeProgressControl>(smooth, m_children);
+}
+
+int FakeWindow::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  ++m_messageBoxes;
+  return Window::ShowMessageBox(text, caption, style);
 }
 
 void FakeWindow::ForwardMouseToOwner(const OwnerMouseEvent& event) {

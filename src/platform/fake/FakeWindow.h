@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A window for tests: every service of Window is recorded or scripted, and
 // RepaintNow paints the attached handler into a fresh RecordingDrawContext.
@@ -162,6 +163,9 @@ class FakeWindow : public Window {
   void SetToolTip(const std::string& text) override;
   std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
   void ForwardMouseToOwner(const OwnerMouseEvent& event) override;
+  // Counted here, then shown through the desktop (which records it).
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
+  int MessageBoxCount() const { return m_messageBoxes; }
 
   // Shared with the progress controls so either may go first.
   struct ChildRegistry {
@@ -196,6 +200,7 @@ class FakeWindow : public Window {
   bool m_failTimers = false;
   Cursor m_cursor = Cursor::Arrow;
   int m_setCursorCount = 0;
+  int m_messageBoxes = 0;
   std::string m_toolTip;
   std::shared_ptr<ChildRegistry> m_children;
   int m_progressCreated = 0;

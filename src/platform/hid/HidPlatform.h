@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HID services the device layer needs, and nothing more: enumerate the
 // present HID interfaces in a stable order, open one for reading and writing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Sample generation for the tones: a sine of the asked frequency and length
 // with a short fade at both ends, so the speaker does not click. Kept apart

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxClipboard.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <wx/dataobj.h>
 #include <wx/log.h>
 
+#include "platform/TextEncoding.h"
 #include "platform/wx/WxText.h"
 
 namespace tavro::platform::wx {
@@ -103,8 +105,10 @@ bool WxClipboard::GetData(const std::string& format, std::vector<std::uint8_t>& 
       if (!wxTheClipboard->GetData(obj)) return false;
       const wxString text = obj.GetText();  // the buffer below points into it
       const wxScopedCharBuffer utf8 = text.utf8_str();
-      if (utf8.length() >= m_maxBlock) return false;
-      out.assign(utf8.data(), utf8.data() + utf8.length());
+      // Plain text is the program's code page, as typing gives it.
+      const std::string gbk = Utf8ToGbk(std::string_view(utf8.data(), utf8.length()));
+      if (gbk.size() >= m_maxBlock) return false;
+      out.assign(gbk.begin(), gbk.end());
       out.push_back(0);  // as a CF_TEXT block ends
       return true;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard over wxClipboard: the registered format "BinaryData" (raw
 // bytes; the X11 target of that name) and plain text, offered together.

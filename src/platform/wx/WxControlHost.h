@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host window of a self-painted control: a plain wxWindow that takes
 // every key (wxWANTS_CHARS), repaints whole on resize, has native scroll bars

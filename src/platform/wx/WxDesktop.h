@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Desktop services over wxWidgets: system colours, the GUI font, the screen
 // resolution, message boxes and the bell; the clipboard is a WxClipboard.

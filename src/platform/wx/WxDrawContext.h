@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // DrawContext over a wxDC. Fonts come from a process-wide cache keyed by
 // their description; bitmaps from a registry of named resources, decoded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxMessageBox.h"
 
 #include <wx/artprov.h>
@@ -13,10 +14,11 @@
 
 namespace tavro::platform::wx {
 namespace {
+using platform::wx::FromWx;
 using platform::wx::ToWx;
 using platform::wx::ToWxTr;
 
-std::function<void(const std::string&, const std::string&)> g_observer;
+BoxObserver g_observer;
 wxDialog* g_shown = nullptr;
 
 wxArtID IconFor(unsigned style) {
@@ -31,7 +33,7 @@ wxArtID IconFor(unsigned style) {
 
 }  // namespace
 
-void SetBoxObserver(std::function<void(const std::string&, const std::string&)> observer) {
+void SetBoxObserver(BoxObserver observer) {
   g_observer = std::move(observer);
 }
 
@@ -43,7 +45,7 @@ bool AnswerShownBox(int answer) {
 
 int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string& caption,
                    unsigned style) {
-  if (g_observer) g_observer(text, caption);
+  if (g_observer) g_observer(text, caption, style, parent ? FromWx(parent->GetLabel()) : std::string());
   wxDialog dlg(parent, wxID_ANY, ToWx(caption), wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX);
   auto* top = new wxBoxSizer(wxHORIZONTAL);

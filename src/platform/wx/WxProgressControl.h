@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A self-painted progress bar (GTK3's themed wxGauge is a thin line): range,
 // position and delta clamped into the range, a sunken border and the bar in

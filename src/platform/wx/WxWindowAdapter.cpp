@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wx/WxWindowAdapter.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include "platform/CharInput.h"
 #include "platform/Keys.h"
 #include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxProgressControl.h"
 #include "platform/wx/WxText.h"
 
@@ -147,16 +150,30 @@ void WxWindowAdapter::PaintFrame() {
   if (!m_target) return;
   const wxSize size = m_target->GetClientSize();
   const int w = std::max(size.x, 1), h = std::max(size.y, 1);
+  if (!m_content.IsOk() || m_content.GetWidth() != w || m_content.GetHeight() != h) {
+    m_content = wxBitmap(w, h, 24);
+  }
+  {
+    wxMemoryDC cdc(m_content);
+    cdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
+    cdc.Clear();
+    if (m_handler) {
+      WxDrawContext ctx(cdc);
+      m_handler->OnPaint(ctx);
+    }
+  }
+  m_contentDirty = false;
+  ComposeFrame();
+}
+
+void WxWindowAdapter::ComposeFrame() {
+  if (!m_content.IsOk()) return;
+  const int w = m_content.GetWidth(), h = m_content.GetHeight();
   if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
     m_buffer = wxBitmap(w, h, 24);
   }
   wxMemoryDC mdc(m_buffer);
-  mdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
-  mdc.Clear();
-  if (m_handler) {
-    WxDrawContext ctx(mdc);
-    m_handler->OnPaint(ctx);
-  }
+  mdc.DrawBitmap(m_content, 0, 0, false);
   if (CaretDrawn()) InvertCaret(mdc);
 }
 
@@ -166,7 +183,17 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
     return;
   }
   wxPaintDC dc(m_target);
-  PaintFrame();
+  const wxSize size = m_target->GetClientSize();
+  const wxRect damaged = m_target->GetUpdateRegion().GetBox();
+  const bool caretOnly = !m_contentDirty && m_content.IsOk() && m_content.GetWidth() == std::max(size.x, 1) &&
+                         m_content.GetHeight() == std::max(size.y, 1) && !m_caretDamage.IsEmpty() &&
+                         m_caretDamage.Contains(damaged);
+  if (caretOnly) {
+    ComposeFrame();
+  } else {
+    PaintFrame();
+  }
+  m_caretDamage = wxRect();
   dc.DrawBitmap(m_buffer, 0, 0, false);
 }
 
@@ -201,6 +228,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
   e.Skip();
+  m_contentDirty = true;
   if (!m_handler || !m_target) return;
   const wxSize s = m_target->GetClientSize();
   m_handler->OnSize(s.x, s.y);
@@ -242,9 +270,15 @@ void WxWindowAdapter::HandleChar(wxKeyEvent& e) {
     e.Skip();
     return;
   }
+  // Beyond ASCII: the character's GBK bytes, one message each.
+  const std::vector<unsigned> messages =
+      CharMessages(static_cast<char32_t>(code), e.ControlDown(), e.AltDown());
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
-  m_handler->OnChar(static_cast<unsigned>(code), 1, 0u);
+  for (unsigned m : messages) {
+    if (!m_handler) break;
+    m_handler->OnChar(m, 1, 0u);
+  }
   m_eventKeys = saved;
 }
 
@@ -365,6 +399,7 @@ void WxWindowAdapter::RefreshCaret() {
   if (!m_target || !m_caret.exists) return;
   const Rect r = CaretRect();
   wxRect area(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+  m_caretDamage = m_caretDamage.IsEmpty() ? area : m_caretDamage.Union(area);
   m_target->RefreshRect(area, false);
 }
 
@@ -447,11 +482,13 @@ Point WxWindowAdapter::ClientToScreen(Point p) {
 }
 
 void WxWindowAdapter::Invalidate(bool erase) {
+  m_contentDirty = true;
   if (m_target) m_target->Refresh(erase);
 }
 
 void WxWindowAdapter::RepaintNow() {
   if (!m_target) return;
+  m_contentDirty = true;
   m_target->Refresh(false);
   m_target->Update();
 }
@@ -470,12 +507,17 @@ int WxWindowAdapter::Orient(ScrollBar bar) {
 void WxWindowAdapter::ApplyScroll(ScrollBar bar, bool redraw) {
   BarState& b = m_bars[bar == ScrollBar::Vertical ? 1 : 0];
   if (!m_target || !m_target->HasFlag(bar == ScrollBar::Vertical ? wxVSCROLL : wxHSCROLL)) return;
-  if (!b.enabled) {
-    m_target->SetScrollbar(Orient(bar), 0, 0, 0, redraw);
-    return;
-  }
   const ScrollInfo& i = b.info;
-  m_target->SetScrollbar(Orient(bar), i.pos - i.min, i.page, i.max - i.min + 1, redraw);
+  const int pos = b.enabled ? i.pos - i.min : 0, page = b.enabled ? i.page : 0,
+            range = b.enabled ? i.max - i.min + 1 : 0;
+  // What the bar shows already is not set again: setting it stops the
+  // toolkit's animated slide (a trough click), which reports every step of
+  // its way and expects the position it reported to stand.
+  const int orient = Orient(bar);
+  if (m_target->GetScrollPos(orient) == pos && m_target->GetScrollThumb(orient) == page &&
+      m_target->GetScrollRange(orient) == range)
+    return;
+  m_target->SetScrollbar(orient, pos, page, range, redraw);
 }
 
 void WxWindowAdapter::SetScrollInfo(ScrollBar bar, const ScrollInfo& info, bool redraw) {
@@ -622,6 +664,11 @@ std::unique_ptr<ProgressControl> WxWindowAdapter::CreateProgressControl(bool smo
 
 void WxWindowAdapter::ForwardMouseToOwner(const OwnerMouseEvent& event) {
   if (m_ownerHook) m_ownerHook(event);
+}
+
+int WxWindowAdapter::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
+  wxWindow* owner = m_target ? wxGetTopLevelParent(m_target) : nullptr;
+  return platform::wx::ShowMessageBox(owner, text, caption, style);
 }
 
 }  // namespace tavro::platform::wx

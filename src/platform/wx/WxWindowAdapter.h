@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Window services over any wxWindow, forwarding its events to a
 // ControlHandler with Windows-style arguments. WxControlHost uses one for
@@ -49,7 +50,10 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   WxWindowAdapter(const WxWindowAdapter&) = delete;
   WxWindowAdapter& operator=(const WxWindowAdapter&) = delete;
 
-  void SetHandler(ControlHandler* handler) { m_handler = handler; }
+  void SetHandler(ControlHandler* handler) {
+    m_handler = handler;
+    m_contentDirty = true;
+  }
   ControlHandler* Handler() const { return m_handler; }
   wxWindow* Target() const { return m_target; }
   void SetOwnerHook(OwnerHook hook) { m_ownerHook = std::move(hook); }
@@ -90,6 +94,7 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void SetToolTip(const std::string& text) override;
   std::unique_ptr<ProgressControl> CreateProgressControl(bool smooth) override;
   void ForwardMouseToOwner(const OwnerMouseEvent& event) override;
+  int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
 
   // Event entry points (public so tests can feed synthesised events).
   void HandlePaint(wxPaintEvent& e);
@@ -99,6 +104,8 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void HandleScroll(wxScrollWinEvent& e);
   // Paints the handler and the caret into the off-screen image.
   void PaintFrame();
+  // The last content with the caret over it, into the frame.
+  void ComposeFrame();
 
  private:
   class HandlerTimer;
@@ -134,7 +141,12 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   wxWindow* m_target;
   ControlHandler* m_handler;
   OwnerHook m_ownerHook;
-  wxBitmap m_buffer;
+  wxBitmap m_buffer;   // the last frame shown: the content with the caret
+  wxBitmap m_content;  // the handler's last paint, without the caret
+  // A caret's refresh draws over the last content; only a request of the
+  // handler (or a paint the caret did not ask for) paints content anew.
+  bool m_contentDirty = true;
+  wxRect m_caretDamage;
   CaretState m_caret;
   wxTimer m_blink;
   bool m_focused;  // between the focus events, which come before FindFocus agrees

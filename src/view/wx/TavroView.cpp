@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/wx/TavroView.h"
 
 #include <wx/dcclient.h>
@@ -54,6 +55,7 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
   m_line = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, 2), wxLI_HORIZONTAL);
   m_linkHost = new platform::wx::WxControlHost(this, res::IDC_WELCOME_LINK, &m_wndLink, wxDefaultPosition,
                                                wxSize(10, 10), 0, wxTRANSPARENT_WINDOW);
+  m_frame->SetFocusWindows(m_hexHost, m_linkHost);
   m_wake = std::make_unique<platform::wx::UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
   // Any thread: have the queue handled on the user-interface thread.
   m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
@@ -97,6 +99,9 @@ void CTavroView::PrepareInitialUpdate() {
   m_wndLink.SetLinkColors(platform::Rgb(100, 100, 100), platform::Rgb(100, 100, 100), platform::kNoColor);
   // 4. The font of the embossed word.
   CreateViewFont("Verdana", -14, 700, true, false);
+  // The keyboard starts in the editor (the frame's accelerators need a
+  // focused control to reach them).
+  if (m_frame->FocusedSlot() == frame::FocusSlot::None) m_hexHost->SetFocus();
 }
 
 bool CTavroView::OnCommand(int command) { return m_controller->OnCommand(command); }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CTavroView: the main view, template 101 — the hex editor, the etched line,
 // the welcome link, and the embossed "Tavro". It is the command target of

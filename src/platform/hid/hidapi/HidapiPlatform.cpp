@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hid/hidapi/HidapiPlatform.h"
 
 #include <hidapi.h>
+
+#include "platform/DeviceLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,7 +90,19 @@ class HidapiPlatform final : public HidPlatform {
       if (why) *why = ClassifyErrno(errno);
       return kInvalidHandle;
     }
-    Device entry{dev, 0, 0, false};
+    Device entry{dev, 0, 0, false, {}};
+#if defined(__linux__)
+    // Another Tavro process running an operation holds the node's lock.
+    if (path.rfind("/dev/", 0) == 0) {
+      DeviceLockGrant grant = AcquireDeviceLock(path);
+      if (grant.result == LockResult::Busy) {
+        hid_close(dev);
+        if (why) *why = OpenFailure::Busy;
+        return kInvalidHandle;
+      }
+      entry.lock = std::move(grant.token);
+    }
+#endif
 #if defined(TAVRO_HIDAPI_HAS_DEVICE_INFO)
     if (hid_device_info* info = hid_get_device_info(dev)) {
       entry.vendorId = info->vendor_id;
@@ -163,6 +178,7 @@ class HidapiPlatform final : public HidPlatform {
     std::uint16_t vendorId;
     std::uint16_t productId;
     bool idsKnown;
+    std::shared_ptr<void> lock;  // the node's advisory lock, shared in this process
   };
 
   bool InitLocked() {

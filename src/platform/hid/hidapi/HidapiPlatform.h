@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HID backend over hidapi (hidraw on Linux; it builds on Windows and
 // macOS too).

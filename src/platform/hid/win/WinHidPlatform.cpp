@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/hid/win/WinHidPlatform.h"
+
+#include "platform/DeviceLock.h"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -18,6 +21,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -114,9 +118,17 @@ class WinHidPlatform final : public HidPlatform {
       if (why) *why = OpenFailureFromWinError(GetLastError());
       return kInvalidHandle;
     }
+    // Another Tavro process running an operation holds the path's lock.
+    DeviceLockGrant grant = AcquireDeviceLock(path);
+    if (grant.result == LockResult::Busy) {
+      CloseHandle(handle);
+      if (why) *why = OpenFailure::Busy;
+      return kInvalidHandle;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     const HidHandle id = nextId_++;
     handles_.emplace(id, handle);
+    if (grant.token) locks_.emplace(id, std::move(grant.token));
     return id;
   }
 
@@ -128,6 +140,7 @@ class WinHidPlatform final : public HidPlatform {
       if (it == handles_.end()) return;
       handle = it->second;
       handles_.erase(it);
+      locks_.erase(h);
     }
     CloseHandle(handle);
   }
@@ -208,6 +221,7 @@ class WinHidPlatform final : public HidPlatform {
 
   std::mutex mutex_;
   std::map<HidHandle, HANDLE> handles_;
+  std::map<HidHandle, std::shared_ptr<void>> locks_;  // the paths' advisory locks
   HidHandle nextId_ = 1;
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The HID backend over the Windows HID and device-setup services. The default
 // backend of Windows builds (hidapi is not used there).

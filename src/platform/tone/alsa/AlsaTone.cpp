@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tones through ALSA's "default" device. No device (a headless machine, a
 // container) is not an error: the tone is silent and still lasts its length.
 #include <alsa/asoundlib.h>

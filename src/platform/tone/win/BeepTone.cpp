@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tones on Windows: the system's Beep, which blocks for the duration.
 #ifdef _WIN32
 #include <windows.h>

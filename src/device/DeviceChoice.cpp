@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "device/DeviceChoice.h"
+
+#include <mutex>
+
+#include "device/HidBackend.h"
+
+namespace tavro::device {
+namespace {
+std::mutex g_mutex;
+std::string g_chosen;
+}  // namespace
+
+void ChooseDevicePath(const std::string& path) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_chosen = path;
+}
+
+std::string ChosenDevicePath() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_chosen;
+}
+
+std::vector<std::string> ProgrammerPaths() {
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  std::vector<std::string> out;
+  if (!CurrentHidPlatform().Enumerate(infos)) return out;
+  for (const auto& info : infos)
+    if (info.idsKnown && info.vendorId == PROGRAMMER_VENDOR_ID && info.productId == PROGRAMMER_PRODUCT_ID)
+      out.push_back(info.path);
+  return out;
+}
+
+DeviceResult ProgrammerHold::Acquire() {
+  Release();
+  const DeviceResult r =
+      HidDevice::Open(handle_, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr);
+  if (r == DeviceResult::Busy) {
+    // Name the interface that refused: the chosen one, else the first busy one.
+    busyPath_ = ChosenDevicePath();
+    if (busyPath_.empty()) {
+      for (const std::string& path : ProgrammerPaths()) {
+        OpenFailure why = OpenFailure::None;
+        const HidHandle h = CurrentHidPlatform().Open(path, &why);
+        if (h != kInvalidHandle) CurrentHidPlatform().Close(h);
+        if (why == OpenFailure::Busy) {
+          busyPath_ = path;
+          break;
+        }
+      }
+    }
+  }
+  if (r != DeviceResult::Ok) handle_ = INVALID_DEVICE_HANDLE;
+  return r;
+}
+
+void ProgrammerHold::Release() {
+  if (handle_ != INVALID_DEVICE_HANDLE) HidDevice::Close(handle_);
+  handle_ = INVALID_DEVICE_HANDLE;
+}
+
+}  // namespace tavro::device

@@ -1,0 +1,370 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// tavro-cli as a running process: stopped by a real signal in the middle of
+// a slow simulated transfer, two processes on one and on two programmers,
+// pipes, output errors, list and --device. The tool's -v transfer lines are
+// the progress marker the test waits for, so no step depends on timing.
+#if !defined(_WIN32)
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace tavro {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes Pattern(std::size_t n, unsigned seed) {
+  Bytes v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 13 + seed) ^ (i >> 6));
+  return v;
+}
+
+// A started tool: its stderr is read line by line; stdout goes to a file.
+struct Child {
+  pid_t pid = -1;
+  std::FILE* err = nullptr;
+  std::string seen;
+
+  // Reads stderr until a line holding text has come; false at its end.
+  bool WaitFor(const std::string& text, int count = 1) {
+    char line[512];
+    int n = 0;
+    while (std::fgets(line, sizeof line, err) != nullptr) {
+      seen += line;
+      if (std::string(line).find(text) != std::string::npos && ++n == count) return true;
+    }
+    return false;
+  }
+  // Waits for the end; the exit status, 128 + signal when killed.
+  int Finish() {
+    char buf[4096];
+    std::size_t got;
+    while ((got = std::fread(buf, 1, sizeof buf, err)) > 0) seen.append(buf, got);
+    std::fclose(err);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+};
+
+class CliRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> n{0};
+    dir = fs::path(TAVRO_TEST_TMP) / ("clirun-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path P(const std::string& name) const { return dir / name; }
+  static void Put(const fs::path& p, const Bytes& b) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
+  }
+  static Bytes Get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  // Starts the tool in the test folder, stdin from /dev/null, signals at
+  // their default (a shell's background job would ignore SIGINT).
+  Child Start(const std::vector<std::string>& args) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    Child c;
+    c.pid = ::fork();
+    if (c.pid == 0) {
+      ::dup2(fds[1], 2);
+      ::close(fds[0]);
+      ::close(fds[1]);
+      const int in = ::open("/dev/null", O_RDONLY);
+      ::dup2(in, 0);
+      const int out = ::open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(out, 1);
+      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (::chdir(dir.c_str()) != 0) ::_exit(126);
+      ::unsetenv("TAVRO_SIMULATE");
+      std::vector<char*> argv{const_cast<char*>(TAVRO_CLI_PATH)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(TAVRO_CLI_PATH, argv.data());
+      ::_exit(127);
+    }
+    ::close(fds[1]);
+    c.err = ::fdopen(fds[0], "r");
+    return c;
+  }
+
+  // Runs a shell line in the test folder; the exit status and stderr.
+  int Shell(const std::string& line, std::string* err = nullptr) {
+    const std::string cmd = "cd '" + dir.string() + "' && env -u TAVRO_SIMULATE T='" +
+                            std::string(TAVRO_CLI_PATH) + "' sh -c '" + line + "' 2>stderr.txt";
+    const int status = std::system(cmd.c_str());
+    std::ifstream in(dir / "stderr.txt");
+    if (err) err->assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(dir / "stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  fs::path dir;
+};
+
+// "stopped after N of M bytes ..." -> N
+long StoppedAfter(const std::string& err) {
+  const std::size_t at = err.find("stopped after ");
+  return at == std::string::npos ? -1 : std::atol(err.c_str() + at + 14);
+}
+
+struct StopCase {
+  const char* command;  // "write in.bin", ...
+  int signal;
+  int exitStatus;
+  const char* says;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) { *os << c.command << " / " << c.signal; }
+
+class CliStop : public CliRun, public ::testing::WithParamInterface<StopCase> {};
+
+// A real signal to the running tool while the 24C128 is being worked on
+// (50 ms a transfer): the tool stops at the next block, counts exactly the
+// blocks done, keeps the output file, leaves no temporary file.
+TEST_P(CliStop, StopsAtTheNextBlockAndSaysWhatWasDone) {
+  const StopCase c = GetParam();
+  const Bytes chip = Pattern(16384, 1), file = Pattern(16384, 2);
+  Put(P("chip.bin"), chip);
+  // verify compares equal bytes, so that only the signal ends it.
+  Put(P("in.bin"), std::string(c.command).rfind("verify", 0) == 0 ? chip : file);
+  Put(P("out.bin"), {1, 2, 3});
+  std::vector<std::string> args{"--simulate=24C128:chip.bin,latency-us=50000", "-v"};
+  for (std::string word, rest = c.command; !rest.empty();) {
+    const std::size_t sp = rest.find(' ');
+    args.push_back(rest.substr(0, sp));
+    rest = sp == std::string::npos ? "" : rest.substr(sp + 1);
+  }
+  Child t = Start(args);
+  // Past identification, the check and the chip report: the eighth data
+  // report is under way.
+  ASSERT_TRUE(t.WaitFor("feature report 2", 8)) << t.seen;
+  ::kill(t.pid, c.signal);
+  const int status = t.Finish();
+  EXPECT_EQ(status, c.exitStatus) << t.seen;
+  EXPECT_NE(t.seen.find(c.says), std::string::npos) << t.seen;
+  EXPECT_NE(t.seen.find("of 16384 bytes"), std::string::npos) << t.seen;
+  const long done = StoppedAfter(t.seen);
+  ASSERT_GT(done, 0) << t.seen;
+  ASSERT_LT(done, 16384) << t.seen;
+  EXPECT_EQ(Get(P("out.bin")), (Bytes{1, 2, 3}));
+  const std::string cmd = c.command;
+  if (cmd.rfind("write", 0) == 0 || cmd == "erase") {
+    // Exactly the blocks said were written are on the chip, the rest as before.
+    Bytes want = cmd == "erase" ? Bytes(16384, 0xFF) : file;
+    std::copy(chip.begin() + done, chip.end(), want.begin() + done);
+    EXPECT_EQ(Get(P("chip.bin")), want);
+  } else {
+    EXPECT_EQ(Get(P("chip.bin")), chip);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"chip.bin", "in.bin", "out.bin", "stdout.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, CliStop,
+    ::testing::Values(StopCase{"write in.bin", SIGINT, 130, "written; the chip is partly written"},
+                      StopCase{"write in.bin", SIGTERM, 143, "written; the chip is partly written"},
+                      StopCase{"erase", SIGHUP, 129, "erased; the chip is partly erased"},
+                      StopCase{"read out.bin", SIGINT, 130, "read; out.bin was not written"},
+                      StopCase{"read out.bin", SIGTERM, 143, "read; out.bin was not written"},
+                      StopCase{"verify in.bin", SIGINT, 130, "compared"}));
+
+// The second Ctrl+C ends the tool at once: within the transfer of a whole
+// second the first one waits for, before any summary.
+TEST_F(CliRun, ASecondCtrlCEndsAtOnce) {
+  Child t = Start({"--simulate=24C02:chip.bin,latency-us=1000000", "-v", "erase"});
+  ASSERT_TRUE(t.WaitFor("feature report")) << t.seen;
+  ::kill(t.pid, SIGINT);
+  ASSERT_TRUE(t.WaitFor("Ctrl+C again")) << t.seen;
+  ::kill(t.pid, SIGINT);
+  EXPECT_EQ(t.Finish(), 130) << t.seen;
+  EXPECT_EQ(t.seen.find("stopped"), std::string::npos) << t.seen;
+}
+
+// Two processes on one programmer: the second is told it is busy (exit 1)
+// and sends nothing; the chip holds the first one's data only.
+TEST_F(CliRun, ASecondProcessOnTheSameProgrammerIsBusy) {
+  Put(P("chip.bin"), Pattern(2048, 1));
+  Put(P("a.bin"), Pattern(2048, 2));
+  Put(P("b.bin"), Pattern(2048, 3));
+  Child first = Start({"--simulate=24C16:chip.bin,latency-us=20000", "-v", "write", "a.bin"});
+  ASSERT_TRUE(first.WaitFor("feature report 2", 2)) << first.seen;
+  std::string err;
+  for (const char* cmd : {"write b.bin", "read c.bin", "identify"}) {
+    SCOPED_TRACE(cmd);
+    EXPECT_EQ(Shell(std::string("\"$T\" --simulate=24C16:chip.bin -v ") + cmd, &err), 1) << err;
+    EXPECT_NE(err.find("busy"), std::string::npos) << err;
+    EXPECT_EQ(err.find("feature report"), std::string::npos) << "no transfer at all: " << err;
+  }
+  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin list | grep -q \"opened: no (busy\"", &err), 0) << err;
+  EXPECT_EQ(first.Finish(), 0) << first.seen;
+  EXPECT_EQ(Get(P("chip.bin")), Pattern(2048, 2));
+  EXPECT_FALSE(fs::exists(P("c.bin")));
+  // Free again once the first has ended.
+  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin verify a.bin", &err), 0) << err;
+}
+
+// Two programmers (one simulated programmer per process), two processes at
+// once: both succeed, each on its own chip.
+TEST_F(CliRun, TwoProcessesOnTwoProgrammersRunAtOnce) {
+  Put(P("a.bin"), Pattern(2048, 4));
+  Put(P("b.bin"), Pattern(2048, 5));
+  Child one = Start({"--simulate=24C16:chip1.bin,latency-us=10000", "-v", "--device", "sim:programmer",
+                     "write", "a.bin"});
+  Child two = Start({"--simulate=24C16:chip2.bin,latency-us=10000", "-v", "--device", "1", "write", "b.bin"});
+  ASSERT_TRUE(one.WaitFor("feature report 2", 3)) << one.seen;
+  ASSERT_TRUE(two.WaitFor("feature report 2", 3)) << two.seen;
+  EXPECT_EQ(one.Finish(), 0) << one.seen;
+  EXPECT_EQ(two.Finish(), 0) << two.seen;
+  EXPECT_EQ(Get(P("chip1.bin")), Pattern(2048, 4));
+  EXPECT_EQ(Get(P("chip2.bin")), Pattern(2048, 5));
+}
+
+struct ShellCase {
+  const char* line;  // $T is the tool
+  int status;
+  const char* says;  // in stderr ("" for nothing to look for)
+};
+
+void PrintTo(const ShellCase& c, std::ostream* os) { *os << c.line; }
+
+class CliShell : public CliRun, public ::testing::WithParamInterface<ShellCase> {};
+
+TEST_P(CliShell, StatusAndMessage) {
+  const ShellCase c = GetParam();
+  Put(P("chip.bin"), Pattern(2048, 7));
+  std::string err;
+  EXPECT_EQ(Shell(c.line, &err), c.status) << err;
+  EXPECT_NE(err.find(c.says), std::string::npos) << err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliShell,
+    ::testing::Values(
+        // Pipes: - is standard output and input; /dev/stdout and a FIFO are streams.
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin read - | cmp - chip.bin", 0, "成功"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin read /dev/stdout | cmp - chip.bin", 0, "成功"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin read /dev/stdout >o.bin && cmp o.bin chip.bin", 0, "成功"},
+        ShellCase{"mkfifo f && { cat f >o.bin & } && \"$T\" --simulate=24C16:chip.bin read f && wait && "
+                  "cmp o.bin chip.bin && test -p f", 0, "成功"},
+        ShellCase{"head -c 100 chip.bin | \"$T\" --simulate=24C16:c2.bin write - && cmp -n 100 c2.bin chip.bin",
+                  0, "standard input holds 100 bytes"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin verify - <chip.bin", 0, "equals the file"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin verify - </dev/zero", 5, "more than 2048 bytes"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin read /dev/full", 1, "No space left"},
+        // Output errors are failures, one line each.
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin identify >/dev/full", 1, "standard output"},
+        ShellCase{"\"$T\" --simulate=24C16 list >/dev/full", 1, "standard output"},
+        ShellCase{"\"$T\" --help >/dev/full", 1, "standard output"},
+        // A read-only target is refused, though the folder may be written.
+        ShellCase{"cp chip.bin ro.bin && chmod 444 ro.bin && chmod 777 . && "
+                  "$(test $(id -u) = 0 && echo setpriv --reuid=65534 --regid=65534 --clear-groups) \"$T\" --simulate=24C16 read ro.bin; s=$?; cmp -s ro.bin chip.bin && exit $s",
+                  1, "Permission denied"},
+        // The small points.
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin --chip AUTO identify", 0, ""},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin --chip 24C16 --chip 24C16 identify", 2, "--chip given twice"},
+        ShellCase{"\"$T\" --simulate=24C16 --simulate=24C02 identify", 2, "--simulate given twice"},
+        ShellCase{"\"$T\" --simulate=24C16 --device 1 --device 1 identify", 2, "--device given twice"},
+        ShellCase{": >empty.bin && \"$T\" --simulate=24C16:chip.bin write empty.bin", 0,
+                  "empty.bin holds 0 bytes; the other 2048"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin verify /proc/self/status", 5, "holds"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin verify chip.bin", 0,
+                  "the chip equals the file in all 2048 bytes"},
+        ShellCase{"\"$T\" --simulate=24C16:chip.bin,fail-at=30 read backup.bin", 1, "backup.bin was not written"},
+        // Programmers by path or number.
+        ShellCase{"\"$T\" --simulate=24C16 list | grep -qx \"1: sim:programmer\"", 0, ""},
+        ShellCase{"\"$T\" --simulate=24C16 --device sim:programmer identify", 0, ""},
+        ShellCase{"\"$T\" --simulate=24C16 --device 2 identify", 3, "no programmer 2"},
+        ShellCase{"\"$T\" --simulate=24C16 --device /dev/hidraw99 identify", 3, "通信失败"},
+        ShellCase{"\"$T\" --simulate=absent list", 3, "looked at 0 HID interfaces"},
+        ShellCase{"\"$T\" -v --simulate=24C16:chip.bin identify", 0, "hid: get  feature report 1"}));
+
+// A narrow terminal gets a bar that fits: no line of the progress wraps.
+TEST_F(CliRun, TheProgressBarFitsAFortyColumnTerminal) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
+  Put(P("chip.bin"), Pattern(2048, 7));
+  const std::string cmd = "cd '" + dir.string() + "' && env -u TAVRO_SIMULATE timeout 60 script -qec \"stty cols 40; '" +
+                          std::string(TAVRO_CLI_PATH) + "' --simulate=24C16:chip.bin read out.bin\" /dev/null >screen.txt 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::ifstream in(dir / "screen.txt", std::ios::binary);
+  const std::string shown{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_NE(shown.find("100% 128/128"), std::string::npos) << shown;
+  std::size_t widest = 0;
+  for (std::size_t at = 0; at < shown.size();) {
+    const std::size_t end = std::min(shown.find('\r', at), shown.find('\n', at));
+    const std::string piece = shown.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    std::size_t cols = 0;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const unsigned char ch = static_cast<unsigned char>(piece[i]);
+      if ((ch & 0xC0) != 0x80) cols += ch >= 0xE0 ? 2 : 1;
+    }
+    if (piece.find("正在读取") != std::string::npos) widest = std::max(widest, cols);
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
+  EXPECT_GT(widest, 0u) << shown;
+  EXPECT_LT(widest, 40u) << shown;
+}
+
+// The installed bash completion offers the commands, options and chip names.
+TEST_F(CliRun, BashCompletesCommandsOptionsAndChips) {
+  if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
+  const std::string file = std::string(TAVRO_SOURCE_DIR) + "/packaging/completion/tavro-cli";
+  const struct {
+    const char* words;
+    const char* offers;
+  } cases[] = {
+      {"tavro-cli ver", "verify"},
+      {"tavro-cli --de", "--device"},
+      {"tavro-cli --format i", "ihex"},
+      {"tavro-cli ch", "checksum"},
+      {"tavro-cli --chip 24C1", "24C16 24C128"},
+      {"tavro-cli read chip.b", "chip.bin"},
+  };
+  Put(P("chip.bin"), {1});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    const std::string cmd = "cd '" + dir.string() + "' && bash -c '. \"" + file +
+                            "\"; COMP_WORDS=(" + c.words + "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); "
+                            "_tavro_cli; echo \"${COMPREPLY[*]}\"' >out.txt 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::ifstream in(dir / "out.txt");
+    std::string got;
+    std::getline(in, got);
+    EXPECT_EQ(got, c.offers);
+  }
+}
+
+}  // namespace
+}  // namespace tavro
+#endif

@@ -1,0 +1,283 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program driven with real keys and the pointer (xdotool against the X
+// server of the test run): the bar's exit item, the accelerators whatever
+// has the focus, F6 between the controls, and picks in the chip list.
+#include "app_harness.h"
+
+#include <cstdlib>
+
+#include "res/Resources.h"
+
+namespace tavro::guitest {
+namespace {
+
+bool HaveXdotool() { return std::system("command -v xdotool >/dev/null 2>&1") == 0; }
+
+int Xdo(const std::string& args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()); }
+
+std::vector<int> Ints(const std::string& csv) {
+  std::vector<int> v;
+  std::stringstream ss(csv);
+  for (std::string x; std::getline(ss, x, ',');) v.push_back(std::stoi(x));
+  return v;
+}
+
+// Gives the program's main window the keyboard (there is no window manager).
+bool FocusWindow(App& app) {
+  return Xdo("search --sync --onlyvisible --pid " + std::to_string(app.Pid()) +
+             " --name Harvel windowfocus --sync") == 0;
+}
+
+// A pause for the toolkit to act on keys that should change nothing.
+void Settle() { std::this_thread::sleep_for(500ms); }
+
+void ClickCentre(const std::string& rect) {
+  const auto r = Ints(rect);
+  ASSERT_EQ(r.size(), 4u);
+  Xdo("mousemove --sync " + std::to_string(r[0] + r[2] / 2) + " " + std::to_string(r[1] + r[3] / 2) +
+      " click 1");
+}
+
+std::vector<std::uint8_t> Pattern(std::size_t n, int seed) {
+  std::vector<std::uint8_t> b(n);
+  for (std::size_t i = 0; i < n; ++i) b[i] = static_cast<std::uint8_t>((i * 7 + seed) & 0xFF);
+  return b;
+}
+
+#define NEED_XDOTOOL()                                            \
+  do {                                                            \
+    TAVRO_NEED_DISPLAY();                                         \
+    if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";        \
+  } while (0)
+
+TEST(AppKeyboard, TheBarsExitItemRunsOnlyWhenChosen) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("exit");
+  App app("absent", home);
+  State s = app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  ASSERT_TRUE(FocusWindow(app));
+  // Moving through the bar with the keys opens the exit item's menu too.
+  for (const char* keys : {"alt+h Right", "alt+f Left", "F10 Left", "alt+e Right Right"}) {
+    Xdo(std::string("key --delay 120 ") + keys);
+    Settle();
+    EXPECT_FALSE(app.Query().empty()) << keys << " ended the program";
+    Xdo("key --delay 80 Escape Escape Escape");
+    Settle();
+    ASSERT_TRUE(FocusWindow(app));
+  }
+  // The pointer slid along the bar while a menu is open.
+  const auto frame = Ints(s["frame"]);
+  const auto chips = Ints(s["screen.chiplist"]);
+  const int barY = frame[1] + (chips[1] - frame[1]) / 4;
+  Xdo("key alt+h");
+  Settle();
+  for (int x = frame[0] + 5; x < frame[0] + frame[2] - 5; x += 12)
+    Xdo("mousemove --sync " + std::to_string(x) + " " + std::to_string(barY));
+  Settle();
+  EXPECT_FALSE(app.Query().empty()) << "hovering over the exit item ended the program";
+  Xdo("key --delay 80 Escape Escape Escape");
+  Settle();
+  ASSERT_TRUE(FocusWindow(app));
+  // Chosen: Enter on its item.
+  Xdo("key --delay 150 F10 Left Return");
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+
+  App again("absent", home);  // and Alt+X
+  again.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  ASSERT_TRUE(FocusWindow(again));
+  Xdo("key alt+x");
+  EXPECT_EQ(again.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, AcceleratorsWorkAfterAutoSelectAndAnOperationFromTheChipList) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("accel");
+  const fs::path chip = home / "chip.bin", dump = home / "dump.bin";
+  WriteFile(chip, Pattern(2048, 1));
+  WriteFile(dump, Pattern(2048, 9));
+  App app("24C16:" + chip.string(), home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "3" && st["busy"] == "0"; });
+  ASSERT_TRUE(FocusWindow(app));
+  ClickCentre(s["screen.autoselect"]);  // the button, with the pointer
+  s = app.WaitUntil([](State& st) { return st["focus"] == "autoselect" && st["busy"] == "0"; });
+  EXPECT_EQ(s["focus"], "autoselect");
+  app.Send({"dialog " + dump.string()});
+  Xdo("key ctrl+o");
+  s = app.WaitUntil([&](State& st) { return st["image"] == Hex(Pattern(2048, 9)); });
+  EXPECT_TRUE(s["image"] == Hex(Pattern(2048, 9))) << "Ctrl+O did not reach the frame";
+
+  // F6 to the chip list, a read started there; the focus comes back to it.
+  ASSERT_TRUE(FocusWindow(app));
+  for (int i = 0; i < 4 && app.Query()["focus"] != "chiplist"; ++i) {
+    Xdo("key F6");
+    app.WaitUntil([](State& st) { return !st["focus"].empty(); }, 2s);
+  }
+  ASSERT_EQ(app.Query()["focus"], "chiplist");
+  app.Send({"cmd 32779"});  // read, as the menu gives it
+  s = app.WaitUntil([&](State& st) { return st["busy"] == "0" && st["image"] == Hex(Pattern(2048, 1)); });
+  EXPECT_TRUE(s["image"] == Hex(Pattern(2048, 1)));
+  EXPECT_EQ(s["focus"], "chiplist");
+  app.Send({"dialog " + (home / "saved.bin").string()});
+  Xdo("key ctrl+s");
+  app.WaitUntil([&](State&) { return fs::exists(home / "saved.bin"); });
+  EXPECT_TRUE(ReadFile(home / "saved.bin") == Pattern(2048, 1)) << "Ctrl+S did not reach the frame";
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, F6AndShiftF6MoveTheFocusTabStaysInTheEditor) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("f6");
+  App app("absent", home);
+  app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  ASSERT_TRUE(FocusWindow(app));
+  // From wherever it starts, F6 reaches the editor within one round.
+  for (int i = 0; i < 5 && app.Query()["focus"] != "editor"; ++i) {
+    Xdo("key F6");
+    Settle();
+  }
+  ASSERT_EQ(app.Query()["focus"], "editor");
+  std::vector<std::string> seen;
+  for (int i = 0; i < 4; ++i) {
+    Xdo("key F6");
+    Settle();
+    seen.push_back(app.Query()["focus"]);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"chiplist", "autoselect", "link", "editor"}));
+  seen.clear();
+  for (int i = 0; i < 4; ++i) {
+    Xdo("key shift+F6");
+    Settle();
+    seen.push_back(app.Query()["focus"]);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"link", "autoselect", "chiplist", "editor"}));
+  Xdo("key Tab Tab Tab");  // the editor's own: hex column, characters, hex
+  Settle();
+  EXPECT_EQ(app.Query()["focus"], "editor");
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, PickingTheSelectedChipTypeAgainReplacesTheImage) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("repick");
+  App app("absent", home);
+  State s = app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  ASSERT_TRUE(FocusWindow(app));
+  app.Send({"caret 0 2", "char 97", "char 98"});  // byte 0 becomes 0xAB
+  s = app.Query();
+  ASSERT_EQ(s["image"].substr(0, 4), "abff");
+  ASSERT_EQ(s["chip"], "1");
+  // The pointer opens the list; Enter picks the entry it shows selected.
+  ClickCentre(s["screen.chiplist"]);
+  Settle();
+  Xdo("key Return");
+  s = app.WaitUntil([](State& st) { return st["image"].substr(0, 4) == "ffff"; }, 5s);
+  EXPECT_EQ(s["image"], std::string(1024, 'f'));
+  EXPECT_EQ(s["chip"], "1");
+  // A click on an entry of the open list (the third, 24C08) picks it too.
+  ClickCentre(s["screen.chiplist"]);
+  Settle();
+  const auto r = Ints(s["screen.chiplist"]);
+  Xdo("key Down");
+  Settle();
+  Xdo("key Return");
+  s = app.WaitUntil([](State& st) { return st["chip"] == "2"; }, 5s);
+  EXPECT_EQ(s["imageLength"], "1024");
+  (void)r;
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("linkbox");
+  fs::create_directories(home / "nobin");
+  // No opener and no browser to be found: opening fails.
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (home / "nobin").c_str(), 1);
+  App app("absent", home);
+  ::setenv("PATH", path.c_str(), 1);
+  app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  app.Send({"cmd 57664"});  // About
+  app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+  const std::string about(res::AboutTemplate().caption);
+  // A click on the About box's first link.
+  ClickCentre(app.WaitUntil([](State& st) { return !st["screen.aboutlink"].empty(); })["screen.aboutlink"]);
+  State s = app.WaitForBox(1);
+  ASSERT_EQ(s["boxes"], "1");
+  EXPECT_EQ(s["box0"], "tavro|Unable to open hyperlink:");  // its first line
+  EXPECT_EQ(s["boxinfo0"], "48|" + about);  // the exclamation mark, owned by the About box
+  app.Send({"answer 1"});
+  s = app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+  EXPECT_EQ(s["modal"], "1");  // the About box is still up
+  app.Send({"endmodal"});
+  app.WaitIdle();
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+// A click in the vertical scroll bar's trough near its bottom, with GTK's
+// animations on; the state once the view has settled.
+State ClickTroughAndSettle(App& app) {
+  State s = app.Query();
+  const auto r = Ints(s["screen.hexeditor"]);
+  // The bar's middle, a little above the horizontal bar and the lower arrow.
+  Xdo("mousemove --sync " + std::to_string(r[0] + r[2] - 10) + " " + std::to_string(r[1] + r[3] - 60) +
+      " click 1");
+  std::string last;
+  int same = 0;
+  // Settled: the same top row in several answers a while apart.
+  for (int i = 0; i < 100 && same < 5; ++i) {
+    std::this_thread::sleep_for(100ms);
+    s = app.Query();
+    same = s["topOffset"] == last ? same + 1 : 0;
+    last = s["topOffset"];
+  }
+  return s;
+}
+
+void WriteGtkSettings(const fs::path& home, bool warps) {
+  fs::create_directories(home / "config" / "gtk-3.0");
+  std::ofstream f(home / "config" / "gtk-3.0" / "settings.ini");
+  f << "[Settings]\ngtk-enable-animations=true\ngtk-primary-button-warps-slider="
+    << (warps ? "true" : "false") << "\n";
+}
+
+TEST(AppKeyboard, AClickInTheScrollBarsTroughMovesByAPage) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("trough");
+  WriteGtkSettings(home, false);
+  App app("24C128", home);
+  State s = app.WaitUntil([](State& st) { return st["imageLength"] == "16384" && st["busy"] == "0"; });
+  ASSERT_EQ(s["topOffset"], "0");
+  const int page = std::stoi(s["rowsPerPage"]) * 8;
+  s = ClickTroughAndSettle(app);
+  EXPECT_EQ(std::stoi(s["topOffset"]), page);
+  EXPECT_EQ(std::stoi(s["vscrollPos"]) * 8, std::stoi(s["topOffset"]));  // the bar shows the view
+  s = ClickTroughAndSettle(app);
+  EXPECT_EQ(std::stoi(s["topOffset"]), 2 * page);
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, AClickInTheTroughJumpsThereWhenTheToolkitSaysSo) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("warp");
+  WriteGtkSettings(home, true);
+  App app("24C128", home);
+  app.WaitUntil([](State& st) { return st["imageLength"] == "16384" && st["busy"] == "0"; });
+  State s = ClickTroughAndSettle(app);
+  const int top = std::stoi(s["topOffset"]);
+  EXPECT_EQ(std::stoi(s["vscrollPos"]) * 8, top);
+  // Near the bottom of the trough: far down the image, and the same place
+  // again for a second click there.
+  EXPECT_GT(top, 16384 / 2);
+  State again = ClickTroughAndSettle(app);
+  EXPECT_EQ(again["topOffset"], s["topOffset"]);
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+}  // namespace
+}  // namespace tavro::guitest
