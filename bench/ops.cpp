@@ -7,6 +7,9 @@
 // calling thread (every notification handled at once); "threaded" runs it on
 // its own thread while this one pumps the status channel, as the desktop
 // does: progress steps are posted, so the worker never waits for them.
+// ratio_to_device compares with a loop of the simulated programmer's own
+// waits, timed in the same run (BM_24C128_DeviceWaitsAlone shows that loop
+// against the floor).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -88,6 +91,27 @@ void RunThreaded(BenchHost& host, OpKind kind, benchmark::State& state) {
   if (outcome != WorkerOutcome::Success) state.SkipWithError("operation failed");
 }
 
+// The simulated programmer's own share of an operation: the same waits it
+// makes per transfer, in a loop, with no tool around them; timed just
+// before each operation's own run, so both see the machine as it is then.
+double DeviceMicrosPerTransfer(std::uint64_t latencyUs) {
+  constexpr int kWaits = 1025;  // a 24C128 read
+  const auto start = Clock::now();
+  for (int i = 0; i < kWaits; ++i)
+    device::sim::WaitOutTransfer(Clock::now() + std::chrono::microseconds(latencyUs));
+  return std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kWaits;
+}
+
+void BM_DeviceWaitsAlone(benchmark::State& state) {
+  constexpr int kWaits = 1025;
+  const auto start = Clock::now();
+  for (auto _ : state)
+    for (int i = 0; i < kWaits; ++i)
+      device::sim::WaitOutTransfer(Clock::now() + std::chrono::microseconds(1000));
+  const double elapsedUs = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+  state.counters["ratio_to_floor"] = elapsedUs / (double(state.iterations()) * kWaits * 1000.0);
+}
+
 void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs, bool threaded) {
   device::sim::SimProgrammer* sim =
       InstallSim("24C128" + (latencyUs ? ",latency-us=" + std::to_string(latencyUs) : std::string()));
@@ -100,6 +124,7 @@ void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs,
   BenchHost host;
   host.image.assign(16384, 0xFF);  // the simulated chip is blank: verify succeeds
 
+  const double deviceUs = latencyUs ? DeviceMicrosPerTransfer(latencyUs) : 0.0;
   const std::uint64_t before = sim->FeatureTransferCount();
   const auto start = Clock::now();
   for (auto _ : state) {
@@ -119,11 +144,18 @@ void BM_Operation(benchmark::State& state, OpKind kind, std::uint64_t latencyUs,
     state.counters["us_per_transfer"] = elapsedUs / transfers;
   } else {
     state.counters["ratio_to_floor"] = elapsedUs / (transfers * double(latencyUs));
+    // Against the device's own waits for the same transfers (goals: the
+    // desktop's threaded run <= 1.03, the command line's direct run <= 1.01).
+    state.counters["ratio_to_device"] = elapsedUs / (transfers * deviceUs);
   }
   device::InstallHidPlatform(nullptr);
 }
 
 void Register() {
+  benchmark::RegisterBenchmark("BM_24C128_DeviceWaitsAlone/latency_us:1000", BM_DeviceWaitsAlone)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime()
+      ->Iterations(3);
   struct Op {
     const char* name;
     OpKind kind;

@@ -14,6 +14,8 @@
 #include <wx/menu.h>
 #include <wx/toolbar.h>
 
+#include "device/HidBackend.h"
+#include "device/sim/SimProgrammer.h"
 #include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
 #include "view/wx/TavroView.h"
@@ -121,6 +123,8 @@ void Automation::Run(const std::string& line) {
     m_view->HexEditor().SetCaret(offset, static_cast<hexedit::CaretArea>(area));
   } else if (verb == "char") {
     m_view->HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
+  } else if (verb == "link") {
+    m_view->Link().OnLinkClicked();
   } else if (verb == "about") {
     m_about();
   } else if (verb == "endmodal") {
@@ -159,7 +163,23 @@ void Automation::WriteState() {
     s << "busy=" << m_view->Controller().IsBusy() << "\n";
     s << "lastOpMicros=" << m_view->Controller().LastOperationMicros() << "\n";
     s << "firstPaintMillis=" << FirstPaintMillis() << "\n";
+    // Feature transfers the simulated programmer has served (0 without it).
+    const auto* sim = dynamic_cast<const device::sim::SimProgrammer*>(&device::CurrentHidPlatform());
+    s << "simTransfers=" << (sim ? sim->FeatureTransferCount() : 0) << "\n";
     s << "readonly=" << m_view->HexEditor().IsReadOnly() << "\n";
+    {
+      // Where the editor's cells are, for a test that clicks one: the
+      // editor's origin on the screen, its cell size and hex column, all in
+      // the window's units, and the window's scale factor.
+      hexedit::CHexEditor& ed = m_view->HexEditor();
+      const wxPoint origin = m_view->HexHost()->GetScreenPosition();
+      s << "caret=" << ed.GetCaretOffset() << "\n";
+      s << "hexcells=" << origin.x << "," << origin.y << "," << ed.GetCharWidth() << ","
+        << ed.GetCharHeight() << "," << ed.GetHexX() << "," << ed.GetCharsX() << "\n";
+      const wxSize inner = m_view->HexHost()->GetClientSize();
+      s << "hexclient=" << inner.x << "," << inner.y << "\n";
+      s << "scale=" << m_view->HexHost()->GetContentScaleFactor() << "\n";
+    }
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
       s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";

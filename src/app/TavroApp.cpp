@@ -22,6 +22,7 @@
 #include "device/AccessCheck.h"
 #include "frame/wx/MainFrame.h"
 #include "platform/Desktop.h"
+#include "platform/InstanceLock.h"
 #include "device/HidBackend.h"
 #include "platform/wx/WxDesktop.h"
 #include "platform/wx/WxDrawContext.h"
@@ -43,6 +44,19 @@ struct EarlyEnvironment {
 } g_earlyEnvironment;
 // The arguments as given (bytes), when main could keep them.
 std::vector<std::string> g_rawArguments;
+
+// The toolkit runs in the "C" locale, so Pango tags the texts with no
+// language and a pan-CJK font (one file for Chinese, Japanese and Korean)
+// shows its first, often Japanese, glyph shapes for the Chinese texts. When
+// the texts are Chinese, the language goes to the font matcher (FC_LANG,
+// which the fonts' own rules test) and to Pango (PANGO_LANGUAGE, for text
+// it must assign a language itself), before either first reads it: both
+// read it once, at the first font lookup, which comes with the first window.
+void SetTextLanguage(const std::string& language) {
+  if (!language.empty()) return;  // a translation: its texts need no CJK shapes
+  ::setenv("FC_LANG", "zh-cn", 0);
+  ::setenv("PANGO_LANGUAGE", "zh-cn", 0);
+}
 }  // namespace
 
 #if defined(__WXMSW__)
@@ -75,8 +89,16 @@ using platform::wx::ToWx;
 
 constexpr const char* kUsage =
     "usage: tavro [--simulate=SIM] [DUMP-FILE]\n"
+    "       tavro --help | --version\n"
     "  --simulate=SIM  use the simulated programmer (also TAVRO_SIMULATE=SIM)\n"
     "  DUMP-FILE       a dump file to load at start\n";
+
+constexpr int kExitUsage = 2;  // as tavro-cli's usage errors
+
+[[noreturn]] void UsageError(const std::string& text) {
+  std::fprintf(stderr, "tavro: %s (try 'tavro --help')\n", text.c_str());
+  std::exit(kExitUsage);
+}
 
 }  // namespace
 
@@ -91,24 +113,35 @@ void NoteFirstPaint() {
 CTavroApp::CTavroApp() = default;
 CTavroApp::~CTavroApp() = default;
 
-bool CTavroApp::ParseArguments(std::string& simulate, std::string& dumpPath, std::string& error) {
-  std::vector<std::string> args = g_rawArguments;
-  if (args.empty())
-    for (int i = 1; i < argc; ++i) args.push_back(FromWx(argv[i]));
+bool CTavroApp::ParseArguments(const std::vector<std::string>& args, std::string& error) {
   bool options = true;
-  for (const std::string& a : args) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
     if (options && a == "--") {
       options = false;
     } else if (options && a.rfind("--simulate=", 0) == 0) {
-      simulate = a.substr(11);
+      m_simulate = a.substr(11);
+      if (m_simulate.empty()) {
+        error = "--simulate needs a value";
+        return false;
+      }
+    } else if (options && a == "--simulate") {
+      if (i + 1 >= args.size()) {
+        error = "--simulate needs a value";
+        return false;
+      }
+      m_simulate = args[++i];
     } else if (options && (a == "--help" || a == "-h")) {
       std::fputs(kUsage, stdout);
       std::exit(0);
+    } else if (options && a == "--version") {
+      std::printf("tavro %s\n", TAVRO_VERSION);
+      std::exit(0);
     } else if (options && a.size() > 1 && a[0] == '-') {
-      error = "unknown option " + a;
+      error = "unknown option '" + a + "'";
       return false;
-    } else if (dumpPath.empty()) {
-      dumpPath = a;
+    } else if (m_dumpPath.empty()) {
+      m_dumpPath = a;
     } else {
       error = "more than one dump file given";
       return false;
@@ -117,15 +150,29 @@ bool CTavroApp::ParseArguments(std::string& simulate, std::string& dumpPath, std
   return true;
 }
 
+bool CTavroApp::Initialize(int& argc_, wxChar** argv_) {
+  // The command line and the programmer's backend are settled before the
+  // toolkit starts: --help and --version need no display, and a wrong
+  // option ends with one line and the usage status, not a toolkit failure.
+  // main kept them as bytes; wx's copy lacks any it could not convert.
+  std::vector<std::string> args = g_rawArguments;
+  if (args.empty())
+    for (int i = 1; i < argc_; ++i) args.push_back(wxString(argv_[i]).utf8_string());
+  std::string error;
+  if (!ParseArguments(args, error)) UsageError(error);
+  if (!device::SelectHidBackend(m_simulate, error)) UsageError(error);
+  return wxApp::Initialize(argc_, argv_);
+}
+
 bool CTavroApp::EnsureSingleInstance() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
   std::error_code ec;
   std::string dir = (runtime && *runtime && std::filesystem::is_directory(runtime, ec)) ? runtime
                                                                                        : m_profile->Folder();
-  m_instance = std::make_unique<wxSingleInstanceChecker>();
+  m_instance = std::make_unique<platform::InstanceLock>();
+  using Lock = platform::InstanceLock;
   // A guard that cannot be made does not stop start-up.
-  if (!m_instance->Create(wxS("PreventSecondInstance"), ToWx(dir))) return true;
-  if (m_instance->IsAnotherRunning()) {
+  if (m_instance->Acquire(dir, "PreventSecondInstance") == Lock::Result::HeldElsewhere) {
     platform::wx::ShowMessageBox(nullptr, res::Tr(res::TEXT_ALREADY_RUNNING), std::string(res::TEXT_APP_NAME),
                    platform::box::Ok | platform::box::IconWarning);
     return false;
@@ -149,16 +196,6 @@ bool CTavroApp::OnInit() {
   // each progress hand-off from a worker cheap.
   wxUpdateUIEvent::SetMode(wxUPDATE_UI_PROCESS_SPECIFIED);
 
-  std::string simulate, dumpPath, error;
-  if (!ParseArguments(simulate, dumpPath, error)) {
-    std::fprintf(stderr, "tavro: %s\n%s", error.c_str(), kUsage);
-    return false;
-  }
-  if (!device::SelectHidBackend(simulate, error)) {
-    std::fprintf(stderr, "tavro: %s\n", error.c_str());
-    platform::wx::ShowMessageBox(nullptr, error, std::string(res::TEXT_APP_NAME), platform::box::Ok | platform::box::IconError);
-    return false;
-  }
   // The window then shows no programmer; a user who started us from a
   // terminal learns why.
   for (const device::UnopenableProgrammer& p : device::FindUnopenableProgrammers())
@@ -168,6 +205,7 @@ bool CTavroApp::OnInit() {
     m_automation = std::make_unique<Automation>(dir);
   m_profile = std::make_unique<Profile>();
   const std::string language = InstallLanguage(m_profile->Setting(res::SETTING_LANGUAGE));
+  SetTextLanguage(language);
   if (!EnsureSingleInstance()) return false;
 
   ApplyCompactGtkStyle();
@@ -214,7 +252,7 @@ bool CTavroApp::OnInit() {
   // what they post is handled once the event loop runs.
   m_view->OnInitialUpdate();
   // A dump named on the command line is loaded as the open command would.
-  if (!dumpPath.empty()) m_view->Controller().LoadDumpFile(dumpPath);
+  if (!m_dumpPath.empty()) m_view->Controller().LoadDumpFile(m_dumpPath);
 
   m_frame->Show();
   m_frame->Update();

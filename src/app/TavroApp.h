@@ -4,10 +4,13 @@
 // frame and view, the About command.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/app.h>
-#include <wx/snglinst.h>
 
+namespace tavro::platform {
+class InstanceLock;
+}
 namespace tavro::frame::wx {
 class CMainFrame;
 }
@@ -31,6 +34,8 @@ class CTavroApp : public wxApp {
   CTavroApp();
   ~CTavroApp() override;
 
+  // Reads the command line before the toolkit starts (see the .cpp).
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() override;
 
@@ -39,9 +44,12 @@ class CTavroApp : public wxApp {
   void OnAbout();
 
  private:
-  bool ParseArguments(std::string& simulate, std::string& dumpPath, std::string& error);
+  bool ParseArguments(const std::vector<std::string>& args, std::string& error);
 
-  std::unique_ptr<wxSingleInstanceChecker> m_instance;
+  std::string m_simulate;
+  std::string m_dumpPath;
+
+  std::unique_ptr<platform::InstanceLock> m_instance;
   std::unique_ptr<Profile> m_profile;
   std::unique_ptr<Automation> m_automation;
   frame::wx::CMainFrame* m_frame = nullptr;

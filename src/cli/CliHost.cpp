@@ -7,6 +7,7 @@
 #include "cli/Terminal.h"
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -51,7 +52,11 @@ void CliHost::Handle(int kind, int value) {
     m_lastState = value;
     if (value <= ops::STATE_VERIFYING) {
       const int sel = std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1);
-      m_label = value == ops::STATE_READING ? "正在读取" : value == STATE_WRITING ? "正在写入" : "正在校验";
+      // The texts are literals, so their data ends in a NUL.
+      m_label = (value == ops::STATE_READING  ? res::TEXT_STATE_READING
+                 : value == STATE_WRITING     ? res::TEXT_STATE_WRITING
+                                              : res::TEXT_STATE_VERIFYING)
+                    .data();
       m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax()
                                         : ChipTable[sel].readProgressMax()) + 1;
       m_done = 0;

@@ -6,6 +6,7 @@
 #include "cli/Report.h"
 #include "dumpfile/Compare.h"
 #include "ops/ChipSelection.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -24,7 +25,7 @@ int RunBlank(CliHost& host, const DataOptions& options, int wanted) {
     SaySuccess("blank (all 0xFF)");
     return code;
   }
-  Say("失败", "the chip is not blank");
+  Say(res::TEXT_STATE_FAILURE, "the chip is not blank");
   if (!options.json)
     std::printf("first byte not 0xFF at %s: %s; %llu of %u bytes are not 0xFF\n", Hex(*b.first, 4).c_str(),
                 Hex(b.firstValue, 2).c_str(), static_cast<unsigned long long>(b.notBlank), unsigned(ops::g_chipCapacity));

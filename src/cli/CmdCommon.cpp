@@ -7,6 +7,7 @@
 #include "cli/Report.h"
 #include "cli/RunOp.h"
 #include "ops/ChipSelection.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -30,7 +31,7 @@ JsonObject ChipObject(const std::string& command, int exitCode) {
 }
 
 void SaySuccess(const std::string& done) {
-  Say("成功", "success: " + ChipName(ops::g_chipType) + ", " + std::to_string(ops::g_chipCapacity) +
+  Say(res::TEXT_STATE_SUCCESS, "success: " + ChipName(ops::g_chipType) + ", " + std::to_string(ops::g_chipCapacity) +
                   " bytes " + done);
 }
 

@@ -8,6 +8,7 @@
 #include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "dumpfile/Compare.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 namespace {
@@ -83,7 +84,7 @@ int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const st
     SaySuccess("the chip equals the file");
     return code;
   }
-  Say("失败", "the chip differs from the file");
+  Say(res::TEXT_STATE_FAILURE, "the chip differs from the file");
   if (options.json) return code;
 
   const std::uint32_t first = ranges.front().start;
@@ -110,7 +111,7 @@ int VerifyAfterWrite(CliHost& host, int wanted) {
   ops::WorkerReport report;
   if (const auto failed = RunOperation(host, ops::OpKind::Verify, wanted, report)) return *failed;
   if (report.outcome == ops::WorkerOutcome::Difference && report.difference) {
-    Say("失败", "the chip differs from the file after the write; is the chip write-protected?");
+    Say(res::TEXT_STATE_FAILURE, "the chip differs from the file after the write; is the chip write-protected?");
     const ops::VerifyDifference& d = *report.difference;
     PrintFirstDifference(d.address, d.expected, d.found);
     return EXIT_DIFFERENCE;

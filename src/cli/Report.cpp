@@ -36,7 +36,7 @@ void Say(std::string_view text, const std::string& gloss) {
 }
 
 int SayAbsent(bool hint) {
-  Say("通信失败", std::string("no programmer found: vendor 0x6677, product 0x0002") +
+  Say(res::TEXT_LINK_ABSENT, std::string("no programmer found: vendor 0x6677, product 0x0002") +
                       (hint ? "; 'tavro-cli list' says why" : ""));
   // A programmer that is there but cannot be opened is named at once.
   if (hint)
@@ -51,7 +51,7 @@ int SayCheck(const ops::CheckResult& r, int wanted) {
     case CheckVerdict::Passed: return EXIT_OK;
     case CheckVerdict::Absent: return SayAbsent();
     case CheckVerdict::TransferFailed:
-      Say("失败", "a transfer to the programmer failed");
+      Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed");
       return EXIT_TRANSFER;
     case CheckVerdict::HardwareError:
       Say(res::TEXT_HARDWARE_ERROR_BOX, "hardware error: the programmer found no chip");

@@ -10,6 +10,7 @@
 #include "cli/Report.h"
 #include "device/ChipTable.h"
 #include "ops/WorkerRunner.h"
+#include "res/Resources.h"
 
 namespace tavro::cli {
 namespace {
@@ -75,7 +76,7 @@ std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops
     case WorkerOutcome::Difference: return std::nullopt;
     case WorkerOutcome::Absent: return SayAbsent();
     case WorkerOutcome::TransferFailed:
-      Say("失败", "a transfer to the programmer failed" +
+      Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed" +
                       std::string(readsIntoFile ? "; " + (fileName.empty() ? std::string("FILE") : fileName) +
                                                       " was not written"
                                                 : ""));

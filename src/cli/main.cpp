@@ -293,7 +293,7 @@ int RunCommand(const Args& a) {
       const std::vector<std::string> paths = device::ProgrammerPaths();
       const unsigned long n = std::stoul(path.substr(0, 9));
       if (n < 1 || n > paths.size()) {
-        Say("通信失败", "no programmer " + a.device + " in 'tavro-cli list' (it shows " +
+        Say(res::TEXT_LINK_ABSENT, "no programmer " + a.device + " in 'tavro-cli list' (it shows " +
                           std::to_string(paths.size()) + ")");
         return EXIT_NO_PROGRAMMER;
       }
@@ -306,7 +306,7 @@ int RunCommand(const Args& a) {
   // transfers come between this one's check and its operation.
   device::ProgrammerHold hold;
   if (hold.Acquire() == device::DeviceResult::Busy) {
-    Say("失败", "busy: another program is using the programmer" +
+    Say(res::TEXT_STATE_FAILURE, "busy: another program is using the programmer" +
                     (hold.BusyPath().empty() ? std::string() : " at " + hold.BusyPath()) +
                     "; try again when it has finished");
     return EXIT_TRANSFER;
@@ -326,13 +326,13 @@ int RunCommand(const Args& a) {
     switch (r) {
       case AutoSelectResult::Absent: return SayAbsent();
       case AutoSelectResult::TransferFailed:
-        Say("失败", "a transfer to the programmer failed");
+        Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed");
         return EXIT_TRANSFER;
       case AutoSelectResult::HardwareError:
-        Say("硬件错误", "hardware error: the programmer found no chip");
+        Say(res::TEXT_STATE_HARDWARE_ERROR, "hardware error: the programmer found no chip");
         return EXIT_CHIP;
       case AutoSelectResult::NotRecognised:
-        Say("无法识别", "the chip was not recognised");
+        Say(res::TEXT_STATE_NOT_RECOGNISED, "the chip was not recognised");
         return EXIT_CHIP;
       case AutoSelectResult::Selected: break;
     }
@@ -406,7 +406,7 @@ int RunCommand(const Args& a) {
   switch (report.outcome) {
     case WorkerOutcome::Success: break;
     case WorkerOutcome::Difference: {
-      Say("失败", "the chip differs from the file");
+      Say(res::TEXT_STATE_FAILURE, "the chip differs from the file");
       const VerifyDifference& d = *report.difference;
       if (!a.data.json)
         std::printf("first difference at %s: file %s, chip %s\n", Hex(d.address, 4).c_str(),
@@ -444,7 +444,7 @@ int RunCommand(const Args& a) {
                            : kind == OpKind::Write  ? bytes + " written"
                            : kind == OpKind::Verify ? "the chip equals the file in all " + bytes
                                                     : bytes + " erased";
-  Say("成功", std::string("success: ") + ChipName(g_chipType) + ", " + done);
+  Say(res::TEXT_STATE_SUCCESS, std::string("success: ") + ChipName(g_chipType) + ", " + done);
   if (kind == OpKind::Read) PrintReadChecksums(host.Image());
   if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
   return EXIT_OK;

@@ -245,7 +245,25 @@ void CLinkLabel::OnCaptureLost() {
 void CLinkLabel::OnLinkClicked() {
   // The browser or the error box takes the mouse next; let go of it first.
   LeaveHover(true);
-  const int result = OpenTarget(m_strTarget, platform::SW_SHOW);
+  // One opening at a time: a second click while the first is under way
+  // would start a second browser.
+  if (m_bOpening) return;
+  m_bOpening = true;
+  // Starting the browser can take seconds: it runs away from the window's
+  // thread, and the outcome comes back to it, unless the link has gone.
+  std::weak_ptr<int> alive = m_alive;
+  Opener opener = m_opener;
+  const std::string target = m_strTarget;
+  CurrentDesktop().RunInBackground(
+      [opener, target] { return opener ? opener(target, platform::SW_SHOW) : platform::SE_ERR_NOASSOC; },
+      [this, alive](int result) {
+        if (alive.expired()) return;
+        m_bOpening = false;
+        OnOpened(result);
+      });
+}
+
+void CLinkLabel::OnOpened(int result) {
   m_bOpened = result > 32;
   if (m_bOpened) {
     SetOpened(true);

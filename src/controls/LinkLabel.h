@@ -6,6 +6,7 @@
 // reports why it could not. Toolkit-free: a host window hands it a
 // platform::Window and forwards its events.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Control.h"
@@ -61,7 +62,10 @@ class CLinkLabel : public platform::ControlHandler {
 
   // The text colour the control is drawn in now.
   platform::Color OnReflectColor() const;
+  // Opens the target off the user-interface thread; OnOpened gets the result.
   void OnLinkClicked();
+  void OnOpened(int result);
+  bool IsOpening() const { return m_bOpening; }
 
   // Handlers.
   void OnPaint(platform::DrawContext& dc) override;
@@ -109,6 +113,9 @@ class CLinkLabel : public platform::ControlHandler {
   unsigned m_dwStyle = 0;
   platform::Color m_crBackground = platform::kNoColor;
   Opener m_opener;
+  bool m_bOpening = false;
+  // What a late result checks: it finds the link gone once this is.
+  std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };
 
 }  // namespace tavro::controls

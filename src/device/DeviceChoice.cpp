@@ -34,29 +34,29 @@ std::vector<std::string> ProgrammerPaths() {
 DeviceResult ProgrammerHold::Acquire() {
   Release();
   const DeviceResult r =
-      HidDevice::Open(handle_, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr);
+      HidDevice::Open(m_handle, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr);
   if (r == DeviceResult::Busy) {
     // Name the interface that refused: the chosen one, else the first busy one.
-    busyPath_ = ChosenDevicePath();
-    if (busyPath_.empty()) {
+    m_busyPath = ChosenDevicePath();
+    if (m_busyPath.empty()) {
       for (const std::string& path : ProgrammerPaths()) {
         OpenFailure why = OpenFailure::None;
         const HidHandle h = CurrentHidPlatform().Open(path, &why);
         if (h != kInvalidHandle) CurrentHidPlatform().Close(h);
         if (why == OpenFailure::Busy) {
-          busyPath_ = path;
+          m_busyPath = path;
           break;
         }
       }
     }
   }
-  if (r != DeviceResult::Ok) handle_ = INVALID_DEVICE_HANDLE;
+  if (r != DeviceResult::Ok) m_handle = INVALID_DEVICE_HANDLE;
   return r;
 }
 
 void ProgrammerHold::Release() {
-  if (handle_ != INVALID_DEVICE_HANDLE) HidDevice::Close(handle_);
-  handle_ = INVALID_DEVICE_HANDLE;
+  if (m_handle != INVALID_DEVICE_HANDLE) HidDevice::Close(m_handle);
+  m_handle = INVALID_DEVICE_HANDLE;
 }
 
 }  // namespace tavro::device

@@ -32,11 +32,11 @@ class ProgrammerHold {
 
   DeviceResult Acquire();
   void Release();
-  const std::string& BusyPath() const { return busyPath_; }
+  const std::string& BusyPath() const { return m_busyPath; }
 
  private:
-  DeviceHandle handle_ = INVALID_DEVICE_HANDLE;
-  std::string busyPath_;
+  DeviceHandle m_handle = INVALID_DEVICE_HANDLE;
+  std::string m_busyPath;
 };
 
 }  // namespace tavro::device

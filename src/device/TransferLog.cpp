@@ -13,39 +13,39 @@ using platform::hid::HidHandle;
 
 class TransferLog final : public platform::hid::HidPlatform {
  public:
-  TransferLog(std::unique_ptr<HidPlatform> inner, std::FILE* out) : inner_(std::move(inner)), out_(out) {}
+  TransferLog(std::unique_ptr<HidPlatform> inner, std::FILE* out) : m_inner(std::move(inner)), m_out(out) {}
 
-  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override { return inner_->Enumerate(out); }
+  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override { return m_inner->Enumerate(out); }
   HidHandle Open(const std::string& path, platform::hid::OpenFailure* why) override {
-    return inner_->Open(path, why);
+    return m_inner->Open(path, why);
   }
-  void Close(HidHandle h) override { inner_->Close(h); }
+  void Close(HidHandle h) override { m_inner->Close(h); }
   bool GetAttributes(HidHandle h, std::uint16_t& v, std::uint16_t& p) override {
-    return inner_->GetAttributes(h, v, p);
+    return m_inner->GetAttributes(h, v, p);
   }
   bool GetManufacturerString(HidHandle h, char16_t* buf, std::size_t bytes) override {
-    return inner_->GetManufacturerString(h, buf, bytes);
+    return m_inner->GetManufacturerString(h, buf, bytes);
   }
   bool GetProductString(HidHandle h, char16_t* buf, std::size_t bytes) override {
-    return inner_->GetProductString(h, buf, bytes);
+    return m_inner->GetProductString(h, buf, bytes);
   }
   bool SetFeature(HidHandle h, const std::uint8_t* data, std::size_t len) override {
     const std::uint8_t id = data != nullptr && len > 0 ? data[0] : 0;
-    const bool ok = inner_->SetFeature(h, data, len);
+    const bool ok = m_inner->SetFeature(h, data, len);
     Log("send", id, data, len, ok);
     return ok;
   }
   bool GetFeature(HidHandle h, std::uint8_t* data, std::size_t len) override {
     const std::uint8_t id = data != nullptr && len > 0 ? data[0] : 0;
-    const bool ok = inner_->GetFeature(h, data, len);
+    const bool ok = m_inner->GetFeature(h, data, len);
     Log("get ", id, ok ? data : nullptr, len, ok);
     return ok;
   }
   bool Read(HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
-    return inner_->Read(h, data, len, got);
+    return m_inner->Read(h, data, len, got);
   }
   bool Write(HidHandle h, const std::uint8_t* data, std::size_t len) override {
-    return inner_->Write(h, data, len);
+    return m_inner->Write(h, data, len);
   }
 
  private:
@@ -65,14 +65,14 @@ class TransferLog final : public platform::hid::HidPlatform {
       line += " -";
     }
     line += ok ? " ok\n" : " FAILED\n";
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::fputs(line.c_str(), out_);
-    std::fflush(out_);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::fputs(line.c_str(), m_out);
+    std::fflush(m_out);
   }
 
-  std::unique_ptr<HidPlatform> inner_;
-  std::FILE* out_;
-  std::mutex mutex_;
+  std::unique_ptr<HidPlatform> m_inner;
+  std::FILE* m_out;
+  std::mutex m_mutex;
 };
 
 }  // namespace

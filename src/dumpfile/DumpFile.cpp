@@ -145,36 +145,36 @@ class SignalGuard {
  public:
   explicit SignalGuard(const fs::path& temp) {
     const std::string s = temp.string();
-    if (s.size() >= sizeof g_tempPath || active_.exchange(true)) return;
+    if (s.size() >= sizeof g_tempPath || s_active.exchange(true)) return;
     std::memcpy(g_tempPath, s.c_str(), s.size() + 1);
     g_caught = 0;
     struct sigaction sa {};
     sa.sa_handler = OnSignalDuringWrite;
     sigemptyset(&sa.sa_mask);
     for (std::size_t i = 0; i < std::size(kGuarded); ++i) {
-      ::sigaction(kGuarded[i], &sa, &old_[i]);
+      ::sigaction(kGuarded[i], &sa, &m_old[i]);
       // A signal the process ignores stays ignored (nohup, a background job).
-      if (old_[i].sa_handler == SIG_IGN) ::sigaction(kGuarded[i], &old_[i], nullptr);
+      if (m_old[i].sa_handler == SIG_IGN) ::sigaction(kGuarded[i], &m_old[i], nullptr);
     }
-    owner_ = true;
+    m_owner = true;
   }
   ~SignalGuard() { Release(); }
-  bool Caught() const { return owner_ && g_caught != 0; }
+  bool Caught() const { return m_owner && g_caught != 0; }
   // Restores the handlers and hands on a signal caught meanwhile.
   void Release() {
-    if (!owner_) return;
-    owner_ = false;
+    if (!m_owner) return;
+    m_owner = false;
     const int sig = g_caught;
-    for (std::size_t i = 0; i < std::size(kGuarded); ++i) ::sigaction(kGuarded[i], &old_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kGuarded); ++i) ::sigaction(kGuarded[i], &m_old[i], nullptr);
     g_caught = 0;
-    active_.store(false);
+    s_active.store(false);
     if (sig != 0) ::raise(sig);
   }
 
  private:
-  static inline std::atomic<bool> active_{false};
-  struct sigaction old_[std::size(kGuarded)] {};
-  bool owner_ = false;
+  static inline std::atomic<bool> s_active{false};
+  struct sigaction m_old[std::size(kGuarded)] {};
+  bool m_owner = false;
 };
 #else
 class SignalGuard {

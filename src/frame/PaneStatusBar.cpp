@@ -219,7 +219,11 @@ void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, CStatusPa
   const int e = m_bPaneEnabled ? 1 : 0;
   dc.SelectFont(pane.m_logFont);
   dc.SetBkMode(platform::BkMode::Transparent);
-  dc.SetTextColor(pane.m_crText[e]);
+  // The panes' ground is fixed and light while the text colour follows the
+  // theme: under a dark theme its light menu text would vanish, so an
+  // enabled text that does not stand out is drawn in black (or white)
+  // instead. The disabled text is meant to be faint and is left alone.
+  dc.SetTextColor(e ? platform::ReadableTextColor(pane.m_crText[1], pane.m_crBack[1]) : pane.m_crText[0]);
 
   const std::uint32_t style = pane.m_dwStyle;
   const bool hscroll = style & SPS_HSCROLL;

@@ -106,6 +106,9 @@ class CHexEditor : public platform::ControlHandler {
   void MoveCaret(int dx, int dy);
   // Puts the caret on offset in area and places it (for the owner and tests).
   void SetCaret(int offset, CaretArea area);
+  // Goes to the byte at offset: the caret on it (in the hex column unless it
+  // is in the characters), no selection, its row scrolled into view.
+  void ShowOffset(int offset);
   // On a hit sets the caret offset and area and returns true; row gets the row.
   bool HitTest(platform::Point p, int* row = nullptr);
   void UpdateScrollBars();

@@ -71,12 +71,33 @@ void CHexEditor::SetCaret(int offset, CaretArea area) {
   PlaceCaretImpl(m_nCaretOffset);
 }
 
+void CHexEditor::ShowOffset(int offset) {
+  Entry e(*this);
+  if (m_nLength <= 0) return;
+  EnsureMetrics(nullptr);
+  offset = Clamp(offset, 0, m_nLength - 1);
+  if (m_nCaretArea != AREA_CHARS) m_nCaretArea = AREA_HEX_HIGH;
+  if (m_nSelStart != -1) SetSelectionImpl(-1, -1);
+  const int old = m_nTopOffset;
+  if (offset < m_nTopOffset || offset >= static_cast<long long>(m_nTopOffset) + Page()) {
+    // The byte's row at the top, or the last page when the byte lies on it.
+    const int row = offset - offset % m_nBytesPerRow;
+    const int last = std::max(LastTopOffset(), 0);
+    m_nTopOffset = Clamp(row, 0, (last + m_nBytesPerRow - 1) / m_nBytesPerRow * m_nBytesPerRow);
+    RequestRepaint();
+  }
+  m_nCaretOffset = offset;
+  m_bKeyNavigating = true;  // the caret stays on the byte, not carried by the scroll
+  FinishScroll(old);
+  m_bKeyNavigating = false;
+}
+
 void CHexEditor::SetSelection(int start, int end) {
   Entry e(*this);
   // An owner's ends are kept to what a selection can be: -1, or 0..length.
-  auto end_ = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
-  start = end_(start);
-  end = start == -1 ? -1 : end_(end);
+  auto clampToLength = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
+  start = clampToLength(start);
+  end = start == -1 ? -1 : clampToLength(end);
   SetSelectionImpl(start, end);
 }
 

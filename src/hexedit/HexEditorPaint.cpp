@@ -143,8 +143,10 @@ void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
   dc.SetTextColor(desk.SystemColor(SysColor::HighlightText));
   dc.SetBkColor(desk.SystemColor(SysColor::Highlight));
   while (i < e && i < m_nLength && y < limitY) draw();
-  dc.SetTextColor(desk.SystemColor(SysColor::WindowText));
-  dc.SetBkColor(desk.SystemColor(SysColor::Window));
+  // Back to the editor's own black on white, not the theme's window
+  // colours: under a dark theme those would make the page two-toned.
+  dc.SetTextColor(kBlack);
+  dc.SetBkColor(kWhite);
   while (i < m_nLength && y < limitY) draw();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 // Process-wide desktop services: system colours and fonts, message boxes,
 // opening a web address. The wx layer or the fake backend installs one.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,12 @@ class Desktop {
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
   virtual void AlertBeep(unsigned type) = 0;
   virtual Clipboard& GetClipboard() = 0;
+  // Runs work away from the user-interface thread (it may block, such as
+  // starting a browser), then done with its result on the user-interface
+  // thread. Without a toolkit both run at once, here.
+  virtual void RunInBackground(std::function<int()> work, std::function<void(int)> done) {
+    done(work());
+  }
 };
 
 Desktop& CurrentDesktop();

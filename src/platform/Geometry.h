@@ -35,6 +35,13 @@ inline constexpr int GreenOf(Color c) { return (c >> 8) & 0xFF; }
 inline constexpr int BlueOf(Color c) { return (c >> 16) & 0xFF; }
 inline constexpr Color kNoColor = 0xFFFFFFFFu;  // -1: "use the system colour"
 
+// Contrast of two colours as the ratio of their relative luminances (1 to 21,
+// sRGB with the usual +0.05 flare).
+double ContrastRatio(Color a, Color b);
+// text when it stands out enough on back (a ratio of 4.5, the usual minimum
+// for body text), else black or white, whichever stands out more.
+Color ReadableTextColor(Color text, Color back);
+
 enum class SysColor {
   Window,
   WindowText,

@@ -104,7 +104,16 @@ void ViewController::StartOperation(ops::OpKind kind) {
   // The last worker has handed over its end; only its return is left.
   if (m_runner->Running()) m_runner->RequestStopAndJoin();
   const auto start = std::chrono::steady_clock::now();
-  const ops::StartReport rep = ops::StartWorker(*this, *m_runner, kind);
+  // Where a compare found a difference is shown once the worker has ended
+  // (after its final state), so the status texts and tones stay as they are.
+  auto onEnd = [this](const ops::WorkerReport& report) {
+    if (!report.difference) return;
+    const std::uint32_t offset = report.difference->address;
+    Dispatcher().Post([this, offset] {
+      if (!m_shutDown && !m_workerActive) m_shell.ShowDifference(offset);
+    });
+  };
+  const ops::StartReport rep = ops::StartWorker(*this, *m_runner, kind, onEnd);
   if (rep.result == ops::StartResult::Started) {
     m_opStart = start;
     m_workerActive = true;

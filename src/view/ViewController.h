@@ -57,6 +57,9 @@ class ViewShell {
   virtual void SetTitle(const std::string& title) = 0;
   // The list changed: show it in the File menu and keep it in the profile.
   virtual void RecentFilesChanged(const std::vector<std::string>& paths) = 0;
+  // A compare found the chip different at offset: the hex editor's caret
+  // goes to that byte, scrolled into view.
+  virtual void ShowDifference(std::uint32_t offset) = 0;
 };
 
 class ViewController : public ops::UiBridge {

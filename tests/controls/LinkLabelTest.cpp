@@ -228,6 +228,60 @@ TEST_F(Link, FailedClickBeepsShowsTheCauseAndClearsOpened) {
   EXPECT_EQ(window.MessageBoxCount(), 1);  // owned by the link's window
 }
 
+// The opening runs away from the window's thread: the click returns at
+// once, a second click meanwhile opens nothing more, and the outcome (the
+// opened colour or the error box) comes when the opening has ended.
+TEST_F(Link, OpeningDoesNotHoldTheClickAndReportsWhenDone) {
+  struct Case {
+    int result;
+    bool opened;
+    std::size_t boxes;
+  } cases[] = {{42, true, 0}, {2, false, 1}};
+  for (const Case& c : cases) {
+    CLinkLabel late;
+    FakeWindow lateWindow{200, 30};
+    lateWindow.Attach(&late);
+    late.Attach(&lateWindow, "www.example.com", controls::SS_LEFT, DialogFont());
+    int opens = 0;
+    late.SetOpener([&](const std::string&, int) {
+      ++opens;
+      return c.result;
+    });
+    const std::size_t boxesBefore = desktop->MessageBoxes().size();
+    desktop->DeferBackground(true);
+    late.OnLinkClicked();
+    late.OnLinkClicked();
+    EXPECT_TRUE(late.IsOpening());
+    EXPECT_EQ(desktop->DeferredCount(), 1u);
+    EXPECT_FALSE(late.IsOpened());
+    EXPECT_EQ(desktop->MessageBoxes().size(), boxesBefore);
+    desktop->RunDeferred();
+    EXPECT_EQ(opens, 1);
+    EXPECT_FALSE(late.IsOpening());
+    EXPECT_EQ(late.IsOpened(), c.opened) << c.result;
+    EXPECT_EQ(desktop->MessageBoxes().size() - boxesBefore, c.boxes) << c.result;
+    desktop->DeferBackground(false);
+  }
+}
+
+// A link that has gone (its dialog closed) before the opening ended hears
+// nothing of it.
+TEST_F(Link, AnOutcomeAfterTheLinkHasGoneIsDropped) {
+  desktop->DeferBackground(true);
+  {
+    CLinkLabel gone;
+    FakeWindow goneWindow{200, 30};
+    goneWindow.Attach(&gone);
+    gone.Attach(&goneWindow, "abcd", controls::SS_LEFT, DialogFont());
+    gone.SetOpener([](const std::string&, int) { return 31; });
+    gone.OnLinkClicked();
+    gone.Detach();
+  }
+  desktop->RunDeferred();
+  EXPECT_TRUE(desktop->MessageBoxes().empty());
+  EXPECT_TRUE(desktop->Beeps().empty());
+}
+
 TEST_F(Link, PressOutsideOrDragOffIsNoClick) {
   AttachAt({0, 0, 200, 30}, "abcd");
   link.OnLButtonDown(mouse::LeftButton, {1, 1});

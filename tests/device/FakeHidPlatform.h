@@ -45,8 +45,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
   std::set<platform::hid::HidHandle> openHandles;
 
   std::string PathOf(platform::hid::HidHandle h) const {
-    auto it = handles_.find(h);
-    return it == handles_.end() ? std::string("?") : interfaces[it->second].path;
+    auto it = m_handles.find(h);
+    return it == m_handles.end() ? std::string("?") : interfaces[it->second].path;
   }
 
   bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override {
@@ -74,8 +74,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
         if (why) *why = interfaces[i].openFailure;
         return platform::hid::kInvalidHandle;
       }
-      const platform::hid::HidHandle h = next_++;
-      handles_[h] = i;
+      const platform::hid::HidHandle h = m_next++;
+      m_handles[h] = i;
       openHandles.insert(h);
       return h;
     }
@@ -140,8 +140,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
 
  private:
   const FakeInterface* Find(platform::hid::HidHandle h) const {
-    auto it = handles_.find(h);
-    return it == handles_.end() || openHandles.count(h) == 0 ? nullptr : &interfaces[it->second];
+    auto it = m_handles.find(h);
+    return it == m_handles.end() || openHandles.count(h) == 0 ? nullptr : &interfaces[it->second];
   }
 
   static bool CopyString(const std::optional<std::u16string>& s, char16_t* buf, std::size_t bytes) {
@@ -153,8 +153,8 @@ class FakeHidPlatform final : public platform::hid::HidPlatform {
     return true;
   }
 
-  platform::hid::HidHandle next_ = 100;
-  std::map<platform::hid::HidHandle, std::size_t> handles_;
+  platform::hid::HidHandle m_next = 100;
+  std::map<platform::hid::HidHandle, std::size_t> m_handles;
 };
 
 // Installs a fresh fake for the lifetime of the object, then puts the
@@ -163,18 +163,18 @@ class ScopedFakeHid {
  public:
   ScopedFakeHid() {
     auto fake = std::make_unique<FakeHidPlatform>();
-    fake_ = fake.get();
-    previous_ = device::InstallHidPlatform(std::move(fake));
+    m_fake = fake.get();
+    m_previous = device::InstallHidPlatform(std::move(fake));
   }
-  ~ScopedFakeHid() { device::InstallHidPlatform(std::move(previous_)); }
+  ~ScopedFakeHid() { device::InstallHidPlatform(std::move(m_previous)); }
   ScopedFakeHid(const ScopedFakeHid&) = delete;
   ScopedFakeHid& operator=(const ScopedFakeHid&) = delete;
-  FakeHidPlatform& operator*() const { return *fake_; }
-  FakeHidPlatform* operator->() const { return fake_; }
+  FakeHidPlatform& operator*() const { return *m_fake; }
+  FakeHidPlatform* operator->() const { return m_fake; }
 
  private:
-  FakeHidPlatform* fake_;
-  std::unique_ptr<platform::hid::HidPlatform> previous_;
+  FakeHidPlatform* m_fake;
+  std::unique_ptr<platform::hid::HidPlatform> m_previous;
 };
 
 }  // namespace tavro::test

@@ -221,79 +221,79 @@ TEST(HidDeviceNarrow, FullBufferNarrowsEveryUnit) {
 class HidDeviceReport : public testing::Test {
  protected:
   void SetUp() override {
-    fake_->interfaces = {Iface("p", kVid, kPid)};
-    ASSERT_EQ(HidDevice::Open(handle_, kVid, nullptr, kPid, nullptr), DeviceResult::Ok);
-    fake_->calls.clear();
+    m_fake->interfaces = {Iface("p", kVid, kPid)};
+    ASSERT_EQ(HidDevice::Open(m_handle, kVid, nullptr, kPid, nullptr), DeviceResult::Ok);
+    m_fake->calls.clear();
   }
-  ScopedFakeHid fake_;
-  DeviceHandle handle_ = INVALID_DEVICE_HANDLE;
+  ScopedFakeHid m_fake;
+  DeviceHandle m_handle = INVALID_DEVICE_HANDLE;
 };
 
 TEST_F(HidDeviceReport, WriteKindsChooseTheCall) {
   const std::uint8_t report[4] = {2, 9, 8, 7};
-  EXPECT_EQ(HidDevice::WriteReport(handle_, ReportKind::Feature, report, 4), DeviceResult::Ok);
-  EXPECT_EQ(HidDevice::WriteReport(handle_, ReportKind::Output, report, 3), DeviceResult::Ok);
-  EXPECT_EQ(fake_->calls, (std::vector<std::string>{"setfeature p", "write p"}));
-  ASSERT_EQ(fake_->sent.size(), 2u);
-  EXPECT_EQ(fake_->sent[0], (std::vector<std::uint8_t>{2, 9, 8, 7}));
-  EXPECT_EQ(fake_->sent[1], (std::vector<std::uint8_t>{2, 9, 8}));
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, ReportKind::Feature, report, 4), DeviceResult::Ok);
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, ReportKind::Output, report, 3), DeviceResult::Ok);
+  EXPECT_EQ(m_fake->calls, (std::vector<std::string>{"setfeature p", "write p"}));
+  ASSERT_EQ(m_fake->sent.size(), 2u);
+  EXPECT_EQ(m_fake->sent[0], (std::vector<std::uint8_t>{2, 9, 8, 7}));
+  EXPECT_EQ(m_fake->sent[1], (std::vector<std::uint8_t>{2, 9, 8}));
 }
 
 TEST_F(HidDeviceReport, WrongWriteKindFailsWithoutTouchingTheDevice) {
   const std::uint8_t report[4] = {2, 0, 0, 0};
-  EXPECT_EQ(HidDevice::WriteReport(handle_, ReportKind::Input, report, 4), DeviceResult::Failed);
-  EXPECT_EQ(HidDevice::WriteReport(handle_, static_cast<ReportKind>(0), report, 4), DeviceResult::Failed);
-  EXPECT_EQ(HidDevice::WriteReport(handle_, static_cast<ReportKind>(4), report, 4), DeviceResult::Failed);
-  EXPECT_TRUE(fake_->calls.empty());
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, ReportKind::Input, report, 4), DeviceResult::Failed);
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, static_cast<ReportKind>(0), report, 4), DeviceResult::Failed);
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, static_cast<ReportKind>(4), report, 4), DeviceResult::Failed);
+  EXPECT_TRUE(m_fake->calls.empty());
 }
 
 TEST_F(HidDeviceReport, WrongReadKindFailsButStoresTheId) {
   for (int kind : {2, 0, 4}) {
     std::uint8_t buf[8] = {0xAA, 0xAA};
     std::size_t length = 8;
-    EXPECT_EQ(HidDevice::ReadReport(handle_, static_cast<ReportKind>(kind), 7, buf, length),
+    EXPECT_EQ(HidDevice::ReadReport(m_handle, static_cast<ReportKind>(kind), 7, buf, length),
               DeviceResult::Failed);
     EXPECT_EQ(buf[0], 7);
     EXPECT_EQ(buf[1], 0xAA);
     EXPECT_EQ(length, 8u);
   }
-  EXPECT_TRUE(fake_->calls.empty());
+  EXPECT_TRUE(m_fake->calls.empty());
 }
 
 TEST_F(HidDeviceReport, FeatureReadKeepsTheLengthAndSendsTheId) {
-  fake_->answer = {0x11, 0x22};  // fewer bytes than asked for
+  m_fake->answer = {0x11, 0x22};  // fewer bytes than asked for
   std::uint8_t buf[68] = {};
   std::size_t length = sizeof buf;
-  EXPECT_EQ(HidDevice::ReadReport(handle_, ReportKind::Feature, 2, buf, length), DeviceResult::Ok);
+  EXPECT_EQ(HidDevice::ReadReport(m_handle, ReportKind::Feature, 2, buf, length), DeviceResult::Ok);
   EXPECT_EQ(length, 68u);
-  ASSERT_EQ(fake_->requests.size(), 1u);
-  EXPECT_EQ(fake_->requests[0].size(), 68u);
-  EXPECT_EQ(fake_->requests[0][0], 2);
+  ASSERT_EQ(m_fake->requests.size(), 1u);
+  EXPECT_EQ(m_fake->requests[0].size(), 68u);
+  EXPECT_EQ(m_fake->requests[0][0], 2);
   EXPECT_EQ(buf[0], 0x11);  // the answer's byte 0 is payload
-  EXPECT_EQ(fake_->calls, std::vector<std::string>{"getfeature p"});
+  EXPECT_EQ(m_fake->calls, std::vector<std::string>{"getfeature p"});
 }
 
 TEST_F(HidDeviceReport, InputReadSetsTheLengthToTheCount) {
-  fake_->answer = {5, 6, 7};
-  fake_->inputGot = 3;
+  m_fake->answer = {5, 6, 7};
+  m_fake->inputGot = 3;
   std::uint8_t buf[65] = {};
   std::size_t length = sizeof buf;
-  EXPECT_EQ(HidDevice::ReadReport(handle_, ReportKind::Input, 5, buf, length), DeviceResult::Ok);
+  EXPECT_EQ(HidDevice::ReadReport(m_handle, ReportKind::Input, 5, buf, length), DeviceResult::Ok);
   EXPECT_EQ(length, 3u);
-  EXPECT_EQ(fake_->requests.at(0)[0], 5);
-  EXPECT_EQ(fake_->calls, std::vector<std::string>{"read p"});
+  EXPECT_EQ(m_fake->requests.at(0)[0], 5);
+  EXPECT_EQ(m_fake->calls, std::vector<std::string>{"read p"});
 }
 
 TEST_F(HidDeviceReport, PlatformFailureIsFiveAndLengthStays) {
-  fake_->transfersSucceed = false;
-  fake_->inputGot = 1;
+  m_fake->transfersSucceed = false;
+  m_fake->inputGot = 1;
   std::uint8_t buf[16] = {};
   std::size_t length = sizeof buf;
-  EXPECT_EQ(HidDevice::ReadReport(handle_, ReportKind::Input, 1, buf, length), DeviceResult::Failed);
+  EXPECT_EQ(HidDevice::ReadReport(m_handle, ReportKind::Input, 1, buf, length), DeviceResult::Failed);
   EXPECT_EQ(length, 16u);
-  EXPECT_EQ(HidDevice::ReadReport(handle_, ReportKind::Feature, 1, buf, length), DeviceResult::Failed);
-  EXPECT_EQ(HidDevice::WriteReport(handle_, ReportKind::Feature, buf, 16), DeviceResult::Failed);
-  EXPECT_EQ(HidDevice::WriteReport(handle_, ReportKind::Output, buf, 16), DeviceResult::Failed);
+  EXPECT_EQ(HidDevice::ReadReport(m_handle, ReportKind::Feature, 1, buf, length), DeviceResult::Failed);
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, ReportKind::Feature, buf, 16), DeviceResult::Failed);
+  EXPECT_EQ(HidDevice::WriteReport(m_handle, ReportKind::Output, buf, 16), DeviceResult::Failed);
 }
 
 }  // namespace

@@ -34,16 +34,16 @@ class TempDir {
     std::string pattern = std::string(TAVRO_TEST_TMP) + "/simXXXXXX";
     char* made = mkdtemp(pattern.data());
     EXPECT_NE(made, nullptr);
-    path_ = pattern;
+    m_path = pattern;
   }
   ~TempDir() {
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(m_path, ec);
   }
-  std::string File(const char* name) const { return (fs::path(path_) / name).string(); }
+  std::string File(const char* name) const { return (fs::path(m_path) / name).string(); }
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 Bytes ReadAll(const std::string& path) {
@@ -67,8 +67,8 @@ Bytes Pattern(std::size_t n, unsigned seed = 0) {
 class SimTest : public testing::Test {
  protected:
   ~SimTest() override {
-    if (handle_ != device::INVALID_DEVICE_HANDLE) HidDevice::Close(handle_);
-    device::InstallHidPlatform(std::move(previous_));
+    if (m_handle != device::INVALID_DEVICE_HANDLE) HidDevice::Close(m_handle);
+    device::InstallHidPlatform(std::move(m_previous));
   }
 
   SimProgrammer& Install(const std::string& text) {
@@ -77,40 +77,40 @@ class SimTest : public testing::Test {
     EXPECT_TRUE(ParseSimSetup(text, spec, error)) << error;
     auto sim = SimProgrammer::Create(spec, error);
     EXPECT_NE(sim, nullptr) << error;
-    sim_ = sim.get();
+    m_sim = sim.get();
     auto old = InstallHidPlatform(std::move(sim));
-    if (!previous_) previous_ = std::move(old);
-    return *sim_;
+    if (!m_previous) m_previous = std::move(old);
+    return *m_sim;
   }
 
   DeviceHandle OpenProgrammer() {
     DeviceHandle h = INVALID_DEVICE_HANDLE;
     EXPECT_EQ(HidDevice::Open(h, PROGRAMMER_VENDOR_ID, nullptr, PROGRAMMER_PRODUCT_ID, nullptr),
               DeviceResult::Ok);
-    handle_ = h;
+    m_handle = h;
     return h;
   }
 
   Bytes ReadChip(std::size_t bytes) {
     Bytes out(bytes);
     for (std::size_t k = 0; k < bytes / 16; ++k) {
-      EXPECT_EQ(Programmer::ReadBlock(handle_, out.data() + 16 * k), DeviceResult::Ok) << k;
+      EXPECT_EQ(Programmer::ReadBlock(m_handle, out.data() + 16 * k), DeviceResult::Ok) << k;
     }
     return out;
   }
 
   void WriteChip(const Bytes& bytes) {
     for (unsigned block = 0; block < bytes.size() / 64; ++block) {
-      ASSERT_EQ(Programmer::WriteBlock(handle_, static_cast<std::uint8_t>(block), bytes.data() + 64 * block),
+      ASSERT_EQ(Programmer::WriteBlock(m_handle, static_cast<std::uint8_t>(block), bytes.data() + 64 * block),
                 DeviceResult::Ok)
           << block;
     }
   }
 
-  SimProgrammer* sim_ = nullptr;
-  DeviceHandle handle_ = INVALID_DEVICE_HANDLE;
-  std::unique_ptr<HidPlatform> previous_;
-  TempDir tmp_;
+  SimProgrammer* m_sim = nullptr;
+  DeviceHandle m_handle = INVALID_DEVICE_HANDLE;
+  std::unique_ptr<HidPlatform> m_previous;
+  TempDir m_tmp;
 };
 
 struct IdentCase {
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Sim, SimIdentify,
                                          IdentCase{"none,ident=2", 2}));
 
 TEST_F(SimTest, SimReadReturnsConsecutiveBlocksAndWrapsAtTheRealCapacity) {
-  const std::string file = tmp_.File("c02.bin");
+  const std::string file = m_tmp.File("c02.bin");
   const Bytes contents = Pattern(256);
   WriteAll(file, contents);
   Install("24C02:" + file);
@@ -153,7 +153,7 @@ TEST_F(SimTest, SimReadReturnsConsecutiveBlocksAndWrapsAtTheRealCapacity) {
 }
 
 TEST_F(SimTest, SimChipReportRestartsReadingAtZero) {
-  const std::string file = tmp_.File("c.bin");
+  const std::string file = m_tmp.File("c.bin");
   WriteAll(file, Pattern(512));
   Install("24C04:" + file);
   const DeviceHandle h = OpenProgrammer();
@@ -187,10 +187,10 @@ TEST_F(SimTest, SimWriteStoresBlocksAndReadsThemBack24C128) {
   ASSERT_EQ(Programmer::SelectChip(h, 6), DeviceResult::Ok);
   const Bytes image = Pattern(16384, 3);
   WriteChip(image);  // blocks 0 .. 255
-  EXPECT_EQ(sim_->Memory(), image);
+  EXPECT_EQ(m_sim->Memory(), image);
   ASSERT_EQ(Programmer::SelectChip(h, 6), DeviceResult::Ok);
   EXPECT_EQ(ReadChip(16384), image);  // 1024 data reports
-  const auto transfers = sim_->Transfers();
+  const auto transfers = m_sim->Transfers();
   ASSERT_GE(transfers.size(), 1 + 256u);
   EXPECT_EQ(transfers[256].bytes.at(1), 255) << "last block sent";
 }
@@ -203,11 +203,11 @@ TEST_F(SimTest, SimWriteWrapsAtTheRealCapacity) {
   ASSERT_EQ(Programmer::WriteBlock(h, 5, block.data()), DeviceResult::Ok);  // 320 -> 64
   Bytes expected(256, 0xFF);
   std::copy(block.begin(), block.end(), expected.begin() + 64);
-  EXPECT_EQ(sim_->Memory(), expected);
+  EXPECT_EQ(m_sim->Memory(), expected);
 }
 
 TEST_F(SimTest, SimFilePersistsAcrossInstances) {
-  const std::string file = tmp_.File("persist.bin");
+  const std::string file = m_tmp.File("persist.bin");
   ASSERT_FALSE(fs::exists(file));
   Install("24C08:" + file);
   device::DeviceHandle h = OpenProgrammer();
@@ -220,7 +220,7 @@ TEST_F(SimTest, SimFilePersistsAcrossInstances) {
   std::copy(block.begin(), block.end(), expected.begin() + 192);
   EXPECT_EQ(ReadAll(file), expected) << "file created at full size after the first block";
   HidDevice::Close(h);
-  handle_ = device::INVALID_DEVICE_HANDLE;
+  m_handle = device::INVALID_DEVICE_HANDLE;
 
   Install("24C08:" + file);  // a later run
   h = OpenProgrammer();
@@ -229,13 +229,13 @@ TEST_F(SimTest, SimFilePersistsAcrossInstances) {
 }
 
 TEST_F(SimTest, SimShortFileFillsWithFFAndGrowsOnWrite) {
-  const std::string file = tmp_.File("short.bin");
+  const std::string file = m_tmp.File("short.bin");
   const Bytes head = Pattern(10);
   WriteAll(file, head);
   Install("24C02:" + file);
   Bytes expected(256, 0xFF);
   std::copy(head.begin(), head.end(), expected.begin());
-  EXPECT_EQ(sim_->Memory(), expected);
+  EXPECT_EQ(m_sim->Memory(), expected);
 
   const DeviceHandle h = OpenProgrammer();
   const Bytes block = Pattern(64, 5);
@@ -245,11 +245,11 @@ TEST_F(SimTest, SimShortFileFillsWithFFAndGrowsOnWrite) {
 }
 
 TEST_F(SimTest, SimLongFileKeepsItsTail) {
-  const std::string file = tmp_.File("long.bin");
+  const std::string file = m_tmp.File("long.bin");
   const Bytes contents = Pattern(256 + 100);
   WriteAll(file, contents);
   Install("24C02:" + file);
-  EXPECT_EQ(sim_->Memory(), Bytes(contents.begin(), contents.begin() + 256));
+  EXPECT_EQ(m_sim->Memory(), Bytes(contents.begin(), contents.begin() + 256));
 
   const DeviceHandle h = OpenProgrammer();
   const Bytes block = Pattern(64, 8);
@@ -260,18 +260,18 @@ TEST_F(SimTest, SimLongFileKeepsItsTail) {
 }
 
 TEST_F(SimTest, SimFailedWriteBackFailsTheTransfer) {
-  const std::string file = tmp_.File("no-such-dir/chip.bin");
+  const std::string file = m_tmp.File("no-such-dir/chip.bin");
   Install("24C02:" + file);
   const DeviceHandle h = OpenProgrammer();
   const Bytes block = Pattern(64);
   EXPECT_EQ(Programmer::WriteBlock(h, 0, block.data()), DeviceResult::Failed);
-  EXPECT_EQ(sim_->Memory(), Bytes(256, 0xFF)) << "a failed write must not count as stored";
+  EXPECT_EQ(m_sim->Memory(), Bytes(256, 0xFF)) << "a failed write must not count as stored";
 }
 
 TEST_F(SimTest, SimUnreadableFileIsAnError) {
   device::sim::SimSetup spec;
   std::string error;
-  const std::string dir = tmp_.File("adir");
+  const std::string dir = m_tmp.File("adir");
   fs::create_directories(dir);
   ASSERT_TRUE(device::sim::ParseSimSetup("24C02:" + dir, spec, error));
   EXPECT_EQ(SimProgrammer::Create(spec, error), nullptr);
@@ -279,7 +279,7 @@ TEST_F(SimTest, SimUnreadableFileIsAnError) {
 }
 
 TEST_F(SimTest, SimFailAtFailsOnceWithoutEffect) {
-  const std::string file = tmp_.File("f.bin");
+  const std::string file = m_tmp.File("f.bin");
   const Bytes contents = Pattern(256);
   WriteAll(file, contents);
   Install("24C02:" + file + ",fail-at=3");
@@ -291,7 +291,7 @@ TEST_F(SimTest, SimFailAtFailsOnceWithoutEffect) {
   EXPECT_EQ(Programmer::ReadBlock(h, block), DeviceResult::Ok);  // 4: addresses 16..31
   EXPECT_EQ(Bytes(block, block + 16), Bytes(contents.begin() + 16, contents.begin() + 32));
   for (int i = 0; i < 20; ++i) EXPECT_EQ(Programmer::ReadBlock(h, block), DeviceResult::Ok);
-  EXPECT_EQ(sim_->FeatureTransferCount(), 24u);
+  EXPECT_EQ(m_sim->FeatureTransferCount(), 24u);
 }
 
 TEST_F(SimTest, SimFailAtCountsOverAllHandles) {
@@ -346,13 +346,13 @@ TEST_F(SimTest, SimNoneReadsErasedAndDiscardsWrites) {
 }
 
 TEST_F(SimTest, SimWriteProtectAcknowledgesWritesAndKeepsTheChip) {
-  const std::string file = tmp_.File("wp.bin");
+  const std::string file = m_tmp.File("wp.bin");
   Install("24C02:" + file + ",write-protect");
   const DeviceHandle h = OpenProgrammer();
   ASSERT_EQ(Programmer::SelectChip(h, 0), DeviceResult::Ok);
   const Bytes block = Pattern(64);
   EXPECT_EQ(Programmer::WriteBlock(h, 1, block.data()), DeviceResult::Ok);
-  EXPECT_EQ(sim_->Memory(), Bytes(256, 0xFF));
+  EXPECT_EQ(m_sim->Memory(), Bytes(256, 0xFF));
   EXPECT_FALSE(fs::exists(file)) << "nothing written back";
 }
 
@@ -392,7 +392,7 @@ TEST_F(SimTest, SimRecordsTransfers) {
   ASSERT_EQ(Programmer::SelectChip(h, 4), DeviceResult::Ok);
   ASSERT_EQ(Programmer::ReadBlock(h, block), DeviceResult::Failed);
   ASSERT_EQ(Programmer::ReadBlock(h, block), DeviceResult::Ok);
-  const auto t = sim_->Transfers();
+  const auto t = m_sim->Transfers();
   ASSERT_EQ(t.size(), 3u);
   EXPECT_EQ(t[0].kind, SimTransfer::Kind::SetFeature);
   EXPECT_EQ(t[0].reportId, 1);
@@ -404,9 +404,9 @@ TEST_F(SimTest, SimRecordsTransfers) {
   EXPECT_EQ(t[2].reportId, 2);
   EXPECT_EQ(t[2].bytes.size(), 68u);
   EXPECT_TRUE(t[2].ok);
-  EXPECT_EQ(sim_->SelectedChipType(), 4);
-  sim_->ClearTransfers();
-  EXPECT_TRUE(sim_->Transfers().empty());
+  EXPECT_EQ(m_sim->SelectedChipType(), 4);
+  m_sim->ClearTransfers();
+  EXPECT_TRUE(m_sim->Transfers().empty());
 }
 
 TEST_F(SimTest, SimLatencyIsNotShorterThanAsked) {
@@ -436,21 +436,21 @@ TEST_F(SimTest, SimTwoThreadsShareTheProgrammer) {
   std::thread a(worker), b(worker);
   a.join();
   b.join();
-  EXPECT_EQ(sim_->FeatureTransferCount(), 800u);
-  EXPECT_EQ(sim_->OpenHandleCount(), 0u);
+  EXPECT_EQ(m_sim->FeatureTransferCount(), 800u);
+  EXPECT_EQ(m_sim->OpenHandleCount(), 0u);
 }
 
 // --- Choosing the backend ----------------------------------------------------
 
 class SimBackend : public testing::Test {
  protected:
-  SimBackend() { previous_ = device::InstallHidPlatform(nullptr); }
+  SimBackend() { m_previous = device::InstallHidPlatform(nullptr); }
   ~SimBackend() override {
     unsetenv("TAVRO_SIMULATE");
-    device::InstallHidPlatform(std::move(previous_));
+    device::InstallHidPlatform(std::move(m_previous));
   }
   static SimProgrammer* Current() { return dynamic_cast<SimProgrammer*>(&CurrentHidPlatform()); }
-  std::unique_ptr<HidPlatform> previous_;
+  std::unique_ptr<HidPlatform> m_previous;
 };
 
 TEST_F(SimBackend, ExplicitValueWinsOverTheEnvironment) {

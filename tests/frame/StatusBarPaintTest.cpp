@@ -359,3 +359,29 @@ TEST_F(Paint, CountersAdvanceAtEveryPaint) {
   EXPECT_EQ(pane().m_nScrollX, 3);
   EXPECT_EQ(pane().m_nScrollY, 3);
 }
+
+// A dark theme's light menu text on the panes' fixed light ground turns
+// black; a text that reads well already, and the faint disabled text, stay.
+TEST_F(Paint, EnabledTextStaysReadableOnTheFixedGround) {
+  struct Case {
+    Color text, back, drawn;
+  } cases[] = {
+      {Rgb(238, 238, 236), Rgb(236, 233, 216), Rgb(0, 0, 0)},        // dark theme, light ground
+      {Rgb(46, 52, 54), Rgb(236, 233, 216), Rgb(46, 52, 54)},        // light theme: unchanged
+      {Rgb(0, 0, 0), Rgb(236, 233, 216), Rgb(0, 0, 0)},
+      {Rgb(20, 20, 20), Rgb(30, 30, 30), Rgb(255, 255, 255)},        // dark ground: white
+  };
+  for (const Case& c : cases) {
+    pane().m_crText[1] = c.text;
+    pane().SetBackColor(c.back, c.back);
+    auto texts = PaintOps(DrawOp::DrawText);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].textColor, c.drawn) << std::hex << c.text;
+    EXPECT_EQ(pane().m_crText[1], c.text);  // what the pane keeps is unchanged
+  }
+  bar.ChangePaneStyle(1, SBPS_DISABLED);
+  pane().m_crText[0] = Rgb(118, 116, 108);
+  auto texts = PaintOps(DrawOp::DrawText);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].textColor, Rgb(118, 116, 108));
+}

@@ -61,8 +61,9 @@ class App {
   // home: the folder holding the profile and the runtime folder (shared by
   // two copies that must see each other).
   // The language settings of the test run are replaced: LANG=C unless
-  // language names other settings ("LANGUAGE=en"). display: the X display
-  // to use ("" keeps the test run's).
+  // language names other settings ("LANGUAGE=en"). Other NAME=VALUE entries
+  // there (GDK_SCALE=2) replace the inherited ones too. display: the X
+  // display to use ("" keeps the test run's).
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
       std::vector<std::string> language = {"LANG=C"}, const std::string& display = "")
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
@@ -80,6 +81,10 @@ class App {
           v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0 ||
           (!display.empty() && v.rfind("DISPLAY=", 0) == 0))
         continue;
+      bool replaced = false;
+      for (const auto& x : language)
+        if (v.rfind(x.substr(0, x.find('=') + 1), 0) == 0) replaced = true;
+      if (replaced) continue;
       env.push_back(v);
     }
     env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());

@@ -240,6 +240,8 @@ TEST(LinkWindow, HoverCaptureLossAndClick) {
   send(wxEVT_MOTION, 3, 3);
   send(wxEVT_LEFT_DOWN, 3, 3);
   send(wxEVT_LEFT_UP, 3, 3);
+  // The opening runs on a thread of its own; its outcome comes back here.
+  PumpUntil([&] { return !link.IsOpening(); }, 5000);
   EXPECT_EQ(opened, (std::vector<std::string>{"www.example.com"}));
   EXPECT_TRUE(link.IsOpened());
   EXPECT_FALSE(host->HasCapture());

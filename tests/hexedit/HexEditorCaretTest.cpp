@@ -418,5 +418,41 @@ TEST_F(HexEditorTest, FocusShowsAndDestroysTheCaret) {
   EXPECT_EQ(wnd.CurrentCursor(), platform::Cursor::IBeam);
 }
 
+// Going to a byte (where a compare found the chip different): the caret on
+// it, the view scrolled only when the byte is out of sight, the selection gone.
+TEST_F(HexEditorTest, ShowOffsetPutsTheCaretOnTheByteInView) {
+  struct Case {
+    int top;     // the view's first byte before
+    int offset;  // the byte shown
+    int wantTop;
+  } cases[] = {
+      {0, 37, 0},             // already in view: no scroll
+      {0, 8 * kRows, 8 * kRows},  // just below the page: its row at the top
+      {0, 300, 296},
+      {320, 5, 0},            // above the view
+      {0, 511, 512 - 8 * kRows},  // on the last page: the last page
+      {0, 9999, 512 - 8 * kRows}, // past the end: the last byte
+  };
+  for (const Case& c : cases) {
+    Load(512);
+    ed.SetCaret(0, hexedit::AREA_ADDRESS);
+    ed.OnVScroll(platform::scroll::ThumbTrack, c.top / 8);
+    ed.SetSelection(2, 6);
+    ed.ShowOffset(c.offset);
+    const int offset = std::min(c.offset, 511);
+    EXPECT_EQ(ed.GetTopOffset(), c.wantTop) << c.offset;
+    EXPECT_EQ(ed.GetCaretOffset(), offset) << c.offset;
+    EXPECT_EQ(ed.GetSelStart(), -1) << c.offset;
+    const int row = (offset - c.wantTop) / 8;
+    EXPECT_EQ(ed.GetCaretPos(), (Point{kHexX + 3 * (offset % 8) * kCw, row * kCh})) << c.offset;
+    EXPECT_EQ(wnd.Scroll(ScrollBar::Vertical).info.pos, c.wantTop / 8) << c.offset;
+  }
+  // In the character column the caret stays there.
+  Load(512);
+  ed.SetCaret(0, hexedit::AREA_CHARS);
+  ed.ShowOffset(42);
+  EXPECT_EQ(ed.GetCaretPos(), (Point{kCharsX + 2 * kCw, 5 * kCh}));
+}
+
 }  // namespace
 }  // namespace tavro::test

@@ -125,7 +125,7 @@ TEST_F(HexEditorPaint, AddressesShowTheFirstFourDigits) {
   EXPECT_EQ(addr[3], "1000");  // 0x10008
 }
 
-TEST_F(HexEditorPaint, HexSelectionIsOneBandPerRowAndSwitchesTheRestToWindowColours) {
+TEST_F(HexEditorPaint, HexSelectionIsOneBandPerRowAndTheRestStaysBlackOnWhite) {
   Load(64);
   ed.SetCaret(3, hexedit::AREA_HEX_HIGH);
   ed.SetSelection(11, 3);  // either order
@@ -145,19 +145,19 @@ TEST_F(HexEditorPaint, HexSelectionIsOneBandPerRowAndSwitchesTheRestToWindowColo
       EXPECT_EQ(c->textColor, kHiText) << i;
       EXPECT_EQ(c->bkColor, kHi) << i;
     } else {
-      EXPECT_EQ(c->textColor, kWinText) << i;
-      EXPECT_EQ(c->bkColor, kWin) << i;
+      EXPECT_EQ(c->textColor, kBlack) << i;
+      EXPECT_EQ(c->bkColor, kWhite) << i;
     }
   }
-  // The address column before keeps black on white; the character column
-  // after carries the window colours.
+  // The address column before and the character column after keep black on
+  // white, whatever the theme's window colours are.
   for (const DrawCall& c : Column(0)) EXPECT_EQ(c.textColor, kBlack);
   const auto chars = Column(kCharsX);
   ASSERT_EQ(chars.size(), 8u);
   for (const DrawCall& c : chars) {
     EXPECT_EQ(c.op, DrawOp::DrawText);
-    EXPECT_EQ(c.textColor, kWinText);
-    EXPECT_EQ(c.bkColor, kWin);
+    EXPECT_EQ(c.textColor, kBlack);
+    EXPECT_EQ(c.bkColor, kWhite);
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(HexEditorPaint, CharacterSelectionIsDrawnOneCharacterACall) {
     EXPECT_EQ(runs[i].point, (Point{kCharsX + (i % 8) * kCw, (i / 8) * kCh})) << i;
     EXPECT_EQ(runs[i].text, "x");
     const bool sel = i >= 2 && i < 10;
-    EXPECT_EQ(runs[i].bkColor, sel ? kHi : (i < 2 ? kWhite : kWin)) << i;
+    EXPECT_EQ(runs[i].bkColor, sel ? kHi : kWhite) << i;
   }
   // The hex column is plain.
   EXPECT_EQ(Column(kHexX).size(), 3u);
@@ -190,13 +190,13 @@ TEST_F(HexEditorPaint, SelectionAboveTheTopRow) {
   EXPECT_EQ(first->text, "20 ");
   EXPECT_EQ(first->bkColor, kHi);
   EXPECT_EQ(HexByte(0, 2)->bkColor, kHi);
-  EXPECT_EQ(HexByte(0, 3)->bkColor, kWin);
+  EXPECT_EQ(HexByte(0, 3)->bkColor, kWhite);
 
   ed.SetSelection(5, 20);  // ends above the top: nothing highlighted
   wnd.Paint();
   for (const DrawCall& c : wnd.LastPaint().CallsOf(DrawOp::TextOut)) {
     EXPECT_NE(c.bkColor, kHi) << c.text;
-    EXPECT_EQ(c.bkColor, kWin) << c.text;
+    EXPECT_EQ(c.bkColor, kWhite) << c.text;
   }
 }
 
@@ -217,7 +217,7 @@ TEST_F(HexEditorPaint, TheSelectionShowsOnlyInTheCaretsColumn) {
   wnd.Paint();
   EXPECT_EQ(HexByte(0, 4)->bkColor, kHi);
   EXPECT_EQ(HexByte(0, 5)->bkColor, kHi);
-  EXPECT_EQ(HexByte(0, 6)->bkColor, kWin);
+  EXPECT_EQ(HexByte(0, 6)->bkColor, kWhite);
 
   Key(platform::key::Tab);  // to the characters: the same selection moves there
   wnd.Paint();
@@ -225,7 +225,7 @@ TEST_F(HexEditorPaint, TheSelectionShowsOnlyInTheCaretsColumn) {
   auto runs = wnd.LastPaint().CallsOf(DrawOp::TextOut);
   ASSERT_EQ(runs.size(), 16u);
   EXPECT_EQ(runs[4].bkColor, kHi);
-  EXPECT_EQ(runs[6].bkColor, kWin);
+  EXPECT_EQ(runs[6].bkColor, kWhite);
 
   ed.SetCaret(4, hexedit::AREA_ADDRESS);  // the address column: no highlight anywhere
   ed.OnEditSelectAll();

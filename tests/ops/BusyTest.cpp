@@ -28,8 +28,8 @@ class OtherProcess {
     int ready[2], hold[2];
     EXPECT_EQ(::pipe(ready), 0);
     EXPECT_EQ(::pipe(hold), 0);
-    pid_ = ::fork();
-    if (pid_ == 0) {
+    m_pid = ::fork();
+    if (m_pid == 0) {
       ::close(ready[0]);
       ::close(hold[1]);
       SimInstall other(sim);
@@ -42,21 +42,21 @@ class OtherProcess {
     }
     ::close(ready[1]);
     ::close(hold[0]);
-    release_ = hold[1];
+    m_release = hold[1];
     char ok = 0;
     EXPECT_EQ(::read(ready[0], &ok, 1), 1);
     EXPECT_EQ(ok, 'y');
     ::close(ready[0]);
   }
   ~OtherProcess() {
-    ::close(release_);
+    ::close(m_release);
     int status;
-    ::waitpid(pid_, &status, 0);
+    ::waitpid(m_pid, &status, 0);
   }
 
  private:
-  pid_t pid_ = -1;
-  int release_ = -1;
+  pid_t m_pid = -1;
+  int m_release = -1;
 };
 
 class Busy : public OpsFixture {

@@ -52,6 +52,7 @@ class FakeShell : public view::ViewShell {
   std::optional<std::string> AskSavePath() override { return Next(saveAnswers); }
   void SetTitle(const std::string& t) override { title = t; }
   void RecentFilesChanged(const std::vector<std::string>& paths) override { recent = paths; }
+  void ShowDifference(std::uint32_t offset) override { differences.push_back(offset); }
 
   std::vector<std::pair<int, int>> statuses;
   std::mutex toneMutex;
@@ -68,6 +69,7 @@ class FakeShell : public view::ViewShell {
   std::vector<bool> busyChanges;
   std::string title;
   std::vector<std::string> recent;
+  std::vector<std::uint32_t> differences;
 
  private:
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& q) {

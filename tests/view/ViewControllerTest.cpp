@@ -507,5 +507,32 @@ TEST(FormLayoutTest, TemplateAtFullHeightAndFittedUnderTallerBars) {
   EXPECT_EQ(taller.link.bottom, full.link.bottom + 26);
 }
 
+// A compare that finds a difference shows where, once it has ended: the
+// status is the failure as before; a compare that agrees shows nothing.
+TEST_F(ViewTest, AFailedCompareShowsTheFirstDifferingByte) {
+  Bytes chip = Pattern(256, 3);
+  WriteBytes(dir / "chip.bin", chip);
+  Start(Chip("24C02"));
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.image = chip;
+  view->OnVerifyEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
+
+  shell.image[200] ^= 1;
+  shell.image[201] ^= 1;
+  view->OnVerifyEeprom();
+  ASSERT_TRUE(PumpUntilIdle());
+  // The hand-over comes after the worker's end: wait for it.
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (shell.differences.empty() && std::chrono::steady_clock::now() < end)
+    view->Dispatcher().WaitAndPump(5ms);
+  EXPECT_EQ(shell.differences, (std::vector<std::uint32_t>{200}));
+  const auto failed = std::find(shell.statuses.begin(), shell.statuses.end(),
+                                std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED});
+  EXPECT_NE(failed, shell.statuses.end());
+}
+
 }  // namespace
 }  // namespace tavro::test

@@ -57,11 +57,11 @@ class WinHid : public testing::Test {
   // Every interface that this process may open, with its ids.
   std::vector<Opened> OpenEach() {
     std::vector<HidInterfaceInfo> list;
-    EXPECT_TRUE(hid_->Enumerate(list));
+    EXPECT_TRUE(m_hid->Enumerate(list));
     std::vector<Opened> out;
     for (const HidInterfaceInfo& info : list) {
       OpenFailure why = OpenFailure::Other;
-      const HidHandle h = hid_->Open(info.path, &why);
+      const HidHandle h = m_hid->Open(info.path, &why);
       if (h == kInvalidHandle) {
         EXPECT_NE(why, OpenFailure::None) << info.path;
         continue;
@@ -70,20 +70,20 @@ class WinHid : public testing::Test {
       EXPECT_EQ(why, OpenFailure::None);
       Opened o;
       o.path = info.path;
-      EXPECT_TRUE(hid_->GetAttributes(h, o.vendorId, o.productId)) << info.path;
-      hid_->Close(h);
+      EXPECT_TRUE(m_hid->GetAttributes(h, o.vendorId, o.productId)) << info.path;
+      m_hid->Close(h);
       out.push_back(o);
     }
     return out;
   }
 
-  std::unique_ptr<HidPlatform> hid_ = MakeWindowsHidPlatform();
+  std::unique_ptr<HidPlatform> m_hid = MakeWindowsHidPlatform();
 };
 
 TEST_F(WinHid, EnumeratesPresentInterfacesInAStableOrder) {
   std::vector<HidInterfaceInfo> first, second;
-  ASSERT_TRUE(hid_->Enumerate(first));
-  ASSERT_TRUE(hid_->Enumerate(second));
+  ASSERT_TRUE(m_hid->Enumerate(first));
+  ASSERT_TRUE(m_hid->Enumerate(second));
   ASSERT_EQ(first.size(), second.size());
   std::set<std::string> seen;
   for (std::size_t i = 0; i < first.size(); ++i) {
@@ -99,25 +99,25 @@ TEST_F(WinHid, OpensEachInterfaceSharedAndReadsItsIds) {
   if (opened.empty()) GTEST_SKIP() << "no HID interface can be opened here";
   // Opened for read and write with sharing: a second handle on the same
   // interface opens while the first is held.
-  const HidHandle a = hid_->Open(opened[0].path);
-  const HidHandle b = hid_->Open(opened[0].path);
+  const HidHandle a = m_hid->Open(opened[0].path);
+  const HidHandle b = m_hid->Open(opened[0].path);
   ASSERT_NE(a, kInvalidHandle);
   ASSERT_NE(b, kInvalidHandle);
   EXPECT_NE(a, b);
   std::uint16_t vid = 0, pid = 0;
-  EXPECT_TRUE(hid_->GetAttributes(b, vid, pid));
+  EXPECT_TRUE(m_hid->GetAttributes(b, vid, pid));
   EXPECT_EQ(vid, opened[0].vendorId);
   EXPECT_EQ(pid, opened[0].productId);
-  hid_->Close(a);
-  hid_->Close(b);
+  m_hid->Close(a);
+  m_hid->Close(b);
 }
 
 TEST_F(WinHid, MissingPathIsGone) {
   OpenFailure why = OpenFailure::None;
-  EXPECT_EQ(hid_->Open(R"(\\?\hid#vid_0000&pid_0000#0&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030})", &why),
+  EXPECT_EQ(m_hid->Open(R"(\\?\hid#vid_0000&pid_0000#0&0&0#{4d1e55b2-f16f-11cf-88cb-001111000030})", &why),
             kInvalidHandle);
   EXPECT_EQ(why, OpenFailure::Gone);
-  EXPECT_EQ(hid_->Open("", &why), kInvalidHandle);
+  EXPECT_EQ(m_hid->Open("", &why), kInvalidHandle);
   EXPECT_EQ(why, OpenFailure::Gone);
 }
 
@@ -125,35 +125,35 @@ TEST_F(WinHid, UnknownOrClosedHandlesTouchNothing) {
   std::vector<HidHandle> handles = {kInvalidHandle, 0, 12345};
   const std::vector<Opened> opened = OpenEach();
   if (!opened.empty()) {
-    const HidHandle h = hid_->Open(opened[0].path);
+    const HidHandle h = m_hid->Open(opened[0].path);
     ASSERT_NE(h, kInvalidHandle);
-    hid_->Close(h);
+    m_hid->Close(h);
     handles.push_back(h);  // closed now
   }
   for (const HidHandle h : handles) {
     std::uint16_t vid = 7, pid = 7;
-    EXPECT_FALSE(hid_->GetAttributes(h, vid, pid));
+    EXPECT_FALSE(m_hid->GetAttributes(h, vid, pid));
     EXPECT_EQ(vid, 7);
     char16_t text[8] = {u'x'};
-    EXPECT_FALSE(hid_->GetProductString(h, text, sizeof text));
-    EXPECT_FALSE(hid_->GetManufacturerString(h, text, sizeof text));
+    EXPECT_FALSE(m_hid->GetProductString(h, text, sizeof text));
+    EXPECT_FALSE(m_hid->GetManufacturerString(h, text, sizeof text));
     std::uint8_t report[65] = {0};
-    EXPECT_FALSE(hid_->SetFeature(h, report, sizeof report));
-    EXPECT_FALSE(hid_->GetFeature(h, report, sizeof report));
-    EXPECT_FALSE(hid_->Write(h, report, sizeof report));
+    EXPECT_FALSE(m_hid->SetFeature(h, report, sizeof report));
+    EXPECT_FALSE(m_hid->GetFeature(h, report, sizeof report));
+    EXPECT_FALSE(m_hid->Write(h, report, sizeof report));
     std::size_t got = 99;
-    EXPECT_FALSE(hid_->Read(h, report, sizeof report, got));
+    EXPECT_FALSE(m_hid->Read(h, report, sizeof report, got));
     EXPECT_EQ(got, 0u);
-    hid_->Close(h);  // twice or never opened: ignored
+    m_hid->Close(h);  // twice or never opened: ignored
   }
 }
 
 // The find loop of the device layer over this backend.
 class WinHidFind : public testing::Test {
  protected:
-  WinHidFind() { previous_ = InstallHidPlatform(MakeWindowsHidPlatform()); }
-  ~WinHidFind() override { InstallHidPlatform(std::move(previous_)); }
-  std::unique_ptr<HidPlatform> previous_;
+  WinHidFind() { m_previous = InstallHidPlatform(MakeWindowsHidPlatform()); }
+  ~WinHidFind() override { InstallHidPlatform(std::move(m_previous)); }
+  std::unique_ptr<HidPlatform> m_previous;
 };
 
 TEST_F(WinHidFind, FindsNoProgrammerAmongTheSystemsDevices) {

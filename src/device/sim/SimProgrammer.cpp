@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -44,7 +45,7 @@ std::unique_ptr<SimProgrammer> SimProgrammer::Create(const SimSetup& setup, std:
     return nullptr;
   }
   // Shorter file: the rest stays 0xFF; longer file: only the chip's share.
-  const std::size_t got = std::fread(sim->memory_.data(), 1, sim->memory_.size(), f);
+  const std::size_t got = std::fread(sim->m_memory.data(), 1, sim->m_memory.size(), f);
   const bool failed = std::ferror(f) != 0;
   const int err = errno;
   std::fclose(f);
@@ -57,48 +58,48 @@ std::unique_ptr<SimProgrammer> SimProgrammer::Create(const SimSetup& setup, std:
 }
 
 SimProgrammer::SimProgrammer(const SimSetup& setup)
-    : setup_(setup), memory_(setup.Capacity(), 0xFF), selectedType_(setup.chipType) {}
+    : m_setup(setup), m_memory(setup.Capacity(), 0xFF), m_selectedType(setup.chipType) {}
 
 std::vector<SimTransfer> SimProgrammer::Transfers() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return {log_.begin(), log_.end()};
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return {m_log.begin(), m_log.end()};
 }
 
 void SimProgrammer::ClearTransfers() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  log_.clear();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_log.clear();
 }
 
 std::uint64_t SimProgrammer::FeatureTransferCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return featureTransfers_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_featureTransfers;
 }
 
 std::size_t SimProgrammer::OpenHandleCount() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return handles_.size();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_handles.size();
 }
 
 std::vector<std::uint8_t> SimProgrammer::Memory() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return memory_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_memory;
 }
 
 std::uint8_t SimProgrammer::SelectedChipType() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return selectedType_;
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_selectedType;
 }
 
 bool SimProgrammer::PresentLocked() const {
-  return setup_.socket != SimSocket::Absent && !unplugged_;
+  return m_setup.socket != SimSocket::Absent && !m_unplugged;
 }
 
 bool SimProgrammer::HandleOpenLocked(platform::hid::HidHandle h) const {
-  return PresentLocked() && handles_.count(h) != 0;
+  return PresentLocked() && m_handles.count(h) != 0;
 }
 
 bool SimProgrammer::Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   out.clear();
   if (!PresentLocked()) return true;
   platform::hid::HidInterfaceInfo info;
@@ -111,48 +112,48 @@ bool SimProgrammer::Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out)
 }
 
 HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (!PresentLocked() || path != kPath) {
     if (why) *why = OpenFailure::Gone;
     return kInvalidHandle;
   }
-  if (!setup_.file.empty() && handles_.empty()) {
-    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file);
+  if (!m_setup.file.empty() && m_handles.empty()) {
+    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(m_setup.file);
     // A file that is not there yet is locked once a write back makes it.
     if (grant.result == platform::LockResult::Busy) {
       if (why) *why = OpenFailure::Busy;
       return kInvalidHandle;
     }
     if (grant.fresh) ReloadLocked();
-    fileLock_ = std::move(grant.token);
+    m_fileLock = std::move(grant.token);
   }
   // Shared access: every open gets a handle of its own.
-  const HidHandle h = nextHandle_++;
-  handles_.insert(h);
+  const HidHandle h = m_nextHandle++;
+  m_handles.insert(h);
   if (why) *why = OpenFailure::None;
   return h;
 }
 
 void SimProgrammer::Close(platform::hid::HidHandle h) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  handles_.erase(h);
-  if (handles_.empty()) fileLock_.reset();
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_handles.erase(h);
+  if (m_handles.empty()) m_fileLock.reset();
 }
 
 void SimProgrammer::ReloadLocked() {
-  if (memory_.empty()) return;
-  std::FILE* f = OpenFile(setup_.file, "rb");
+  if (m_memory.empty()) return;
+  std::FILE* f = OpenFile(m_setup.file, "rb");
   if (f == nullptr) return;
-  std::vector<std::uint8_t> fresh(memory_.size(), 0xFF);
+  std::vector<std::uint8_t> fresh(m_memory.size(), 0xFF);
   const std::size_t got = std::fread(fresh.data(), 1, fresh.size(), f);
   const bool failed = std::ferror(f) != 0;
   std::fclose(f);
   (void)got;
-  if (!failed) memory_ = std::move(fresh);
+  if (!failed) m_memory = std::move(fresh);
 }
 
 bool SimProgrammer::GetAttributes(platform::hid::HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (!HandleOpenLocked(h)) return false;
   vendorId = kVendorId;
   productId = kProductId;
@@ -160,7 +161,7 @@ bool SimProgrammer::GetAttributes(platform::hid::HidHandle h, std::uint16_t& ven
 }
 
 bool SimProgrammer::CopyString(platform::hid::HidHandle h, const char* text, char16_t* buf, std::size_t bytes) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   if (!HandleOpenLocked(h) || buf == nullptr || bytes < sizeof(char16_t)) return false;
   const std::size_t units = bytes / sizeof(char16_t);
   std::size_t i = 0;
@@ -178,15 +179,15 @@ bool SimProgrammer::GetProductString(platform::hid::HidHandle h, char16_t* buf, 
 }
 
 bool SimProgrammer::CountFeatureTransferLocked() {
-  ++featureTransfers_;
-  if (setup_.unplugAt != 0 && featureTransfers_ >= setup_.unplugAt) {
-    unplugged_ = true;
-    handles_.clear();
-    fileLock_.reset();
+  ++m_featureTransfers;
+  if (m_setup.unplugAt != 0 && m_featureTransfers >= m_setup.unplugAt) {
+    m_unplugged = true;
+    m_handles.clear();
+    m_fileLock.reset();
     return false;
   }
-  if (setup_.failAt != 0 && featureTransfers_ == setup_.failAt && !failAtUsed_) {
-    failAtUsed_ = true;
+  if (m_setup.failAt != 0 && m_featureTransfers == m_setup.failAt && !m_failAtUsed) {
+    m_failAtUsed = true;
     return false;
   }
   return true;
@@ -196,11 +197,11 @@ void SimProgrammer::LogLocked(SimTransfer::Kind kind, const std::uint8_t* data, 
                               bool ok) {
   SimTransfer t{kind, data != nullptr && len > 0 ? data[0] : std::uint8_t{0}, {}, ok};
   if (data != nullptr) t.bytes.assign(data, data + len);
-  if (log_.size() >= kMaxLoggedTransfers) log_.pop_front();
-  log_.push_back(std::move(t));
+  if (m_log.size() >= kMaxLoggedTransfers) m_log.pop_front();
+  m_log.push_back(std::move(t));
 }
 
-void SimProgrammer::WaitUntil(std::chrono::steady_clock::time_point deadline) const {
+void WaitOutTransfer(std::chrono::steady_clock::time_point deadline) {
   using namespace std::chrono;
   // Sleep until shortly before the deadline (the scheduler oversleeps by
   // tens of microseconds), then spin the rest for an exact transfer time.
@@ -211,24 +212,37 @@ void SimProgrammer::WaitUntil(std::chrono::steady_clock::time_point deadline) co
   }
 }
 
+void SimProgrammer::WaitUntil(std::chrono::steady_clock::time_point deadline) const {
+  WaitOutTransfer(deadline);
+}
+
+SimProgrammer::~SimProgrammer() {
+  const char* path = std::getenv("TAVRO_SIM_COUNT_FILE");
+  if (path == nullptr || *path == '\0') return;
+  if (std::FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "%llu\n", static_cast<unsigned long long>(FeatureTransferCount()));
+    std::fclose(f);
+  }
+}
+
 bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
-  if (setup_.file.empty()) return true;
+  if (m_setup.file.empty()) return true;
   bool whole = false;
-  std::FILE* f = OpenFile(setup_.file, "r+b");
+  std::FILE* f = OpenFile(m_setup.file, "r+b");
   if (f == nullptr) {
     if (errno != ENOENT) return false;
-    f = OpenFile(setup_.file, "wb");
+    f = OpenFile(m_setup.file, "wb");
     if (f == nullptr) return false;
     whole = true;
-    if (!fileLock_ && !handles_.empty()) {
-      platform::DeviceLockGrant grant = platform::AcquireDeviceLock(setup_.file);
+    if (!m_fileLock && !m_handles.empty()) {
+      platform::DeviceLockGrant grant = platform::AcquireDeviceLock(m_setup.file);
       if (grant.result == platform::LockResult::Busy) {  // another process made it meanwhile
         std::fclose(f);
         return false;
       }
-      fileLock_ = std::move(grant.token);
+      m_fileLock = std::move(grant.token);
     }
-  } else if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < static_cast<long>(memory_.size())) {
+  } else if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < static_cast<long>(m_memory.size())) {
     // A short file is brought to the chip's full size, so it always mirrors
     // the chip.
     whole = true;
@@ -236,10 +250,10 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
   bool ok;
   if (whole) {
     ok = std::fseek(f, 0, SEEK_SET) == 0 &&
-         std::fwrite(memory_.data(), 1, memory_.size(), f) == memory_.size();
+         std::fwrite(m_memory.data(), 1, m_memory.size(), f) == m_memory.size();
   } else {
     ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
-         std::fwrite(memory_.data() + offset, 1, kWriteBlock, f) == kWriteBlock;
+         std::fwrite(m_memory.data() + offset, 1, kWriteBlock, f) == kWriteBlock;
   }
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
@@ -247,33 +261,33 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
 }
 
 bool SimProgrammer::StoreBlockLocked(std::uint8_t block, const std::uint8_t* bytes) {
-  if (memory_.empty()) return true;  // no chip: the programmer writes into the void
-  if (setup_.writeProtect) return true;  // the chip ignores the write; nobody is told
-  const auto capacity = static_cast<std::uint32_t>(memory_.size());
+  if (m_memory.empty()) return true;  // no chip: the programmer writes into the void
+  if (m_setup.writeProtect) return true;  // the chip ignores the write; nobody is told
+  const auto capacity = static_cast<std::uint32_t>(m_memory.size());
   // Capacities are multiples of 64, so the block stays contiguous after the wrap.
   const std::uint32_t offset = (static_cast<std::uint32_t>(block) * kWriteBlock) % capacity;
   std::uint8_t old[kWriteBlock];
-  std::memcpy(old, memory_.data() + offset, kWriteBlock);
-  std::memcpy(memory_.data() + offset, bytes, kWriteBlock);
+  std::memcpy(old, m_memory.data() + offset, kWriteBlock);
+  std::memcpy(m_memory.data() + offset, bytes, kWriteBlock);
   if (!WriteBackLocked(offset)) {
-    std::memcpy(memory_.data() + offset, old, kWriteBlock);
+    std::memcpy(m_memory.data() + offset, old, kWriteBlock);
     return false;
   }
   return true;
 }
 
 bool SimProgrammer::SetFeature(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(setup_.latencyUs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_setup.latencyUs);
   bool ok = false;
   bool counted = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (HandleOpenLocked(h) && data != nullptr && len > 0) {
       counted = true;
       if (CountFeatureTransferLocked()) {
         if (data[0] == 1 && len >= 2) {
-          selectedType_ = data[1];
-          readAddress_ = 0;
+          m_selectedType = data[1];
+          m_readAddress = 0;
           ok = true;
         } else if (data[0] == 2 && len >= kDataReportLength) {
           ok = StoreBlockLocked(data[1], data + 4);
@@ -287,11 +301,11 @@ bool SimProgrammer::SetFeature(platform::hid::HidHandle h, const std::uint8_t* d
 }
 
 bool SimProgrammer::GetFeature(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(setup_.latencyUs);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::microseconds(m_setup.latencyUs);
   bool ok = false;
   bool counted = false;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::uint8_t requested = 0;
     if (HandleOpenLocked(h) && data != nullptr && len > 0) {
       counted = true;
@@ -299,21 +313,21 @@ bool SimProgrammer::GetFeature(platform::hid::HidHandle h, std::uint8_t* data, s
       if (CountFeatureTransferLocked()) {
         if (requested == 1) {
           std::uint8_t code = 0;
-          if (setup_.ident) code = *setup_.ident;
-          else if (setup_.socket == SimSocket::Chip) code = static_cast<std::uint8_t>(setup_.chipType + 1);
+          if (m_setup.ident) code = *m_setup.ident;
+          else if (m_setup.socket == SimSocket::Chip) code = static_cast<std::uint8_t>(m_setup.chipType + 1);
           std::memset(data, 0, len < kIdentifyLength ? len : kIdentifyLength);
           data[0] = code;
           ok = true;
         } else if (requested == 2) {
           std::memset(data, 0, len < kDataReportLength ? len : kDataReportLength);
           const std::size_t n = len < kReadBlock ? len : kReadBlock;
-          if (memory_.empty()) {
+          if (m_memory.empty()) {
             std::memset(data, 0xFF, n);  // an empty socket reads as a floating bus
           } else {
-            const auto capacity = static_cast<std::uint32_t>(memory_.size());
+            const auto capacity = static_cast<std::uint32_t>(m_memory.size());
             for (std::size_t i = 0; i < n; ++i)
-              data[i] = memory_[(readAddress_ + i) % capacity];
-            readAddress_ = static_cast<std::uint32_t>((readAddress_ + kReadBlock) % capacity);
+              data[i] = m_memory[(m_readAddress + i) % capacity];
+            m_readAddress = static_cast<std::uint32_t>((m_readAddress + kReadBlock) % capacity);
           }
           ok = true;
         }
@@ -321,7 +335,7 @@ bool SimProgrammer::GetFeature(platform::hid::HidHandle h, std::uint8_t* data, s
     }
     if (ok) {
       LogLocked(SimTransfer::Kind::GetFeature, data, len, true);
-      log_.back().reportId = requested;
+      m_log.back().reportId = requested;
     } else {
       LogLocked(SimTransfer::Kind::GetFeature, data, data != nullptr && len > 0 ? 1 : 0, false);
     }
@@ -333,7 +347,7 @@ bool SimProgrammer::GetFeature(platform::hid::HidHandle h, std::uint8_t* data, s
 bool SimProgrammer::Read(platform::hid::HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) {
   // The programmer sends no input reports; failing at once beats blocking
   // forever.
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   got = 0;
   LogLocked(SimTransfer::Kind::Read, nullptr, 0, false);
   return false;
@@ -341,7 +355,7 @@ bool SimProgrammer::Read(platform::hid::HidHandle h, std::uint8_t* data, std::si
 
 bool SimProgrammer::Write(platform::hid::HidHandle h, const std::uint8_t* data, std::size_t len) {
   // Nor does it take output reports.
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(m_mutex);
   LogLocked(SimTransfer::Kind::Write, data, len, false);
   return false;
 }

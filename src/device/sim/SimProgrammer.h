@@ -51,6 +51,11 @@ struct SimTransfer {
   bool ok;
 };
 
+// How the simulated programmer spends a transfer's time: it returns at
+// deadline exactly (a sleep, then a spin for the last moments). The
+// benchmarks time a loop of these waits alone, as the device's own share.
+void WaitOutTransfer(std::chrono::steady_clock::time_point deadline);
+
 class SimProgrammer final : public HidPlatform {
  public:
   static constexpr const char* kPath = "sim:programmer";
@@ -63,8 +68,11 @@ class SimProgrammer final : public HidPlatform {
   // Reads the chip file, if any. Null with a message when it exists but
   // cannot be read.
   static std::unique_ptr<SimProgrammer> Create(const SimSetup& setup, std::string& error);
+  // With TAVRO_SIM_COUNT_FILE set, writes the number of feature transfers
+  // it served to that file (for the benchmarks of whole programs).
+  ~SimProgrammer() override;
 
-  const SimSetup& Setup() const { return setup_; }
+  const SimSetup& Setup() const { return m_setup; }
 
   // Observation for tests.
   std::vector<SimTransfer> Transfers() const;
@@ -99,18 +107,18 @@ class SimProgrammer final : public HidPlatform {
   bool CopyString(HidHandle h, const char* text, char16_t* buf, std::size_t bytes);
   void WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 
-  const SimSetup setup_;
-  mutable std::mutex mutex_;
-  std::vector<std::uint8_t> memory_;
-  std::uint8_t selectedType_ = 0;
-  std::uint32_t readAddress_ = 0;
-  std::uint64_t featureTransfers_ = 0;
-  bool failAtUsed_ = false;
-  bool unplugged_ = false;
-  HidHandle nextHandle_ = 1;
-  std::set<platform::hid::HidHandle> handles_;
-  std::shared_ptr<void> fileLock_;  // held while any handle is open
-  std::deque<SimTransfer> log_;
+  const SimSetup m_setup;
+  mutable std::mutex m_mutex;
+  std::vector<std::uint8_t> m_memory;
+  std::uint8_t m_selectedType = 0;
+  std::uint32_t m_readAddress = 0;
+  std::uint64_t m_featureTransfers = 0;
+  bool m_failAtUsed = false;
+  bool m_unplugged = false;
+  HidHandle m_nextHandle = 1;
+  std::set<platform::hid::HidHandle> m_handles;
+  std::shared_ptr<void> m_fileLock;  // held while any handle is open
+  std::deque<SimTransfer> m_log;
 };
 
 }  // namespace tavro::device::sim

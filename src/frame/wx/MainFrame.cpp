@@ -14,7 +14,9 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "platform/Desktop.h"
 #include "platform/LinkOpener.h"
+#include "platform/TonePlayer.h"
 #include "frame/StatusPane.h"
 #include "device/ChipTable.h"
 #include "frame/wx/CommandMap.h"
@@ -222,7 +224,13 @@ bool CMainFrame::CreatePaneBar() {
     bar.GetPane(i).SetBackColor(kPaneBack, kPaneBack);
     bar.InvalidateBar();
   }
-  m_status = std::make_unique<OpStatusHandler>(bar, [this] { return GetChipSelection(); });
+  // The outcome's beeps sound on a thread of their own: the window goes on
+  // painting meanwhile (at start-up, the identification's beep would
+  // otherwise hold back the first paint).
+  m_tones = std::make_unique<platform::TonePlayer>();
+  m_status = std::make_unique<OpStatusHandler>(
+      bar, [this] { return GetChipSelection(); },
+      [tones = m_tones.get()](unsigned hz, unsigned ms) { tones->Enqueue(hz, ms); });
   return true;
 }
 
@@ -362,7 +370,11 @@ void CMainFrame::ExecuteCommand(int command) {
 
 void CMainFrame::OnOnlineSupport() {
   if (m_supportPage.empty()) return;
-  platform::OpenAddress(m_supportPage, platform::SW_SHOW);  // the outcome is not examined
+  // Off the window's thread (the opener may wait for seconds); the outcome
+  // is not examined.
+  const std::string page = m_supportPage;
+  platform::CurrentDesktop().RunInBackground(
+      [page] { return platform::OpenAddress(page, platform::SW_SHOW); }, [](int) {});
 }
 
 void CMainFrame::OnMenu(wxCommandEvent& e) {

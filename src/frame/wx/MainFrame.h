@@ -21,6 +21,7 @@
 #include "frame/FocusRing.h"
 #include "frame/OpStatusHandler.h"
 #include "frame/PaneStatusBar.h"
+#include "platform/TonePlayer.h"
 #include "platform/wx/WxControlHost.h"
 
 namespace tavro::frame::wx {
@@ -106,6 +107,7 @@ class CMainFrame : public wxFrame {
   wxFont m_fontButton;
   CPaneStatusBar m_wndStatusBar;
   platform::wx::WxControlHost* m_statusHost = nullptr;
+  std::unique_ptr<platform::TonePlayer> m_tones;  // before m_status: outlives it
   std::unique_ptr<OpStatusHandler> m_status;
   wxWindow* m_view = nullptr;
   wxWindow* m_focusEditor = nullptr;

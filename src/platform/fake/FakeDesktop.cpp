@@ -56,6 +56,20 @@ int FakeDesktop::ShowMessageBox(const std::string& text, const std::string& capt
   return (style & 0xF) == box::YesNo ? box::YesChosen : box::OkChosen;
 }
 
+void FakeDesktop::RunInBackground(std::function<int()> work, std::function<void(int)> done) {
+  if (!m_defer) {
+    done(work());
+    return;
+  }
+  m_deferred.emplace_back(std::move(work), std::move(done));
+}
+
+void FakeDesktop::RunDeferred() {
+  auto pending = std::move(m_deferred);
+  m_deferred.clear();
+  for (auto& [work, done] : pending) done(work());
+}
+
 ScopedFakeDesktop::ScopedFakeDesktop() {
   auto d = std::make_unique<FakeDesktop>();
   m_desktop = d.get();

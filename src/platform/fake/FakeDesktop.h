@@ -4,6 +4,7 @@
 // desktop (see platform/HeadlessDesktop.h), scripted message-box answers,
 // recorded beeps, an in-memory clipboard that can be told to fail.
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -58,6 +59,12 @@ class FakeDesktop : public Desktop {
   void SetStockVarFont(const FontDesc& f) { m_stockFont = f; }
   void SetScreenDpiY(int dpi) { m_dpi = dpi; }
   FakeClipboard& Clip() { return m_clipboard; }
+  // Background work runs at once unless deferred; deferred, it waits (work
+  // and done together) until RunDeferred.
+  void RunInBackground(std::function<int()> work, std::function<void(int)> done) override;
+  void DeferBackground(bool defer) { m_defer = defer; }
+  std::size_t DeferredCount() const { return m_deferred.size(); }
+  void RunDeferred();
 
  private:
   std::map<SysColor, Color> m_colors;
@@ -68,6 +75,8 @@ class FakeDesktop : public Desktop {
   std::vector<MessageBoxCall> m_boxes;
   std::vector<unsigned> m_beeps;
   FakeClipboard m_clipboard;
+  bool m_defer = false;
+  std::vector<std::pair<std::function<int()>, std::function<void(int)>>> m_deferred;
 };
 
 // Installs a FakeDesktop for a scope and puts the previous desktop back.

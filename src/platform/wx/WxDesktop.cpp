@@ -4,6 +4,8 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
@@ -12,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "platform/wx/WxDrawContext.h"
+#include "platform/wx/WxMessageBox.h"
 #include "platform/wx/WxText.h"
 
 namespace tavro::platform::wx {
@@ -75,7 +78,9 @@ int FromWxAnswer(int answer) {
 
 int WxDesktop::ShowBox(const std::string& text, const std::string& caption, unsigned style) {
   wxWindow* parent = m_parent ? m_parent() : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-  return FromWxAnswer(wxMessageBox(ToWx(text), ToWx(caption), ToWxMessageStyle(style), parent));
+  // The program's own box, as every other box of it (and seen by the test
+  // channel's observer).
+  return ::tavro::platform::wx::ShowMessageBox(parent, text, caption, style);
 }
 
 int WxDesktop::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
@@ -97,6 +102,37 @@ int WxDesktop::ShowMessageBox(const std::string& text, const std::string& captio
 }
 
 void WxDesktop::AlertBeep(unsigned) { wxBell(); }
+
+// Whether the desktop (and with it the toolkit) is still there for a
+// background thread's result.
+struct WxDesktop::Life {
+  std::mutex mutex;
+  bool alive = true;
+};
+
+WxDesktop::WxDesktop() : m_life(std::make_shared<Life>()) {}
+
+WxDesktop::~WxDesktop() {
+  std::lock_guard lock(m_life->mutex);
+  m_life->alive = false;
+}
+
+void WxDesktop::RunInBackground(std::function<int()> work, std::function<void(int)> done) {
+  std::shared_ptr<Life> life = m_life;
+  try {
+    std::thread([life, work, done] {
+      const int result = work();
+      std::lock_guard lock(life->mutex);
+      if (life->alive && wxTheApp)
+        wxTheApp->CallAfter([life, done, result] {
+          if (life->alive) done(result);
+        });
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: do the work here rather than not at all.
+    done(work());
+  }
+}
 
 WxDesktop& InstallWxDesktop() {
   auto d = std::make_unique<WxDesktop>();

@@ -3,6 +3,7 @@
 // Desktop services over wxWidgets: system colours, the GUI font, the screen
 // resolution, message boxes and the bell; the clipboard is a WxClipboard.
 #include <functional>
+#include <memory>
 
 #include "platform/Desktop.h"
 #include "platform/wx/WxClipboard.h"
@@ -21,6 +22,11 @@ class WxDesktop : public Desktop {
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   void AlertBeep(unsigned type) override;
   Clipboard& GetClipboard() override { return m_clipboard; }
+  // work on a thread of its own, done handed to the user-interface thread
+  // (dropped once this desktop has gone).
+  void RunInBackground(std::function<int()> work, std::function<void(int)> done) override;
+  WxDesktop();
+  ~WxDesktop() override;
 
   // The boxes' parent; the application's top window when not set.
   void SetParentProvider(std::function<wxWindow*()> provider) { m_parent = std::move(provider); }
@@ -29,6 +35,8 @@ class WxDesktop : public Desktop {
   int ShowBox(const std::string& text, const std::string& caption, unsigned style);
   WxClipboard m_clipboard;
   std::function<wxWindow*()> m_parent;
+  struct Life;
+  std::shared_ptr<Life> m_life;
 };
 
 // wxMessageBox style bits for MB_ styles, and the MB_ answer for a wx answer.

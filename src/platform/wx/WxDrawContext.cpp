@@ -7,9 +7,14 @@
 #include <map>
 #include <set>
 #include <tuple>
+
+#if defined(__WXGTK__)
+#include <dlfcn.h>
+#endif
 #include <unordered_map>
 
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/dcscreen.h>
 #include <wx/fontenum.h>
 #include <wx/image.h>
@@ -210,9 +215,30 @@ const wxBitmap& LookupBitmap(std::string_view name) {
 }
 
 int FontDpi() {
+  // The resolution that turns the toolkit's point sizes into the window's
+  // (logical) pixels, so that a font given by pixel height keeps that height
+  // and one given in points grows with the desktop's text scaling. Under
+  // GDK_SCALE=2 the screen reports twice the resolution while a 12-pixel
+  // font is still 12 of the window's pixels (drawn with 24 real ones);
+  // under GDK_DPI_SCALE=1.5 the screen says 96 while points are rendered at
+  // 144 per inch.
   static const int dpi = [] {
+#if defined(__WXGTK__)
+    // GTK is loaded by the toolkit already; no development headers needed.
+    using Screen = void* (*)();
+    using Resolution = double (*)(void*);
+    auto screen = reinterpret_cast<Screen>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_default"));
+    auto resolution = reinterpret_cast<Resolution>(::dlsym(RTLD_DEFAULT, "gdk_screen_get_resolution"));
+    if (screen && resolution)
+      if (void* s = screen()) {
+        const double r = resolution(s);
+        if (r > 0) return static_cast<int>(std::lround(r));
+      }
+#endif
     const wxSize ppi = wxScreenDC().GetPPI();
-    return ppi.y > 0 ? ppi.y : 96;
+    const double scale = wxDisplay(0u).GetScaleFactor();
+    const int logical = static_cast<int>(std::lround(ppi.y / (scale > 0 ? scale : 1.0)));
+    return logical > 0 ? logical : 96;
   }();
   return dpi;
 }

@@ -146,13 +146,25 @@ WxWindowAdapter::~WxWindowAdapter() {
 
 // ---- events -------------------------------------------------------------------
 
+namespace {
+// A buffer in the window's own (logical) units at the window's scale factor
+// (2 under GDK_SCALE=2): the handler draws in the units the mouse reports,
+// and the toolkit renders text and lines at the full resolution.
+bool Fits(const wxBitmap& b, int w, int h, double scale) {
+  return b.IsOk() && b.GetScaleFactor() == scale && b.GetScaledWidth() == w && b.GetScaledHeight() == h;
+}
+void MakeScaled(wxBitmap& b, int w, int h, double scale) {
+  b = wxBitmap();
+  b.CreateScaled(w, h, 24, scale);
+}
+}  // namespace
+
 void WxWindowAdapter::PaintFrame() {
   if (!m_target) return;
   const wxSize size = m_target->GetClientSize();
   const int w = std::max(size.x, 1), h = std::max(size.y, 1);
-  if (!m_content.IsOk() || m_content.GetWidth() != w || m_content.GetHeight() != h) {
-    m_content = wxBitmap(w, h, 24);
-  }
+  const double scale = m_target->GetContentScaleFactor();
+  if (!Fits(m_content, w, h, scale)) MakeScaled(m_content, w, h, scale);
   {
     wxMemoryDC cdc(m_content);
     cdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
@@ -168,10 +180,9 @@ void WxWindowAdapter::PaintFrame() {
 
 void WxWindowAdapter::ComposeFrame() {
   if (!m_content.IsOk()) return;
-  const int w = m_content.GetWidth(), h = m_content.GetHeight();
-  if (!m_buffer.IsOk() || m_buffer.GetWidth() != w || m_buffer.GetHeight() != h) {
-    m_buffer = wxBitmap(w, h, 24);
-  }
+  const int w = static_cast<int>(m_content.GetScaledWidth()), h = static_cast<int>(m_content.GetScaledHeight());
+  const double scale = m_content.GetScaleFactor();
+  if (!Fits(m_buffer, w, h, scale)) MakeScaled(m_buffer, w, h, scale);
   wxMemoryDC mdc(m_buffer);
   mdc.DrawBitmap(m_content, 0, 0, false);
   if (CaretDrawn()) InvertCaret(mdc);
@@ -185,9 +196,9 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
   wxPaintDC dc(m_target);
   const wxSize size = m_target->GetClientSize();
   const wxRect damaged = m_target->GetUpdateRegion().GetBox();
-  const bool caretOnly = !m_contentDirty && m_content.IsOk() && m_content.GetWidth() == std::max(size.x, 1) &&
-                         m_content.GetHeight() == std::max(size.y, 1) && !m_caretDamage.IsEmpty() &&
-                         m_caretDamage.Contains(damaged);
+  const bool caretOnly = !m_contentDirty &&
+                         Fits(m_content, std::max(size.x, 1), std::max(size.y, 1), m_target->GetContentScaleFactor()) &&
+                         !m_caretDamage.IsEmpty() && m_caretDamage.Contains(damaged);
   if (caretOnly) {
     ComposeFrame();
   } else {
@@ -202,9 +213,12 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
   // frame would convert all of it.
   const Rect r = CaretRect();
   const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
-  const int x1 = std::min(r.right, m_buffer.GetWidth()), y1 = std::min(r.bottom, m_buffer.GetHeight());
+  const int x1 = std::min<int>(r.right, static_cast<int>(m_buffer.GetScaledWidth()));
+  const int y1 = std::min<int>(r.bottom, static_cast<int>(m_buffer.GetScaledHeight()));
   if (x0 >= x1 || y0 >= y1) return;
-  wxBitmap cell(x1 - x0, y1 - y0, 24);
+  // Logical units as the frame; its pixels are the frame's (scaled) ones.
+  wxBitmap cell;
+  MakeScaled(cell, x1 - x0, y1 - y0, m_buffer.GetScaleFactor());
   {
     wxMemoryDC cdc(cell);
     cdc.Blit(0, 0, x1 - x0, y1 - y0, &frame, x0, y0);
@@ -213,9 +227,9 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
     wxNativePixelData data(cell);
     if (!data) return;
     wxNativePixelData::Iterator row(data);
-    for (int y = 0; y < y1 - y0; ++y) {
+    for (int y = 0; y < data.GetHeight(); ++y) {
       wxNativePixelData::Iterator p = row;
-      for (int x = 0; x < x1 - x0; ++x, ++p) {
+      for (int x = 0; x < data.GetWidth(); ++x, ++p) {
         p.Red() = 255 - p.Red();
         p.Green() = 255 - p.Green();
         p.Blue() = 255 - p.Blue();

@@ -182,6 +182,10 @@ void CTavroView::SetImage(const std::vector<std::uint8_t>& bytes) {
   m_wndHexEditor.ResetView();
 }
 
+void CTavroView::ShowDifference(std::uint32_t offset) {
+  m_wndHexEditor.ShowOffset(static_cast<int>(offset));
+}
+
 std::vector<std::uint8_t> CTavroView::GetImage(std::size_t count) {
   std::vector<std::uint8_t> out(count);
   const int length = m_wndHexEditor.GetData(out.data(), static_cast<int>(count));

@@ -62,6 +62,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
   void SetChipSelection(int index) override;
   void SetImage(const std::vector<std::uint8_t>& bytes) override;
   std::vector<std::uint8_t> GetImage(std::size_t count) override;
+  void ShowDifference(std::uint32_t offset) override;
   void EnableDeviceCommands(bool enable) override;
   void SetBusy(bool busy) override;
   std::optional<std::string> AskOpenPath() override;

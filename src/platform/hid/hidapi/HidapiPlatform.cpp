@@ -43,14 +43,14 @@ void ReleaseLibrary() {
 class HidapiPlatform final : public HidPlatform {
  public:
   ~HidapiPlatform() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [h, dev] : devices_) hid_close(dev.device);
-    devices_.clear();
-    if (initialised_) ReleaseLibrary();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& [h, dev] : m_devices) hid_close(dev.device);
+    m_devices.clear();
+    if (m_initialised) ReleaseLibrary();
   }
 
   bool Enumerate(std::vector<HidInterfaceInfo>& out) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     out.clear();
     if (!InitLocked()) return false;
     hid_device_info* list = hid_enumerate(0, 0);
@@ -78,7 +78,7 @@ class HidapiPlatform final : public HidPlatform {
   }
 
   HidHandle Open(const std::string& path, OpenFailure* why) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(m_mutex);
     if (why) *why = OpenFailure::None;
     if (!InitLocked()) {
       if (why) *why = OpenFailure::Other;
@@ -111,23 +111,23 @@ class HidapiPlatform final : public HidPlatform {
     }
 #endif
     if (!entry.idsKnown) LookUpIdsLocked(path, entry);
-    const HidHandle h = nextHandle_++;
-    devices_.emplace(h, entry);
+    const HidHandle h = m_nextHandle++;
+    m_devices.emplace(h, entry);
     return h;
   }
 
   void Close(HidHandle h) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = devices_.find(h);
-    if (it == devices_.end()) return;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_devices.find(h);
+    if (it == m_devices.end()) return;
     hid_close(it->second.device);
-    devices_.erase(it);
+    m_devices.erase(it);
   }
 
   bool GetAttributes(HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = devices_.find(h);
-    if (it == devices_.end() || !it->second.idsKnown) return false;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_devices.find(h);
+    if (it == m_devices.end() || !it->second.idsKnown) return false;
     vendorId = it->second.vendorId;
     productId = it->second.productId;
     return true;
@@ -182,8 +182,8 @@ class HidapiPlatform final : public HidPlatform {
   };
 
   bool InitLocked() {
-    if (!initialised_) initialised_ = AcquireLibrary();
-    return initialised_;
+    if (!m_initialised) m_initialised = AcquireLibrary();
+    return m_initialised;
   }
 
   static OpenFailure ClassifyErrno(int err) {
@@ -224,9 +224,9 @@ class HidapiPlatform final : public HidPlatform {
   // A transfer runs outside the lock (it may take a USB round trip or, for
   // an input report, wait); a handle is used by one thread at a time.
   hid_device* Find(HidHandle h) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = devices_.find(h);
-    return it == devices_.end() ? nullptr : it->second.device;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_devices.find(h);
+    return it == m_devices.end() ? nullptr : it->second.device;
   }
 
   typedef int(HID_API_CALL* StringGetter)(hid_device*, wchar_t*, size_t);
@@ -239,10 +239,10 @@ class HidapiPlatform final : public HidPlatform {
     return WideToUtf16(wide, buf, bytes);
   }
 
-  std::mutex mutex_;
-  bool initialised_ = false;
-  HidHandle nextHandle_ = 1;
-  std::map<HidHandle, Device> devices_;
+  std::mutex m_mutex;
+  bool m_initialised = false;
+  HidHandle m_nextHandle = 1;
+  std::map<HidHandle, Device> m_devices;
 };
 
 }  // namespace

@@ -62,9 +62,9 @@ DWORD ClampLength(std::size_t len) {
 class WinHidPlatform final : public HidPlatform {
  public:
   ~WinHidPlatform() override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (auto& [id, handle] : handles_) CloseHandle(handle);
-    handles_.clear();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& [id, handle] : m_handles) CloseHandle(handle);
+    m_handles.clear();
   }
 
   bool Enumerate(std::vector<HidInterfaceInfo>& out) override {
@@ -125,22 +125,22 @@ class WinHidPlatform final : public HidPlatform {
       if (why) *why = OpenFailure::Busy;
       return kInvalidHandle;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    const HidHandle id = nextId_++;
-    handles_.emplace(id, handle);
-    if (grant.token) locks_.emplace(id, std::move(grant.token));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const HidHandle id = m_nextId++;
+    m_handles.emplace(id, handle);
+    if (grant.token) m_locks.emplace(id, std::move(grant.token));
     return id;
   }
 
   void Close(HidHandle h) override {
     HANDLE handle = INVALID_HANDLE_VALUE;
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto it = handles_.find(h);
-      if (it == handles_.end()) return;
+      std::lock_guard<std::mutex> lock(m_mutex);
+      auto it = m_handles.find(h);
+      if (it == m_handles.end()) return;
       handle = it->second;
-      handles_.erase(it);
-      locks_.erase(h);
+      m_handles.erase(it);
+      m_locks.erase(h);
     }
     CloseHandle(handle);
   }
@@ -200,9 +200,9 @@ class WinHidPlatform final : public HidPlatform {
   // A number this backend never handed out (or already closed) names no
   // handle: nothing is done with it.
   HANDLE Lookup(HidHandle h) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    auto it = handles_.find(h);
-    return it == handles_.end() ? INVALID_HANDLE_VALUE : it->second;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto it = m_handles.find(h);
+    return it == m_handles.end() ? INVALID_HANDLE_VALUE : it->second;
   }
 
   bool GetString(HidHandle h, char16_t* buf, std::size_t bytes, bool product) {
@@ -219,10 +219,10 @@ class WinHidPlatform final : public HidPlatform {
     return ok != FALSE;
   }
 
-  std::mutex mutex_;
-  std::map<HidHandle, HANDLE> handles_;
-  std::map<HidHandle, std::shared_ptr<void>> locks_;  // the paths' advisory locks
-  HidHandle nextId_ = 1;
+  std::mutex m_mutex;
+  std::map<HidHandle, HANDLE> m_handles;
+  std::map<HidHandle, std::shared_ptr<void>> m_locks;  // the paths' advisory locks
+  HidHandle m_nextId = 1;
 };
 
 }  // namespace
