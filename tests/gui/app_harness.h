@@ -5,6 +5,7 @@
 // state files out. Every wait has a timeout.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,9 +62,10 @@ class App {
   // two copies that must see each other).
   // The language settings of the test run are replaced: LANG=C unless
   // language names other settings ("LANGUAGE=en"). Other NAME=VALUE entries
-  // there (GDK_SCALE=2) replace the inherited ones too.
+  // there (GDK_SCALE=2) replace the inherited ones too. display: the X
+  // display to use ("" keeps the test run's).
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
-      std::vector<std::string> language = {"LANG=C"})
+      std::vector<std::string> language = {"LANG=C"}, const std::string& display = "")
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
     fs::create_directories(home / "config");
@@ -76,7 +78,8 @@ class App {
       const std::string v = *e;
       if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
           v.rfind("TAVRO_", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 ||
-          v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0)
+          v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0 ||
+          (!display.empty() && v.rfind("DISPLAY=", 0) == 0))
         continue;
       bool replaced = false;
       for (const auto& x : language)
@@ -90,12 +93,19 @@ class App {
     env.push_back("GSETTINGS_BACKEND=memory");
     env.push_back("NO_AT_BRIDGE=1");
     env.insert(env.end(), language.begin(), language.end());
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
     std::vector<char*> a, e;
     for (auto& s : argv) a.push_back(s.data());
     a.push_back(nullptr);
     for (auto& s : env) e.push_back(s.data());
     e.push_back(nullptr);
-    if (::posix_spawn(&m_pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0) m_pid = -1;
+    // What the program prints goes to a file the test reads (and to the
+    // test's own output when the test fails).
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, 2, StderrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (::posix_spawn(&m_pid, a[0], &files, nullptr, a.data(), e.data()) != 0) m_pid = -1;
+    posix_spawn_file_actions_destroy(&files);
   }
   ~App() {
     if (m_pid > 0 && !m_exited) {
@@ -106,6 +116,12 @@ class App {
   }
   bool Started() const { return m_pid > 0; }
   pid_t Pid() const { return m_pid; }
+
+  // Everything the program printed on stderr so far.
+  std::string Stderr() const {
+    std::ifstream f(StderrPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
 
   // Hands lines to the program and waits until it has taken them.
   bool Send(const std::vector<std::string>& lines) {
@@ -192,6 +208,8 @@ class App {
     }
     return s;
   }
+
+  fs::path StderrPath() const { return m_auto / "stderr"; }
 
   static inline int s_count = 0;
   fs::path m_auto;
