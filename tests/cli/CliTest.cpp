@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "common/ScratchFolder.h"
 #include "device/ChipTable.h"
 #include "faults/FaultMatrix.h"
 
@@ -30,42 +31,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t n, unsigned seed = 3) {
-  Bytes v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 7));
-  return v;
-}
+using test::Bytes;
+using test::Pattern;
 
 struct Result {
   int code = -1;
   std::string out, err;
 };
 
-class Cli : public ::testing::Test {
+class Cli : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> n{0};
-    dir = fs::path(TAVRO_TEST_TMP) / ("cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  Cli() : ScratchFolderTest("cli") {}
 
-  fs::path P(const std::string& name) const { return dir / name; }
-
-  static void Put(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  static Bytes Get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static std::string Text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static void Put(const fs::path& p, const Bytes& b) { test::PutFile(p, b); }
+  static Bytes Get(const fs::path& p) { return test::FileBytes(p); }
+  static std::string Text(const fs::path& p) { return test::FileText(p); }
 
 #if defined(_WIN32)
   // No POSIX shell on Windows: start the tool directly, in the test folder,
@@ -138,8 +118,6 @@ class Cli : public ::testing::Test {
   std::size_t Entries() const {
     return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
   }
-
-  fs::path dir;
 };
 
 class CliPerChip : public Cli, public ::testing::WithParamInterface<int> {};
