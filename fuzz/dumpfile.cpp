@@ -20,6 +20,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,10 +142,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       CHECK(Entries(g_dir) == 1, Entries(g_dir));
       return 0;
     }
-    case 6: {  // a pipe: refused, and nobody waits for a writer
+    case 6: {  // a pipe is written as a stream, never replaced
       CHECK(::mkfifo(path.c_str(), 0600) == 0, 6);
-      CHECK(!tavro::dumpfile::WriteFileAtomic(path, file).empty(), 6);
-      ExpectRefused(tavro::dumpfile::LoadDump(path, capacity));
+      // Held open for reading and writing here, so no open of it waits.
+      const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+      CHECK(fd >= 0, 6);
+      if (file.size() <= 4096) {  // within any pipe's buffer
+        CHECK(tavro::dumpfile::WriteFileAtomic(path, file).empty(), 6);
+        std::vector<std::uint8_t> got(file.size() + 1);
+        const ssize_t n = file.empty() ? 0 : ::read(fd, got.data(), got.size());
+        got.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+        CHECK(got == file, got.size());
+      }
+      const auto looked = tavro::dumpfile::LoadDump(path, 0);  // only looked at: not read
+      CHECK(looked.error.empty() && looked.bytes.empty(), 6);
+      ::close(fd);
       CHECK(fs::is_fifo(path), 6);
       CHECK(Entries(g_dir) == 1, Entries(g_dir));
       return 0;

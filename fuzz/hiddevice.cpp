@@ -219,6 +219,7 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
   };
   int expected = -1;
   bool stringFailure = false;
+  bool busy = false;  // a listed programmer held by another process
   if (p.enumerates) {
     for (std::size_t k = 0; k < p.interfaces.size(); ++k) {
       const auto& listed = p.interfaces[k].info;
@@ -226,6 +227,7 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
           (listed.vendorId != PROGRAMMER_VENDOR_ID || listed.productId != PROGRAMMER_PRODUCT_ID))
         continue;
       const ScriptedInterface& s = resolve(listed.path);
+      if (!s.opens && listed.idsKnown) busy = true;  // the scripted Open says Busy
       if (!s.opens || !s.attributesOk || s.vid != PROGRAMMER_VENDOR_ID ||
           s.pid != PROGRAMMER_PRODUCT_ID)
         continue;
@@ -250,7 +252,13 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
   const DeviceResult r =
       HidDevice::Open(handle, PROGRAMMER_VENDOR_ID, maker, PROGRAMMER_PRODUCT_ID, product);
   if (expected < 0) {
-    Check(r == DeviceResult::NotFound || (r == DeviceResult::Failed && stringFailure));
+    if (r == DeviceResult::Busy) {
+      Check(busy);
+    } else if (r == DeviceResult::NotFound) {
+      Check(!busy);
+    } else {
+      Check(r == DeviceResult::Failed && stringFailure);
+    }
     Check(handle == 4242);
     Check(p.open.empty());
   } else {

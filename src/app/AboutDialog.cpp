@@ -82,7 +82,7 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
 CAboutDialog::~CAboutDialog() {
   m_wndHomeLink.Detach();
   m_wndSecondLink.Detach();
-  DestroyChildren();  // the host windows go before the links they forward to
+  platform::wx::DestroyHostsFirst(*this);
 }
 
 }  // namespace tavro::app

@@ -224,6 +224,10 @@ void Automation::WriteState() {
     s << "recent=";
     for (std::size_t i = 0; i < recent.size(); ++i) s << (i ? "|" : "") << recent[i];
     s << "\n";
+    for (int id = res::ID_FILE_MRU_FIRST; id < res::ID_FILE_MRU_FIRST + res::RECENT_FILE_COUNT; ++id) {
+      const wxMenuItem* item = m_frame->GetMenuBar()->FindItem(frame::wx::ToWxId(id));
+      if (item) s << "menu." << id << "=" << FromWx(item->GetItemLabel()) << "\n";
+    }
     s << "frame=" << Rect(m_frame->GetScreenRect()) << "\n";
     s << "client=" << m_frame->GetClientSize().x << "," << m_frame->GetClientSize().y << "\n";
     s << "hexeditor=" << Rect(InFrame(m_view->HexHost(), m_frame)) << "\n";

@@ -4,6 +4,7 @@
 #include <wx/config.h>
 
 #include "platform/wx/WxText.h"
+#include "view/RecentFiles.h"
 
 namespace tavro::app {
 namespace {
@@ -39,7 +40,7 @@ std::vector<std::string> Profile::RecentFiles() const {
   for (int i = 1; i <= res::RECENT_FILE_COUNT; ++i) {
     wxString v;
     if (m_config->Read(Key(res::RECENT_GROUP, "File" + std::to_string(i)), &v) && !v.empty())
-      out.push_back(FromWx(v));
+      out.push_back(view::RecentPathFromProfile(FromWx(v)));
   }
   return out;
 }
@@ -47,7 +48,7 @@ std::vector<std::string> Profile::RecentFiles() const {
 void Profile::SetRecentFiles(const std::vector<std::string>& paths) {
   m_config->DeleteGroup(ToWx("/" + std::string(res::RECENT_GROUP)));
   for (std::size_t i = 0; i < paths.size() && i < static_cast<std::size_t>(res::RECENT_FILE_COUNT); ++i)
-    m_config->Write(Key(res::RECENT_GROUP, "File" + std::to_string(i + 1)), ToWx(paths[i]));
+    m_config->Write(Key(res::RECENT_GROUP, "File" + std::to_string(i + 1)), ToWx(view::RecentPathToProfile(paths[i])));
   m_config->Flush();
 }
 

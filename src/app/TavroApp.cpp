@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TavroApp.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/log.h>
@@ -39,6 +42,8 @@ struct EarlyEnvironment {
     ::setenv("GDK_GL", "disable", 0);
   }
 } g_earlyEnvironment;
+// The arguments as given (bytes), when main could keep them.
+std::vector<std::string> g_rawArguments;
 
 // The toolkit runs in the "C" locale, so Pango tags the texts with no
 // language and a pan-CJK font (one file for Chinese, Japanese and Korean)
@@ -54,7 +59,28 @@ void SetTextLanguage(const std::string& language) {
 }
 }  // namespace
 
+#if defined(__WXMSW__)
 wxIMPLEMENT_APP(tavro::app::CTavroApp);
+#else
+wxIMPLEMENT_APP_NO_MAIN(tavro::app::CTavroApp);
+
+// wx converts the arguments through the C locale and drops one it cannot
+// convert, which is any file name that is not ASCII (and may not be UTF-8
+// at all). The program reads its arguments as the bytes they are and gives
+// wx only the ASCII ones (its own options among them).
+int main(int argc, char** argv) {
+  std::vector<char*> forWx;
+  for (int i = 0; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (i > 0) g_rawArguments.push_back(a);
+    if (i == 0 || std::all_of(a.begin(), a.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+      forWx.push_back(argv[i]);
+  }
+  int count = static_cast<int>(forWx.size());
+  forWx.push_back(nullptr);
+  return wxEntry(count, forWx.data());
+}
+#endif
 
 namespace tavro::app {
 namespace {
@@ -128,8 +154,10 @@ bool CTavroApp::Initialize(int& argc_, wxChar** argv_) {
   // The command line and the programmer's backend are settled before the
   // toolkit starts: --help and --version need no display, and a wrong
   // option ends with one line and the usage status, not a toolkit failure.
-  std::vector<std::string> args;
-  for (int i = 1; i < argc_; ++i) args.push_back(wxString(argv_[i]).utf8_string());
+  // main kept them as bytes; wx's copy lacks any it could not convert.
+  std::vector<std::string> args = g_rawArguments;
+  if (args.empty())
+    for (int i = 1; i < argc_; ++i) args.push_back(wxString(argv_[i]).utf8_string());
   std::string error;
   if (!ParseArguments(args, error)) UsageError(error);
   if (!device::SelectHidBackend(m_simulate, error)) UsageError(error);

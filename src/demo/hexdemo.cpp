@@ -54,7 +54,7 @@ class DemoFrame : public wxFrame {
     m_host->SetFocus();
     Bind(wxEVT_IDLE, [this](wxIdleEvent&) { ShowState(); });
   }
-  ~DemoFrame() override { m_host->SetHandler(nullptr); }
+  ~DemoFrame() override { pw::DestroyHostsFirst(*this); }
 
  private:
   void ShowState() {

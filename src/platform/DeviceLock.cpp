@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <mutex>
 
@@ -37,12 +38,26 @@ struct Holder {
 std::mutex g_mutex;
 std::map<std::string, std::weak_ptr<Holder>> g_held;
 
+// The lock's identity: the full path, so that the same relative name in two
+// folders (two simulated chips) is two locks, as two files are for flock. A
+// device path (\\?\hid#...) is full already.
+std::string FullPath(const std::string& given) {
+  if (given.rfind("\\\\", 0) == 0) return given;
+  std::error_code ec;
+  const std::filesystem::path full =
+      std::filesystem::absolute(std::filesystem::path(std::u8string(given.begin(), given.end())), ec)
+          .lexically_normal();
+  if (ec) return given;
+  const std::u8string u = full.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 #ifdef _WIN32
-// Object names may not hold backslashes and are limited in length: the
+// Object names may not hold backslashes and are limited in length: the full
 // path's case-folded FNV-1a hash names it.
-std::wstring ObjectName(const std::string& path) {
+std::wstring ObjectName(const std::string& fullPath) {
   std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : path) {
+  for (unsigned char c : fullPath) {
     if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
     if (c == '/') c = '\\';
     h = (h ^ c) * 1099511628211ull;
@@ -58,7 +73,8 @@ std::wstring ObjectName(const std::string& path) {
 DeviceLockGrant AcquireDeviceLock(const std::string& path) {
   std::lock_guard<std::mutex> lock(g_mutex);
   DeviceLockGrant grant;
-  if (auto held = g_held[path].lock()) {
+  const std::string key = FullPath(path);
+  if (auto held = g_held[key].lock()) {
     grant.result = LockResult::Acquired;
     grant.token = held;
     return grant;
@@ -67,7 +83,7 @@ DeviceLockGrant AcquireDeviceLock(const std::string& path) {
 #ifdef _WIN32
   // The named object's existence is the lock: it lives until the last
   // handle to it closes, in whichever thread that happens.
-  holder->handle = ::CreateMutexW(nullptr, FALSE, ObjectName(path).c_str());
+  holder->handle = ::CreateMutexW(nullptr, FALSE, ObjectName(key).c_str());
   if (holder->handle == nullptr) return grant;
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     grant.result = LockResult::Busy;
@@ -85,7 +101,7 @@ DeviceLockGrant AcquireDeviceLock(const std::string& path) {
     return grant;
   }
 #endif
-  g_held[path] = holder;
+  g_held[key] = holder;
   grant.result = LockResult::Acquired;
   grant.fresh = true;
   grant.token = holder;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/Utf8.h"
 #include "res/Resources.h"
 
 namespace tavro::view {
@@ -28,6 +29,50 @@ std::optional<std::string> RecentFileList::PathForCommand(int command) const {
   const auto index = static_cast<std::size_t>(command - res::ID_FILE_MRU_FIRST);
   if (index >= m_paths.size()) return std::nullopt;
   return m_paths[index];
+}
+
+namespace {
+constexpr std::string_view kBytesPrefix = "bytes:";
+}  // namespace
+
+std::string RecentPathToProfile(const std::string& path) {
+  if (platform::IsValidUtf8(path) && path.rfind(kBytesPrefix, 0) != 0) return path;
+  static const char* hex = "0123456789ABCDEF";
+  std::string out(kBytesPrefix);
+  for (std::size_t i = 0; i < path.size();) {
+    const std::size_t n = platform::Utf8SequenceAt(path, i);
+    if (n == 0 || path[i] == '%') {
+      const auto b = static_cast<unsigned char>(path[i]);
+      out += '%';
+      out += hex[b >> 4];
+      out += hex[b & 15];
+      ++i;
+    } else {
+      out.append(path, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
+std::string RecentPathFromProfile(const std::string& value) {
+  if (value.rfind(kBytesPrefix, 0) != 0) return value;
+  const auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string out;
+  for (std::size_t i = kBytesPrefix.size(); i < value.size(); ++i) {
+    if (value[i] == '%' && i + 2 < value.size() && digit(value[i + 1]) >= 0 && digit(value[i + 2]) >= 0) {
+      out += static_cast<char>(digit(value[i + 1]) * 16 + digit(value[i + 2]));
+      i += 2;
+    } else {
+      out += value[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace tavro::view

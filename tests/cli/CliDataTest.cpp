@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ScratchFolder.h"
 #include "dumpfile/Checksum.h"
 #include "dumpfile/HexRecords.h"
 
@@ -22,44 +23,24 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t n, unsigned seed = 3) {
-  Bytes v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 7));
-  return v;
-}
+using test::Bytes;
+using test::Pattern;
 
 struct Result {
   int code = -1;
   std::string out, err;
 };
 
-class CliData : public ::testing::Test {
+class CliData : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> n{0};
-    dir = fs::path(TAVRO_TEST_TMP) / ("cli-data-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  CliData() : ScratchFolderTest("cli-data") {}
 
-  fs::path P(const std::string& name) const { return dir / name; }
-  void Put(const std::string& name, const Bytes& b) const {
-    std::ofstream(P(name), std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-  }
+  void Put(const std::string& name, const Bytes& b) const { test::PutFile(P(name), b); }
   void Put(const std::string& name, const std::string& text) const {
     std::ofstream(P(name), std::ios::binary) << text;
   }
-  std::string Text(const std::string& name) const {
-    std::ifstream in(P(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  Bytes Get(const std::string& name) const {
-    const std::string t = Text(name);
-    return {t.begin(), t.end()};
-  }
+  std::string Text(const std::string& name) const { return test::FileText(P(name)); }
+  Bytes Get(const std::string& name) const { return test::FileBytes(P(name)); }
 
   // The tool in the test folder, stdin from /dev/null; with terminal, its
   // stdout is a terminal (through script(1)) and stderr still a file.
@@ -86,8 +67,6 @@ class CliData : public ::testing::Test {
     return "CRC-32  " + dumpfile::Crc32Hex(dumpfile::Crc32(b.data(), b.size())) + "\nSHA-256 " +
            dumpfile::DigestHex(dumpfile::Sha256(b.data(), b.size())) + "\n";
   }
-
-  fs::path dir;
 };
 
 // ---- blank -----------------------------------------------------------------

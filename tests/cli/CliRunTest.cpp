@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "common/ScratchFolder.h"
+
 namespace tavro {
 namespace {
 
@@ -61,24 +63,12 @@ struct Child {
   }
 };
 
-class CliRun : public ::testing::Test {
+class CliRun : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> n{0};
-    dir = fs::path(TAVRO_TEST_TMP) / ("clirun-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  CliRun() : ScratchFolderTest("clirun") {}
 
-  fs::path P(const std::string& name) const { return dir / name; }
-  static void Put(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  static Bytes Get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static void Put(const fs::path& p, const Bytes& b) { test::PutFile(p, b); }
+  static Bytes Get(const fs::path& p) { return test::FileBytes(p); }
   std::vector<std::string> Names() const {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir)) out.push_back(e.path().filename().string());
@@ -128,8 +118,6 @@ class CliRun : public ::testing::Test {
     fs::remove(dir / "stderr.txt");
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
-
-  fs::path dir;
 };
 
 // "stopped after N of M bytes ..." -> N

@@ -20,7 +20,9 @@
 #include <unistd.h>
 #endif
 
+#include "common/ScratchFolder.h"
 #include "device/ChipTable.h"
+#include "faults/FaultMatrix.h"
 
 using namespace tavro::device;
 
@@ -29,42 +31,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t n, unsigned seed = 3) {
-  Bytes v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 7));
-  return v;
-}
+using test::Bytes;
+using test::Pattern;
 
 struct Result {
   int code = -1;
   std::string out, err;
 };
 
-class Cli : public ::testing::Test {
+class Cli : public test::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    static std::atomic<int> n{0};
-    dir = fs::path(TAVRO_TEST_TMP) / ("cli-" + std::to_string(::getpid()) + "-" + std::to_string(n++));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  Cli() : ScratchFolderTest("cli") {}
 
-  fs::path P(const std::string& name) const { return dir / name; }
-
-  static void Put(const fs::path& p, const Bytes& b) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
-  }
-  static Bytes Get(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
-  static std::string Text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  static void Put(const fs::path& p, const Bytes& b) { test::PutFile(p, b); }
+  static Bytes Get(const fs::path& p) { return test::FileBytes(p); }
+  static std::string Text(const fs::path& p) { return test::FileText(p); }
 
 #if defined(_WIN32)
   // No POSIX shell on Windows: start the tool directly, in the test folder,
@@ -137,8 +118,6 @@ class Cli : public ::testing::Test {
   std::size_t Entries() const {
     return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
   }
-
-  fs::path dir;
 };
 
 class CliPerChip : public Cli, public ::testing::WithParamInterface<int> {};
@@ -247,18 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CliExit,
     ::testing::Values(
         // Auto: transfers 1-2 identify, 3-4 the check, 5 chip report, 6.. blocks.
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=1 read out.bin", 1, "失败"},
+        // The operations against each fault are CliFaultMatrix below.
         ExitCase{"--simulate=24C16:chip.bin,fail-at=4 read out.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=5 read out.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=70 read out.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=133 read out.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=20 write in.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=20 verify in.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,fail-at=20 erase", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,unplug-at=50 read out.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,unplug-at=1 read out.bin", 1, "失败"},
-        ExitCase{"--simulate=24C16:chip.bin,ident=0 read out.bin", 4, "硬件错误"},
-        ExitCase{"--simulate=24C16:chip.bin,ident=0x80 read out.bin", 4, "无法识别"},
         ExitCase{"--simulate=24C16:chip.bin,ident=8 identify", 4, "无法识别"},
         ExitCase{"--simulate=none identify", 4, "硬件错误"},
         ExitCase{"--simulate=24C16:chip.bin,ident=0 --chip 24C16 read out.bin", 4, "硬件错误!!"},
@@ -284,6 +253,50 @@ INSTANTIATE_TEST_SUITE_P(
         ExitCase{"--simulate=24C16 read out.bin --frob", 2, "--frob"},
         ExitCase{"--simulate=24C16 write missing.bin", 2, "missing.bin"},
         ExitCase{"--simulate=24C16 verify .", 2, "not a regular file"}));
+
+// The fault matrix (tests/faults/FaultMatrix.h) at process level: each
+// operation against each fault on a 24C16, in auto mode. Checked: the exit
+// status and its message, the output file (an older out.bin stays as it
+// was, nothing else is left beside it) and the chip file (exactly the blocks
+// done before the fault).
+namespace faults = test::faults;
+
+class CliFaultMatrix : public Cli, public ::testing::WithParamInterface<faults::Case> {};
+
+TEST_P(CliFaultMatrix, ExitStatusOutputFileAndChipFile) {
+  const faults::Case& c = GetParam();
+  constexpr std::uint32_t kCap = 2048;
+  // Identification 1-2 and the check 3-4 come before the chip report.
+  const faults::Layout layout{4, faults::BlockCount(c.op, kCap)};
+  const Bytes chip = Pattern(kCap), image = c.op == faults::Op::Verify ? Pattern(kCap) : Pattern(kCap, 9);
+  Put(P("chip.bin"), chip);
+  Put(P("in.bin"), image);
+  Put(P("out.bin"), Bytes{1, 2, 3});
+  std::string args = "--simulate=24C16:chip.bin" + faults::SimOption(c.row, layout) + " " + faults::OpName(c.op);
+  if (c.op == faults::Op::Read) args += " out.bin";
+  if (c.op == faults::Op::Write || c.op == faults::Op::Verify) args += " in.bin";
+  const auto r = Run(args);
+  switch (c.row.verdict) {
+    case faults::Verdict::TransferFailed:
+      EXPECT_EQ(r.code, 1) << r.err;
+      EXPECT_NE(r.err.find("失败"), std::string::npos) << r.err;
+      break;
+    case faults::Verdict::HardwareError:
+      EXPECT_EQ(r.code, 4) << r.err;
+      EXPECT_NE(r.err.find("硬件错误"), std::string::npos) << r.err;
+      break;
+    case faults::Verdict::NotRecognised:
+      EXPECT_EQ(r.code, 4) << r.err;
+      EXPECT_NE(r.err.find("无法识别"), std::string::npos) << r.err;
+      break;
+  }
+  EXPECT_EQ(Get(P("out.bin")), (Bytes{1, 2, 3}));
+  EXPECT_EQ(Entries(), 3u);
+  EXPECT_EQ(Get(P("chip.bin")), faults::ChipAfter(c.op, c.row, layout, chip, image));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, CliFaultMatrix, ::testing::ValuesIn(faults::Cases()),
+                         [](const auto& info) { return faults::CaseName(info.param); });
 
 TEST_F(Cli, ReadThatCannotWriteItsFileFails) {
   fs::create_directory(P("sub"));

@@ -10,18 +10,22 @@ namespace {
 
 using test::FakeInterface;
 
+// An interface of the vendor's (the programmer's ids) or another's.
+FakeInterface Iface(std::string path, std::uint16_t vid, bool known, bool fails,
+                    platform::hid::OpenFailure why = platform::hid::OpenFailure::PermissionDenied) {
+  FakeInterface f;
+  f.path = std::move(path);
+  f.vendorId = vid;
+  f.productId = vid == device::PROGRAMMER_VENDOR_ID ? device::PROGRAMMER_PRODUCT_ID : 1;
+  f.idsInEnumeration = known;
+  f.openFails = fails;
+  f.openFailure = why;
+  return f;
+}
+
 TEST(AccessCheck, NamesOnlyProgrammersThatCannotBeOpenedWithTheirReason) {
   test::ScopedFakeHid fake;
-  auto iface = [](std::string path, std::uint16_t vid, bool known, bool fails, platform::hid::OpenFailure why) {
-    FakeInterface f;
-    f.path = std::move(path);
-    f.vendorId = vid;
-    f.productId = vid == device::PROGRAMMER_VENDOR_ID ? device::PROGRAMMER_PRODUCT_ID : 1;
-    f.idsInEnumeration = known;
-    f.openFails = fails;
-    f.openFailure = why;
-    return f;
-  };
+  const auto iface = Iface;
   fake->interfaces = {
       iface("/dev/hidraw0", 0x046D, true, true, platform::hid::OpenFailure::PermissionDenied),  // a keyboard
       iface("/dev/hidraw1", device::PROGRAMMER_VENDOR_ID, true, true, platform::hid::OpenFailure::PermissionDenied),
@@ -52,14 +56,7 @@ TEST(AccessCheck, NamesOnlyProgrammersThatCannotBeOpenedWithTheirReason) {
 TEST(AccessCheck, ListsEveryProgrammerWithItsStringsOrWhyItCannotBeOpened) {
   test::ScopedFakeHid fake;
   auto iface = [](std::string path, std::uint16_t vid, bool known, bool fails) {
-    FakeInterface f;
-    f.path = std::move(path);
-    f.vendorId = vid;
-    f.productId = vid == device::PROGRAMMER_VENDOR_ID ? device::PROGRAMMER_PRODUCT_ID : 1;
-    f.idsInEnumeration = known;
-    f.openFails = fails;
-    f.openFailure = platform::hid::OpenFailure::PermissionDenied;
-    return f;
+    return Iface(std::move(path), vid, known, fails);
   };
   fake->interfaces = {
       iface("/dev/hidraw0", 0x046D, true, false),                       // a keyboard

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ScratchFolder.h"
 #include "dumpfile/DumpFormat.h"
 #include "dumpfile/HexRecords.h"
 
@@ -20,13 +21,8 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Pattern(std::size_t n, unsigned seed = 3) {
-  Bytes v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>((i * 31 + seed) ^ (i >> 7));
-  return v;
-}
+using test::Bytes;
+using test::Pattern;
 
 // One record with its checksum; tests spoil it where they need a bad one.
 std::string Intel(unsigned type, unsigned address, const Bytes& data) {

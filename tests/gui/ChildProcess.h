@@ -13,9 +13,10 @@ class ChildProcess {
  public:
   // Starts argv[0] with the test's own environment less the names that
   // begin with dropPrefix, changed by env: a name with a value sets it, a
-  // name with an empty value removes it.
+  // name with an empty value removes it. Its stderr goes to the file
+  // stderrPath when one is named.
   ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-               const std::string& dropPrefix);
+               const std::string& dropPrefix, const std::string& stderrPath = "");
   ~ChildProcess();  // kills it when still running
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -20,7 +21,7 @@ struct ChildProcess::Impl {
 };
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                           const std::string& dropPrefix)
+                           const std::string& dropPrefix, const std::string& stderrPath)
     : m(std::make_unique<Impl>()) {
   std::vector<std::string> vars;
   for (char** e = environ; *e; ++e) {
@@ -38,7 +39,12 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
   a.push_back(nullptr);
   for (auto& s : vars) e.push_back(s.data());
   e.push_back(nullptr);
-  if (::posix_spawn(&m->pid, a[0], nullptr, nullptr, a.data(), e.data()) != 0) m->pid = -1;
+  posix_spawn_file_actions_t files;
+  posix_spawn_file_actions_init(&files);
+  if (!stderrPath.empty())
+    posix_spawn_file_actions_addopen(&files, 2, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (::posix_spawn(&m->pid, a[0], &files, nullptr, a.data(), e.data()) != 0) m->pid = -1;
+  posix_spawn_file_actions_destroy(&files);
 }
 
 ChildProcess::~ChildProcess() {

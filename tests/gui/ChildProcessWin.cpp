@@ -45,7 +45,7 @@ struct ChildProcess::Impl {
 };
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
-                           const std::string& dropPrefix)
+                           const std::string& dropPrefix, const std::string& stderrPath)
     : m(std::make_unique<Impl>()) {
   // The environment block: the test's own, minus the names env changes.
   std::wstring block;
@@ -74,8 +74,21 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
   }
   STARTUPINFOW si{};
   si.cb = sizeof si;
-  m->started = CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, FALSE,
+  HANDLE err = INVALID_HANDLE_VALUE;
+  if (!stderrPath.empty()) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    err = CreateFileW(Wide(stderrPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                      CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (err != INVALID_HANDLE_VALUE) {
+      si.dwFlags = STARTF_USESTDHANDLES;
+      si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+      si.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+      si.hStdError = err;
+    }
+  }
+  m->started = CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, err != INVALID_HANDLE_VALUE,
                               CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si, &m->pi) != 0;
+  if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
 }
 
 ChildProcess::~ChildProcess() {

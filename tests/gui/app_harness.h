@@ -57,9 +57,10 @@ class App {
   // two copies that must see each other).
   // The language settings of the test run are replaced: LANG=C unless
   // language names other settings ("LANGUAGE=en"). Other NAME=VALUE entries
-  // there (GDK_SCALE=2) replace the inherited ones too.
+  // there (GDK_SCALE=2) replace the inherited ones too. display: the X
+  // display to use ("" keeps the test run's).
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
-      std::vector<std::string> language = {"LANG=C"})
+      std::vector<std::string> language = {"LANG=C"}, const std::string& display = "")
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
     fs::create_directories(home / "config");
@@ -77,10 +78,19 @@ class App {
                                            {"LC_MESSAGES", ""},
                                            {"LANG", ""}};
     for (const auto& x : language) env[x.substr(0, x.find('='))] = x.substr(x.find('=') + 1);
-    m_process = std::make_unique<ChildProcess>(argv, env, "TAVRO_");
+    if (!display.empty()) env["DISPLAY"] = display;
+    // What the program prints goes to a file the test reads (and to the
+    // test's own output when the test fails).
+    m_process = std::make_unique<ChildProcess>(argv, env, "TAVRO_", StderrPath().string());
   }
   bool Started() const { return m_process->Started(); }
   int Pid() const { return m_process->Pid(); }
+
+  // Everything the program printed on stderr so far.
+  std::string Stderr() const {
+    std::ifstream f(StderrPath(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  }
 
   // Hands lines to the program and waits until it has taken them.
   bool Send(const std::vector<std::string>& lines) {
@@ -159,6 +169,8 @@ class App {
     }
     return s;
   }
+
+  fs::path StderrPath() const { return m_auto / "stderr"; }
 
   static inline int s_count = 0;
   fs::path m_auto;

@@ -170,62 +170,8 @@ TEST_P(OpsPerChip, CheckPassesSilentlyOnTheSelectedChip) {
 INSTANTIATE_TEST_SUITE_P(AllChips, OpsPerChip, ::testing::Range(0, CHIP_TYPE_COUNT),
                          [](const auto& info) { return Name(info.param); });
 
-// Failure at the first (chip report), a middle and the last transfer of
-// each worker, for the smallest and the largest chip.
-struct FailCase {
-  OpKind kind;
-  int type;
-  const char* where;  // first, middle, last
-};
-
-void PrintTo(const FailCase& c, std::ostream* os) {
-  *os << "kind " << int(c.kind) << ", " << Name(c.type) << ", " << c.where;
-}
-
-class OpsFailAt : public Ops, public ::testing::WithParamInterface<FailCase> {};
-
-TEST_P(OpsFailAt, EndsAtTheFailedTransferWithOneFailurePost) {
-  const auto c = GetParam();
-  const std::uint32_t cap = ChipTable[c.type].capacity();
-  const bool reads = c.kind == OpKind::Read || c.kind == OpKind::Verify;
-  const int blocks = int(cap / (reads ? 16 : 64));
-  const int failAt = std::string(c.where) == "first" ? 1
-                     : std::string(c.where) == "middle" ? 1 + blocks / 2 + 1
-                                                       : 1 + blocks;
-  const auto file = TempFile("failat");
-  WriteBytes(file, Pattern(cap));
-  SimInstall sim(Name(c.type) + ":" + file.string() + ",fail-at=" + std::to_string(failAt));
-  Select(c.type);
-  host.image = Pattern(cap);
-  const auto before = host.image;
-
-  const auto rep = ops::RunJob(host, ops::MakeJob(host, c.kind));
-  EXPECT_EQ(rep.outcome, WorkerOutcome::TransferFailed);
-  const int state = c.kind == OpKind::Read     ? ops::STATE_READING
-                    : c.kind == OpKind::Verify ? ops::STATE_VERIFYING
-                                               : ops::STATE_WRITING;
-  // Transfer 1 is the chip report; transfer 1 + k + 1 is block k.
-  EXPECT_EQ(host.Calls(), WorkerCalls(state, failAt - 2 < 0 ? 0 : failAt - 2, ops::STATE_FAILED));
-  EXPECT_EQ(host.image, before);  // a failed read leaves the image alone
-  EXPECT_EQ(host.replaced, 0);
-  EXPECT_EQ(sim->FeatureTransferCount(), std::uint64_t(failAt));  // nothing retried
-  EXPECT_EQ(sim->OpenHandleCount(), 0u);
-}
-
-std::vector<FailCase> FailCases() {
-  std::vector<FailCase> v;
-  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase})
-    for (int t : {0, 6})
-      for (const char* w : {"first", "middle", "last"}) v.push_back({k, t, w});
-  return v;
-}
-
-std::string FailCaseName(const ::testing::TestParamInfo<FailCase>& info) {
-  static const char* kinds[] = {"Read", "Verify", "Write", "Erase"};
-  return std::string(kinds[int(info.param.kind)]) + Name(info.param.type) + info.param.where;
-}
-
-INSTANTIATE_TEST_SUITE_P(Workers, OpsFailAt, ::testing::ValuesIn(FailCases()), FailCaseName);
+// Transfer faults and identification answers against each operation are
+// the fault matrix (FaultMatrixTest.cpp).
 
 TEST_F(Ops, EveryWorkerWithNoProgrammerOnlyPostsAbsenceAndBeeps) {
   SimInstall sim("absent");
@@ -253,18 +199,6 @@ TEST_F(Ops, CheckAndAutoSelectWithNoProgrammer) {
   EXPECT_EQ(host.Calls(), want);
   EXPECT_EQ(host.image, Pattern(512));
   EXPECT_EQ(ops::g_chipType, 1);
-}
-
-TEST_F(Ops, ReadAfterUnplugMidwayFailsAndTheProgrammerIsGone) {
-  SimInstall sim("24C08,unplug-at=20");
-  Select(2);
-  host.image = Pattern(1024);
-  EXPECT_EQ(ops::RunJob(host, ops::MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::TransferFailed);
-  EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_READING, 18, ops::STATE_FAILED));
-  EXPECT_EQ(host.image, Pattern(1024));
-  EXPECT_EQ(sim->OpenHandleCount(), 0u);
-  host.Clear();
-  EXPECT_EQ(ops::RunJob(host, ops::MakeJob(host, OpKind::Read)).outcome, WorkerOutcome::Absent);
 }
 
 // Identification classes, for the check (its verdict, nothing shown) and

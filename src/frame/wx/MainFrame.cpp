@@ -8,7 +8,9 @@
 #endif
 
 #include <wx/accel.h>
+#include <wx/dialog.h>
 #include <wx/display.h>
+#include <wx/evtloop.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -76,10 +78,13 @@ CMainFrame::CMainFrame()
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
+  m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+  platform::wx::DestroyHostsFirst(*this);  // the view and the status-bar host before m_wndStatusBar
+}
 
 bool CMainFrame::OnCreate() {
   const wxBitmap& icon = platform::wx::LookupBitmap(res::ICON_MAIN);
@@ -408,8 +413,31 @@ void CMainFrame::OnMenuOpen(wxMenuEvent& e) {
 #endif
 }
 
+bool CMainFrame::EndModalLoops() {
+  bool nested = false;
+  for (wxWindow* w : wxTopLevelWindows) {
+    auto* d = dynamic_cast<wxDialog*>(w);
+    if (d && d->IsModal()) {
+      d->EndModal(wxID_CANCEL);
+      nested = true;
+    }
+  }
+  const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+  return nested || (active && !active->IsMain());
+}
+
 void CMainFrame::OnClose(wxCloseEvent& e) {
   if (m_closing) return;
+  // A box or dialog (children of this frame, some on the stack of their
+  // caller) may run its own event loop further down this stack: end it
+  // with its cancel answer and close again once its loop has returned, so
+  // that no window goes while its caller still uses it.
+  if (EndModalLoops()) {
+    // A timer, not a queued call: queued calls may be handled before the
+    // nested loop has returned, a timer fires from the outer loop too.
+    m_closeRetry.StartOnce(10);
+    return;
+  }
   m_closing = true;
   // Stop and join a running worker before any window goes away.
   if (m_closeHook) m_closeHook();

@@ -14,6 +14,7 @@
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/odcombo.h>
 #include <wx/toolbar.h>
 
@@ -90,6 +91,9 @@ class CMainFrame : public wxFrame {
   void OnMenu(wxCommandEvent& e);
   void OnMenuOpen(wxMenuEvent& e);
   void OnClose(wxCloseEvent& e);
+  // Ends every modal dialog; true while an event loop other than the main
+  // one runs (a close must wait for it to return).
+  bool EndModalLoops();
   void LayoutClient();
   wxWindow* SlotWindow(FocusSlot slot) const;
   bool CanFocus(FocusSlot slot) const;
@@ -113,6 +117,7 @@ class CMainFrame : public wxFrame {
   wxMenu* m_exitMenu = nullptr;  // the bar's "退出(&X)" command item
   std::vector<wxMenuItem*> m_recentItems;
   std::string m_supportPage;
+  wxTimer m_closeRetry;  // a close waiting for a modal loop to return
   bool m_closing = false;
   bool m_created = false;
 };

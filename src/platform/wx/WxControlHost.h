@@ -11,6 +11,16 @@
 
 namespace tavro::platform::wx {
 
+// The order of teardown, for every window that owns controls (the objects
+// its host windows forward to: a status bar, an editor, a link): its
+// destructor destroys its child windows first, before its members go, so
+// that no host sends a destroy, focus or timer call into a control that is
+// already gone. wx would destroy the children only in wxWindow's destructor,
+// after the owner's members.
+//
+//   COwner::~COwner() { platform::wx::DestroyHostsFirst(*this); }
+inline void DestroyHostsFirst(wxWindow& owner) { owner.DestroyChildren(); }
+
 class WxControlHost : public wxWindow {
  public:
   enum : unsigned {

@@ -8,11 +8,18 @@
 #include <wx/string.h>
 
 #include "platform/Geometry.h"
+#include "platform/Utf8.h"
 #include "res/Translate.h"
 
 namespace tavro::platform::wx {
 
-inline wxString ToWx(std::string_view s) { return wxString::FromUTF8(s.data(), s.size()); }
+// Bytes that are not UTF-8 (a file name) are shown as U+FFFD rather than
+// turning the whole text empty.
+inline wxString ToWx(std::string_view s) {
+  if (IsValidUtf8(s)) return wxString::FromUTF8(s.data(), s.size());
+  const std::string shown = ShowableUtf8(s);
+  return wxString::FromUTF8(shown.data(), shown.size());
+}
 
 // A message id as shown: its translation, or the text itself.
 inline wxString ToWxTr(std::string_view id) { return ToWx(res::Tr(id)); }

@@ -66,7 +66,7 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
 CTavroView::~CTavroView() {
   Shutdown();
   m_wndLink.Detach();
-  DestroyChildren();  // the host windows go before the controls they forward to
+  platform::wx::DestroyHostsFirst(*this);
 }
 
 void CTavroView::Shutdown() {

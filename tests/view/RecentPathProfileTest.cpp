@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The profile form of a recent path: a name that is not UTF-8 is kept byte
+// for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Utf8.h"
+#include "view/RecentFiles.h"
+
+namespace tavro::view {
+namespace {
+using platform::IsValidUtf8;
+
+TEST(RecentPathProfile, ANameThatIsNotUtf8RoundTripsByteForByte) {
+  for (const std::string& path : {std::string("/home/u/bad\xFF.bin"), std::string("/tmp/caf\xE9 100%.bin"),
+                                 std::string("/tmp/\xE5\xAD\xFF\xFE"), std::string("bytes:/odd"),
+                                 std::string("/tmp/存储器 50%.bin"), std::string("/tmp/a.bin")}) {
+    const std::string value = RecentPathToProfile(path);
+    EXPECT_TRUE(IsValidUtf8(value)) << value;
+    EXPECT_EQ(RecentPathFromProfile(value), path) << value;
+  }
+  // A UTF-8 name is its own value; the escaped form shows what it can.
+  EXPECT_EQ(RecentPathToProfile("/tmp/存储器 50%.bin"), "/tmp/存储器 50%.bin");
+  EXPECT_EQ(RecentPathToProfile("/home/u/bad\xFF 5%.bin"), "bytes:/home/u/bad%FF 5%25.bin");
+  // A broken escape is taken literally.
+  EXPECT_EQ(RecentPathFromProfile("bytes:/a%G1%4"), "/a%G1%4");
+}
+
+}  // namespace
+}  // namespace tavro::view
