@@ -6,7 +6,8 @@
 #        Start-menu entry, an uninstaller and its entry in the system's list
 #        of installed programs; per-machine for an administrator, else
 #        per-user, as CPack's NSIS script decides)
-#     -> build/tavro-<version>-win64.zip        (the two .exe files)
+#     -> build/tavro-<version>-win64.zip        (the two .exe files and the
+#        catalogues in locale/ beside them, as installed)
 #
 # makensis runs on Linux as well (Debian's nsis package); the installer is a
 # 64-bit program like the ones it installs.
@@ -30,9 +31,19 @@ set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_DISPLAY_NAME tavro)
 set(CPACK_NSIS_PACKAGE_NAME tavro)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-# The 64-bit stubs (Debian's nsis has them): "Target" in the script itself,
-# since CPack splits the arguments it passes to makensis.
-set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+# The installer is a 64-bit program (Debian's nsis has the amd64-unicode
+# stubs and plugins): "Target" has to be in the script itself, and CPack
+# fills every variable the script leaves room for. So the script is CMake's
+# own template with that one line added, found first through
+# CPACK_MODULE_PATH.
+file(READ ${CMAKE_ROOT}/Modules/Internal/CPack/NSIS.template.in _nsis_template)
+string(REPLACE "@CPACK_NSIS_DEFINES@" "  Target amd64-unicode\n@CPACK_NSIS_DEFINES@" _nsis_template
+       "${_nsis_template}")
+if(NOT _nsis_template MATCHES "Target amd64-unicode")
+  message(FATAL_ERROR "CMake's NSIS template has no place for the installer's Target")
+endif()
+file(WRITE ${PROJECT_BINARY_DIR}/nsis/NSIS.template.in "${_nsis_template}")
+set(CPACK_MODULE_PATH ${PROJECT_BINARY_DIR}/nsis)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_COMPRESSOR lzma)
 if(TARGET tavro)

@@ -373,13 +373,47 @@ VERSION=$(sed -n 's/^project(tavro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 SETUP="$BUILD/tavro-$VERSION-win64-setup.exe"
 ZIP="$BUILD/tavro-$VERSION-win64.zip"
 [ -f "$SETUP" ] && [ -f "$ZIP" ] || fail "no installer or archive: $(ls "$BUILD")"
-[ "$(unzip -Z1 "$ZIP" | sort | tr '\n' ' ')" = "tavro-cli.exe tavro.exe " ] ||
-  fail "the archive holds: $(unzip -Z1 "$ZIP" | tr '\n' ' ')"
+# A 64-bit program like the ones it installs (Wine's 64-bit loader runs no
+# other).
+x86_64-w64-mingw32-objdump -f "$SETUP" | grep -q 'file format pei-x86-64' ||
+  fail "the installer is no 64-bit program: $(x86_64-w64-mingw32-objdump -f "$SETUP" | grep 'file format')"
+pass
+# The archive holds what the installer installs, in the same layout: the
+# programs and, beside them, a catalogue for each po/*.po.
+want="tavro-cli.exe tavro.exe"
+for po in po/*.po; do
+  lang=$(basename "$po" .po)
+  want="$want locale/$lang/LC_MESSAGES/tavro.mo"
+done
+[ "$(unzip -Z1 "$ZIP" | grep -v '/$' | sort | tr '\n' ' ')" = "$(printf '%s\n' $want | sort | tr '\n' ' ')" ] ||
+  fail "the archive holds: $(unzip -Z1 "$ZIP" | tr '\n' ' '); expected: $want"
+pass
+# The program from the unpacked archive finds its English catalogue beside
+# it (the profile's Language setting asks for it).
+mkdir -p "$WORK/portable" "$WORK/port"
+unzip -q "$ZIP" -d "$WORK/portable" || fail "unzip $ZIP"
+PROFILE='HKCU\Software\TAVRO\tavro\Settings'
+reg add "$PROFILE" /v Language /t REG_SZ /d en /f || fail "the profile's Language setting"
+auto_seq=0
+TAVRO_AUTOMATION="$WORK/port" "${RUN[@]}" "$WORK/portable/tavro.exe" --simulate=absent >"$WORK/port.out" 2>&1 &
+app_pid=$!
+auto_wait "$WORK/port" windows 1
+menus=$(sed -n 's/^menus=//p' "$WORK/port/state")
+auto_send "$WORK/port" close
+wait "$app_pid" || { cat "$WORK/port.out" >&2; fail "tavro.exe from the archive exited $?"; }
+case "$menus" in
+  "&File:&Open..."*) pass ;;
+  *) fail "tavro.exe from the archive is not in English: $menus" ;;
+esac
+reg delete 'HKCU\Software\TAVRO' /f || fail "removing the profile"
+say "the archive's tavro.exe speaks English with its catalogue"
 INSTDIR="$WINEPREFIX/drive_c/Program Files/tavro"
 MENU="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/tavro"
 UNINSTKEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavro'
 "${RUN[@]}" "$SETUP" /S || fail "the installer exited $?"
-[ -f "$INSTDIR/tavro.exe" ] && [ -f "$INSTDIR/tavro-cli.exe" ] || fail "not installed: $(ls "$INSTDIR" 2>&1)"
+[ -f "$INSTDIR/tavro.exe" ] && [ -f "$INSTDIR/tavro-cli.exe" ] && [ -f "$INSTDIR/locale/en/LC_MESSAGES/tavro.mo" ] ||
+  fail "not installed: $(cd "$INSTDIR" 2>&1 && find . -type f)"
+pass
 [ -f "$MENU/tavro.lnk" ] || fail "no Start-menu entry: $(ls "$MENU" 2>&1)"
 reg query "$UNINSTKEY" || fail "no uninstall entry"
 "${RUN[@]}" "$INSTDIR/tavro-cli.exe" --version >"$WORK/version.out" 2>&1 || fail "installed tavro-cli.exe --version"
