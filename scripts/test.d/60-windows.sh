@@ -341,7 +341,10 @@ auto_wait() {  # FOLDER KEY VALUE: waits until the state shows KEY=VALUE
     auto_seq=$((auto_seq + 1))
     auto_send "$dir" state
     for _ in $(seq 1 100); do
-      [ "$(sed -n 's/^seq=//p' "$dir/state" 2>/dev/null)" -ge "$auto_seq" ] 2>/dev/null && break
+      # Whole only with its last line, "end=" the same as "seq=".
+      local got; got=$(sed -n 's/^seq=//p' "$dir/state" 2>/dev/null)
+      [ -n "$got" ] && [ "$(sed -n 's/^end=//p' "$dir/state" 2>/dev/null)" = "$got" ] &&
+        [ "$got" -ge "$auto_seq" ] 2>/dev/null && break
       sleep 0.05
     done
     [ "$(sed -n "s/^$key=//p" "$dir/state")" = "$want" ] && return 0

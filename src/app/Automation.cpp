@@ -80,11 +80,15 @@ void Automation::Notify() {
   const fs::path in = fs::path(m_folder) / "in";
   std::error_code ec;
   if (!fs::exists(in, ec)) return;
+  // Under Wine a file just renamed into place can be seen empty for a
+  // moment: it is read again on the next tick, never dropped.
+  if (fs::file_size(in, ec) == 0 || ec) return;
   std::ifstream f(in);
   std::vector<std::string> lines;
   for (std::string line; std::getline(f, line);)
     if (!line.empty()) lines.push_back(line);
   f.close();
+  if (lines.empty()) return;
   fs::remove(in, ec);
   m_pending.insert(m_pending.end(), lines.begin(), lines.end());
   // The lines run from a timer of their own, after this notification has
@@ -255,6 +259,9 @@ void Automation::WriteState() {
     }
   }
   s << "modal=" << modal << "\n";
+  // The last line: a reader that does not see it has read the file before
+  // it was whole (Wine can show a replaced file part-written) and reads again.
+  s << "end=" << m_sequence << "\n";
   const fs::path out = fs::path(m_folder) / "state";
   const fs::path tmp = fs::path(m_folder) / "state.tmp";
   {

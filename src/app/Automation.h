@@ -14,6 +14,7 @@
 //   about / endmodal   opens the About box / ends the modal dialog showing
 //   close          closes the main window
 //   state          writes the state: title, chip, image, commands, panes ...
+//                  ending with "end=SEQ" (SEQ as in its first line, "seq=")
 //
 // Nothing here reads anything but that folder; the folder is the user's.
 #include <deque>

@@ -167,6 +167,9 @@ class App {
       const auto eq = line.find('=');
       if (eq != std::string::npos) s[line.substr(0, eq)] = line.substr(eq + 1);
     }
+    // Whole only with its last line (under Wine a replaced file can be seen
+    // part-written for a moment): otherwise it is read again.
+    if (s.count("seq") == 0 || s["end"] != s["seq"]) return {};
     return s;
   }
 
