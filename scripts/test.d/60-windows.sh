@@ -335,19 +335,22 @@ auto_send() {  # FOLDER LINE...
   fail "tavro.exe did not take: $*"
 }
 auto_seq=0
+# A value of the state (KEY=VALUE lines; the program writes them with
+# Windows' line ends).
+state_value() { tr -d '\r' <"$1/state" 2>/dev/null | sed -n "s/^$2=//p"; }
 auto_wait() {  # FOLDER KEY VALUE: waits until the state shows KEY=VALUE
-  local dir=$1 key=$2 want=$3
+  local dir=$1 key=$2 want=$3 got
   for _ in $(seq 1 300); do
     auto_seq=$((auto_seq + 1))
     auto_send "$dir" state
     for _ in $(seq 1 100); do
       # Whole only with its last line, "end=" the same as "seq=".
-      local got; got=$(sed -n 's/^seq=//p' "$dir/state" 2>/dev/null)
-      [ -n "$got" ] && [ "$(sed -n 's/^end=//p' "$dir/state" 2>/dev/null)" = "$got" ] &&
+      got=$(state_value "$dir" seq)
+      [ -n "$got" ] && [ "$(state_value "$dir" end)" = "$got" ] &&
         [ "$got" -ge "$auto_seq" ] 2>/dev/null && break
       sleep 0.05
     done
-    [ "$(sed -n "s/^$key=//p" "$dir/state")" = "$want" ] && return 0
+    [ "$(state_value "$dir" "$key")" = "$want" ] && return 0
     sleep 0.1
   done
   fail "tavro.exe never showed $key=$want"
@@ -401,7 +404,7 @@ auto_seq=0
 TAVRO_AUTOMATION="$WORK/port" "${RUN[@]}" "$WORK/portable/tavro.exe" --simulate=absent >"$WORK/port.out" 2>&1 &
 app_pid=$!
 auto_wait "$WORK/port" windows 1
-menus=$(sed -n 's/^menus=//p' "$WORK/port/state")
+menus=$(state_value "$WORK/port" menus)
 auto_send "$WORK/port" close
 wait "$app_pid" || { cat "$WORK/port.out" >&2; fail "tavro.exe from the archive exited $?"; }
 case "$menus" in
