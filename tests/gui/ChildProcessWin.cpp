@@ -86,8 +86,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::map<
       si.hStdError = err;
     }
   }
-  m->started = CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, err != INVALID_HANDLE_VALUE,
-                              CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si, &m->pi) != 0;
+  // Wine now and then fails a start with an internal error under load:
+  // such a start (and only such) is tried again, a bounded number of times.
+  for (int attempt = 0; attempt < 3 && !m->started; ++attempt) {
+    m->started = CreateProcessW(Wide(argv[0]).c_str(), line.data(), nullptr, nullptr, err != INVALID_HANDLE_VALUE,
+                                CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr, &si, &m->pi) != 0;
+    if (!m->started && GetLastError() != ERROR_INTERNAL_ERROR) break;
+  }
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
 }
 
