@@ -137,8 +137,8 @@ TEST_P(AppExit, EndsCleanly) {
   const ExitPath& row = GetParam();
   std::unique_ptr<ManagedDisplay> x;
   if (row.managed) {
-    if (!OnPath("Xvfb") || !OnPath("openbox") || !OnPath("xdotool") || !OnPath("xprop"))
-      GTEST_SKIP() << "Xvfb, openbox, xdotool or xprop missing (scripts/install-deps installs them)";
+    if (!OnPath("Xvfb") || !OnPath("openbox") || !OnPath("xdotool") || !OnPath("xprop") || !OnPath("wmctrl"))
+      GTEST_SKIP() << "Xvfb, openbox, xdotool, xprop or wmctrl missing (scripts/install-deps installs them)";
     x = std::make_unique<ManagedDisplay>();
     ASSERT_TRUE(x->Ready()) << "no window manager came up";
   }
@@ -149,10 +149,10 @@ TEST_P(AppExit, EndsCleanly) {
   ASSERT_TRUE(app.Started());
   State s = app.WaitUntil([](State& st) { return st["windows"] == "1" && st["pane0"] == "成功"; });
   ASSERT_EQ(s["windows"], "1");
+  std::string window;
   if (x) {
     // The window active and the editor focused by a click, as a user leaves it.
-    const std::string window = FirstLine(x->X("xdotool search --sync --onlyvisible --pid " +
-                                              std::to_string(app.Pid())));
+    window = FirstLine(x->X("xdotool search --sync --onlyvisible --pid " + std::to_string(app.Pid())));
     ASSERT_FALSE(window.empty()) << "the window did not show";
     ASSERT_EQ(std::system(x->X("xdotool windowactivate --sync " + window).c_str()), 0);
     ASSERT_EQ(std::system(x->X("xdotool mousemove --window " + window + " 100 150 click 1").c_str()), 0);
@@ -166,8 +166,11 @@ TEST_P(AppExit, EndsCleanly) {
     ASSERT_EQ(s["modal"], "1");
   }
   const std::size_t printedBefore = app.Stderr().size();
+  // The manager's own close (its title-bar button and Alt+F4 do this):
+  // asked of the manager by the window's id, so it does not hang on which
+  // window has the keyboard at that moment.
   if (row.close.empty())
-    ASSERT_EQ(std::system(x->X("xdotool key alt+F4").c_str()), 0);
+    ASSERT_EQ(std::system(x->X("wmctrl -i -c " + window).c_str()), 0);
   else
     ASSERT_TRUE(app.Send(row.close));
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/ScratchFolder.h"
 #include "platform/DeviceLock.h"
 
 using namespace tavro::platform;
@@ -12,11 +13,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DeviceLockTest : public ::testing::Test {
+// Each test in a folder of its own (ctest runs them side by side), with a
+// chip file in each of two sub-folders.
+class DeviceLockTest : public tavro::test::ScratchFolderTest {
  protected:
+  DeviceLockTest() : ScratchFolderTest("lock") {}
   void SetUp() override {
-    root = fs::path(TAVRO_TEST_TMP) / ("lock-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    fs::remove_all(root);
+    ScratchFolderTest::SetUp();
+    root = dir;
     for (const char* d : {"a", "b"}) {
       fs::create_directories(root / d);
       std::ofstream(root / d / "chip.bin") << "x";
@@ -25,7 +29,7 @@ class DeviceLockTest : public ::testing::Test {
   }
   void TearDown() override {
     fs::current_path(before);
-    fs::remove_all(root);
+    ScratchFolderTest::TearDown();
   }
   fs::path root, before;
 };
