@@ -337,7 +337,11 @@ auto_send() {  # FOLDER LINE...
 auto_seq=0
 # A value of the state (KEY=VALUE lines; the program writes them with
 # Windows' line ends).
-state_value() { tr -d '\r' <"$1/state" 2>/dev/null | sed -n "s/^$2=//p"; }
+# Nothing until the program has written its first.
+state_value() {
+  [ -f "$1/state" ] || return 0
+  { tr -d '\r' <"$1/state" | sed -n "s/^$2=//p"; } 2>/dev/null || true
+}
 auto_wait() {  # FOLDER KEY VALUE: waits until the state shows KEY=VALUE
   local dir=$1 key=$2 want=$3 got
   for _ in $(seq 1 300); do
