@@ -45,6 +45,24 @@ int SayAbsent(bool hint) {
   return EXIT_NO_PROGRAMMER;
 }
 
+int SayAutoSelect(ops::AutoSelectResult r) {
+  using ops::AutoSelectResult;
+  switch (r) {
+    case AutoSelectResult::Selected: return EXIT_OK;
+    case AutoSelectResult::Absent: return SayAbsent();
+    case AutoSelectResult::TransferFailed:
+      Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed");
+      return EXIT_TRANSFER;
+    case AutoSelectResult::HardwareError:
+      Say(res::TEXT_STATE_HARDWARE_ERROR, "hardware error: the programmer found no chip");
+      return EXIT_CHIP;
+    case AutoSelectResult::NotRecognised:
+      Say(res::TEXT_STATE_NOT_RECOGNISED, "the chip was not recognised");
+      return EXIT_CHIP;
+  }
+  return EXIT_TRANSFER;
+}
+
 int SayCheck(const ops::CheckResult& r, int wanted) {
   using ops::CheckVerdict;
   switch (r.verdict) {

@@ -26,6 +26,8 @@ int Usage(const std::string& text);
 // An outcome text of the system's own with its English gloss: "text (gloss)".
 void Say(std::string_view text, const std::string& gloss);
 int SayAbsent(bool hint = true);
+// A refused auto-select or check in the program's words; returns the exit code.
+int SayAutoSelect(ops::AutoSelectResult r);
 int SayCheck(const ops::CheckResult& r, int wanted);
 
 // The last Say or Error of this run: its own text (empty after Error) and

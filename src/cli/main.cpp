@@ -323,19 +323,7 @@ int RunCommand(const Args& a) {
   if (autoChip) {
     const AutoSelectResult r = AutoSelect(host);
     host.Dispatcher().Pump();
-    switch (r) {
-      case AutoSelectResult::Absent: return SayAbsent();
-      case AutoSelectResult::TransferFailed:
-        Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed");
-        return EXIT_TRANSFER;
-      case AutoSelectResult::HardwareError:
-        Say(res::TEXT_STATE_HARDWARE_ERROR, "hardware error: the programmer found no chip");
-        return EXIT_CHIP;
-      case AutoSelectResult::NotRecognised:
-        Say(res::TEXT_STATE_NOT_RECOGNISED, "the chip was not recognised");
-        return EXIT_CHIP;
-      case AutoSelectResult::Selected: break;
-    }
+    if (r != AutoSelectResult::Selected) return SayAutoSelect(r);
     wanted = ops::g_chipType;
   } else {
     wanted = *device::ChipTypeFromName(a.chip);
