@@ -185,8 +185,12 @@ boot_prefix() {
   fi
   wait_settled
   say "waiting for Wine's HID devices"
+  # Its output is kept: when a boot brings none up, the log shows what the
+  # test saw.
   (cd "$BUILD/tests" && "${RUN[@]}" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
-     >/dev/null 2>&1)
+     >"$STEP_TMP/hid-boot.log" 2>&1) && return 0
+  grep -E 'Failure|Expected|Which is|interfaces listed|FAILED' "$STEP_TMP/hid-boot.log" | head -n 20 >&2
+  return 1
 }
 for boot in 1 2 3; do
   boot_prefix && break
