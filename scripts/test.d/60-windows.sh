@@ -140,6 +140,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A private X server for both prefixes. The headless one needs it too: with
+# no display, Wine's own HID devices live only as long as the desktop's
+# process, which ends a few seconds after the last window has gone, so the
+# tests that open them would find none.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -dc 0-9 <"$WORK/display")"
+say "Xvfb on $DISPLAY"
+
 # The boot leaves its own processes (services, plug and play, device
 # drivers) starting up in the background. Wait, bounded, until the set of
 # this prefix's processes and their CPU times stay still for two seconds,
@@ -171,18 +182,15 @@ wait_settled() {
 
 # A new prefix, booted and settled, whose plug and play has brought up
 # Wine's own HID devices (vendor 0x845E): the test that lists them waits for
-# them, bounded. Now and then a busy machine's boot brings none up at all;
-# that prefix is dropped and a new one booted, and the log says so. The
-# test's pass here is its one run: it is left out of the parallel run below,
-# where Wine's device host may be busy with every other test.
+# them, bounded. Should a boot bring none up, that prefix is dropped and a
+# new one booted, and the log says so with what the test saw. The test's
+# pass here is its one run: it is left out of the parallel run below, where
+# Wine's device host may be busy with every other test.
 boot_prefix() {
   WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
   export WINEPREFIX
   wineserver -p
-  if ! "$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1; then
-    command -v xvfb-run >/dev/null || return 1
-    xvfb-run -a wineboot -i </dev/null >/dev/null 2>&1 || return 1
-  fi
+  "$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1 || return 1
   wait_settled
   say "waiting for Wine's HID devices"
   # Its output is kept: when a boot brings none up, the log shows what the
@@ -288,15 +296,8 @@ drop_prefix
 WINEPREFIX=""
 
 # --- the desktop program -----------------------------------------------------
-# A private X server, then a new prefix booted and settled on it: the GUI
-# tests never share a prefix with the headless ones.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
-[ -s "$WORK/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(tr -dc 0-9 <"$WORK/display")"
-say "Xvfb on $DISPLAY"
-
+# A new prefix, booted and settled on the private X server: the GUI tests
+# never share a prefix with the headless ones.
 WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
 export WINEPREFIX
 wineserver -p
