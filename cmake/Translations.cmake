@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The user interface's translation catalogues. Each po/<lang>.po is compiled
 # with msgfmt into locale/<lang>/LC_MESSAGES/tavro.mo beside the desktop
-# program (where it finds them when run from the build tree, and on Windows)
-# and installed under share/locale. The target tavro-pot writes the template
+# program (where it finds them when run from the build tree) and installed
+# under share/locale; on Windows, where the programs sit in the install
+# folder's top (and in the .zip's), in locale/ beside them. The target tavro-pot writes the template
 # po/tavro.pot (in the build folder) from the sources with xgettext.
 if(NOT TARGET tavro)
   return()
@@ -28,7 +29,7 @@ foreach(po ${TAVRO_PO_FILES})
     VERBATIM)
   list(APPEND _mos ${dir}/tavro.mo)
   if(WIN32)
-    install(FILES ${dir}/tavro.mo DESTINATION bin/locale/${lang}/LC_MESSAGES COMPONENT app)
+    install(FILES ${dir}/tavro.mo DESTINATION locale/${lang}/LC_MESSAGES COMPONENT app)
   else()
     install(FILES ${dir}/tavro.mo DESTINATION share/locale/${lang}/LC_MESSAGES COMPONENT app)
   endif()

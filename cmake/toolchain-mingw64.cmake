@@ -15,6 +15,13 @@ find_program(CMAKE_AR NAMES ${TAVRO_MINGW_TRIPLE}-gcc-ar-posix ${TAVRO_MINGW_TRI
 find_program(CMAKE_RANLIB NAMES ${TAVRO_MINGW_TRIPLE}-gcc-ranlib-posix ${TAVRO_MINGW_TRIPLE}-ranlib)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${TAVRO_MINGW_TRIPLE})
+# A wxWidgets for Windows (scripts/build-wxmsw) is a root too: the libraries
+# its wx-config names (libpng) are found there.
+if(wxWidgets_CONFIG_EXECUTABLE)
+  get_filename_component(_tavro_wx_prefix "${wxWidgets_CONFIG_EXECUTABLE}" DIRECTORY)
+  get_filename_component(_tavro_wx_prefix "${_tavro_wx_prefix}" DIRECTORY)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${_tavro_wx_prefix}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Windows: cross-builds the core, tavro-cli.exe and the headless tests with
-# mingw-w64, runs the tests under Wine in a throw-away prefix, then drives
-# tavro-cli.exe end to end against the simulated programmer and, without it,
-# through the Windows HID backend over Wine's own device list.
-# Needs no display and no input: fit for CI, as root or not.
+# Windows: cross-builds wxWidgets for Windows (scripts/build-wxmsw, cached
+# outside the clone), then the core, tavro-cli.exe, tavro.exe and their tests
+# with mingw-w64; runs the headless tests under Wine in a throw-away prefix,
+# drives tavro-cli.exe end to end against the simulated programmer and,
+# without it, through the Windows HID backend over Wine's own device list.
+# Then, in a second prefix on a private Xvfb server: the wx integration tests,
+# tavro.exe reading a simulated chip (a screenshot is kept in the build
+# folder), and the installer installed, run and uninstalled silently.
+# Needs no display of its own and no input: fit for CI, as root or not.
 # Every Wine start goes through scripts/wine-run (ctest's too, by the
 # toolchain's emulator setting), which runs a program again only when Wine
 # failed to start it; each such retry is listed at the end.
@@ -37,7 +41,7 @@ WORK="" WINEPREFIX=""
 trap 'rc=$?; rm -rf "$STEP_TMP"; tally "$rc"' EXIT
 trap 'exit 130' INT TERM   # so that the clean-up runs on these too
 
-for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot; do
+for tool in x86_64-w64-mingw32-g++-posix wineserver wineboot Xvfb import makensis unzip; do
   command -v "$tool" >/dev/null || fail "$tool missing (scripts/install-deps installs it)"
 done
 WINE=/usr/lib/wine/wine64
@@ -78,22 +82,33 @@ check_wine_run exit-zero-silent 0 1 ""
 rm -rf "$selftest"
 say "wine-run retries only a failed start"
 
+say "wxWidgets for Windows"
+WXPREFIX=$("$ROOT/scripts/build-wxmsw" | tail -n1)
+[ -x "$WXPREFIX/bin/wx-config" ] || fail "no wxWidgets for Windows"
+wx_built=$(date +%s)
+
 say "configure and build ($BUILD)"
 cmake -S . -B "$BUILD" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-mingw64.cmake" \
-      -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_BENCH=OFF -DTAVRO_WITH_WX=OFF >/dev/null
+      -DCMAKE_BUILD_TYPE=Release -DTAVRO_BUILD_BENCH=OFF -DTAVRO_WITH_WX=ON \
+      -DwxWidgets_CONFIG_EXECUTABLE="$WXPREFIX/bin/wx-config" >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
 CLI="$ROOT/$BUILD/src/tavro-cli.exe"
+APP="$ROOT/$BUILD/src/tavro.exe"
 [ -f "$CLI" ] || fail "tavro-cli.exe was not built"
+[ -f "$APP" ] || fail "tavro.exe was not built"
 # Nothing but Windows' own libraries may be needed at run time.
-deps=$(x86_64-w64-mingw32-objdump -p "$CLI" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
-for dll in $deps; do
-  case "$dll" in
-    kernel32.dll|user32.dll|advapi32.dll|msvcrt.dll|setupapi.dll|hid.dll|ws2_32.dll|shell32.dll|ole32.dll|ucrtbase.dll|api-ms-win-*) ;;
-    *) fail "tavro-cli.exe needs $dll" ;;
-  esac
+for exe in "$CLI" "$APP"; do
+  deps=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+  for dll in $deps; do
+    case "$dll" in
+      kernel32.dll|user32.dll|advapi32.dll|msvcrt.dll|setupapi.dll|hid.dll|ws2_32.dll|shell32.dll|ole32.dll|ucrtbase.dll|api-ms-win-*) ;;
+      gdi32.dll|comctl32.dll|comdlg32.dll|oleaut32.dll|winspool.drv|winmm.dll|version.dll|shlwapi.dll|uxtheme.dll|oleacc.dll|rpcrt4.dll|imm32.dll|msimg32.dll|uuid.dll) ;;
+      *) fail "${exe##*/} needs $dll" ;;
+    esac
+  done
+  pass
+  say "${exe##*/} imports only: $(echo $deps)"
 done
-pass
-say "tavro-cli.exe imports only: $(echo $deps)"
 built=$(date +%s)
 
 # A private Wine prefix; a persistent server keeps every test start cheap.
@@ -109,9 +124,17 @@ drop_prefix() {
   wineserver -w >/dev/null 2>&1 || true
   rm -rf "$WINEPREFIX"
 }
+XVFB_PID=""
+stop_xvfb() {
+  [ -n "$XVFB_PID" ] || return 0
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+}
 cleanup() {
   local rc=$?
   drop_prefix
+  stop_xvfb
   rm -rf "$WORK" "$STEP_TMP"   # the server's folder too, now that it has ended
   tally "$rc"
 }
@@ -162,8 +185,12 @@ boot_prefix() {
   fi
   wait_settled
   say "waiting for Wine's HID devices"
+  # Its output is kept: when a boot brings none up, the log shows what the
+  # test saw.
   (cd "$BUILD/tests" && "${RUN[@]}" test_windows.exe --gtest_filter='WinHidFind.WinesOwnDevices*' \
-     >/dev/null 2>&1)
+     >"$STEP_TMP/hid-boot.log" 2>&1) && return 0
+  grep -E 'Failure|Expected|Which is|interfaces listed|FAILED' "$STEP_TMP/hid-boot.log" | head -n 20 >&2
+  return 1
 }
 for boot in 1 2 3; do
   boot_prefix && break
@@ -179,7 +206,7 @@ booted=$(date +%s)
 say "tests under Wine"
 ctest_rc=0
 ctest --test-dir "$BUILD" -j"$JOBS" --output-on-failure --timeout 300 \
-      -E '^WinHidFind[.]WinesOwnDevices' </dev/null 2>&1 | tee "$WORK/ctest.log" || ctest_rc=$?
+      -E '^WinHidFind[.]WinesOwnDevices' -LE gui </dev/null 2>&1 | tee "$WORK/ctest.log" || ctest_rc=$?
 read -r ctest_failed ctest_total < <(sed -n \
   's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' "$WORK/ctest.log" | tail -1) || true
 ctest_skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)$' "$WORK/ctest.log" || true)
@@ -256,6 +283,174 @@ expect 3 read none.bin
 [ ! -e none.bin ] || fail "read without a programmer created a file"; pass
 
 cd "$ROOT"
+cli_done=$(date +%s)
+drop_prefix
+WINEPREFIX=""
+
+# --- the desktop program -----------------------------------------------------
+# A private X server, then a new prefix booted and settled on it: the GUI
+# tests never share a prefix with the headless ones.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 1 100); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+[ -s "$WORK/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(tr -dc 0-9 <"$WORK/display")"
+say "Xvfb on $DISPLAY"
+
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/tavro-wine.XXXXXX")
+export WINEPREFIX
+wineserver -p
+"$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1 || fail "wineboot on $DISPLAY"
+# The program's fonts, where Windows has them and this machine has not, are
+# the free fonts of the same metrics (install-deps installs them).
+reg() { "$ROOT/scripts/wine-run" "$WINE" reg "$@" >/dev/null 2>&1; }
+SUBST='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
+for pair in "宋体=WenQuanYi Micro Hei" "SimSun=WenQuanYi Micro Hei" "Courier New=Liberation Mono" \
+            "Arial=Liberation Sans" "Verdana=Liberation Sans"; do
+  reg add "$SUBST" /v "${pair%%=*}" /t REG_SZ /d "${pair#*=}" /f || fail "font substitute ${pair%%=*}"
+done
+# Chinese text in a Latin face comes from the CJK face by font linking, as
+# on a Chinese Windows (where 宋体 is linked to Arial and its kin).
+LINK='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+for face in "Liberation Sans" "Liberation Mono" Arial "Courier New" Verdana; do
+  reg add "$LINK" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f ||
+    fail "font link $face"
+done
+wait_settled
+gui_booted=$(date +%s)
+
+say "wx integration tests under Wine (one at a time: one desktop, one program mutex)"
+ctest_rc=0
+ctest --test-dir "$BUILD" -j1 --output-on-failure --timeout 300 -L gui </dev/null 2>&1 |
+  tee "$WORK/ctest-gui.log" || ctest_rc=$?
+read -r ctest_failed ctest_total < <(sed -n \
+  's/^[0-9]*% tests passed, \([0-9]*\) tests* failed out of \([0-9]*\)$/\1 \2/p' "$WORK/ctest-gui.log" | tail -1) || true
+passed=$((passed + ${ctest_total:-0} - ${ctest_failed:-0}))
+failed=$((failed + ${ctest_failed:-0}))
+[ "$ctest_rc" -eq 0 ] || fail "wx integration tests under Wine"
+gui_tested=$(date +%s)
+
+# Drives a tavro.exe started with TAVRO_AUTOMATION=$1 (see src/app/Automation.h).
+auto_send() {  # FOLDER LINE...
+  local dir=$1; shift
+  printf '%s\n' "$@" >"$dir/in.tmp"
+  mv "$dir/in.tmp" "$dir/in"
+  for _ in $(seq 1 600); do [ -e "$dir/in" ] || return 0; sleep 0.1; done
+  fail "tavro.exe did not take: $*"
+}
+auto_seq=0
+# A value of the state (KEY=VALUE lines; the program writes them with
+# Windows' line ends).
+# Nothing until the program has written its first.
+state_value() {
+  [ -f "$1/state" ] || return 0
+  { tr -d '\r' <"$1/state" | sed -n "s/^$2=//p"; } 2>/dev/null || true
+}
+auto_wait() {  # FOLDER KEY VALUE: waits until the state shows KEY=VALUE
+  local dir=$1 key=$2 want=$3 got
+  for _ in $(seq 1 300); do
+    auto_seq=$((auto_seq + 1))
+    auto_send "$dir" state
+    for _ in $(seq 1 100); do
+      # Whole only with its last line, "end=" the same as "seq=".
+      got=$(state_value "$dir" seq)
+      [ -n "$got" ] && [ "$(state_value "$dir" end)" = "$got" ] &&
+        [ "$got" -ge "$auto_seq" ] 2>/dev/null && break
+      sleep 0.05
+    done
+    [ "$(state_value "$dir" "$key")" = "$want" ] && return 0
+    sleep 0.1
+  done
+  fail "tavro.exe never showed $key=$want"
+}
+hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
+
+say "tavro.exe reads a simulated 24C16 (screenshot: $BUILD/tavro-wine.png)"
+cd "$WORK"
+mkdir -p shot
+head -c 2048 /dev/urandom >chip.bin
+auto_seq=0
+TAVRO_AUTOMATION="$WORK/shot" "${RUN[@]}" "$APP" --simulate=24C16:chip.bin >shot.out 2>&1 &
+app_pid=$!
+auto_wait shot chip 3
+auto_send shot "cmd 32779"
+auto_wait shot image "$(hex chip.bin)"
+auto_wait shot busy 0
+import -display "$DISPLAY" -window root "$ROOT/$BUILD/tavro-wine.png" || fail "screenshot"; pass
+auto_send shot close
+wait "$app_pid" || { cat shot.out >&2; fail "tavro.exe exited $?"; }
+
+say "the installer: silent install, run, silent uninstall"
+cd "$ROOT"
+(cd "$BUILD" && cpack -G "NSIS;ZIP" >"$WORK/cpack.log" 2>&1) || { cat "$WORK/cpack.log" >&2; fail "cpack"; }
+VERSION=$(sed -n 's/^project(tavro VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+SETUP="$BUILD/tavro-$VERSION-win64-setup.exe"
+ZIP="$BUILD/tavro-$VERSION-win64.zip"
+[ -f "$SETUP" ] && [ -f "$ZIP" ] || fail "no installer or archive: $(ls "$BUILD")"
+# A 64-bit program like the ones it installs (Wine's 64-bit loader runs no
+# other).
+x86_64-w64-mingw32-objdump -f "$SETUP" | grep -q 'file format pei-x86-64' ||
+  fail "the installer is no 64-bit program: $(x86_64-w64-mingw32-objdump -f "$SETUP" | grep 'file format')"
+pass
+# The archive holds what the installer installs, in the same layout: the
+# programs and, beside them, a catalogue for each po/*.po.
+want="tavro-cli.exe tavro.exe"
+for po in po/*.po; do
+  lang=$(basename "$po" .po)
+  want="$want locale/$lang/LC_MESSAGES/tavro.mo"
+done
+[ "$(unzip -Z1 "$ZIP" | grep -v '/$' | sort | tr '\n' ' ')" = "$(printf '%s\n' $want | sort | tr '\n' ' ')" ] ||
+  fail "the archive holds: $(unzip -Z1 "$ZIP" | tr '\n' ' '); expected: $want"
+pass
+# The program from the unpacked archive finds its English catalogue beside
+# it (the profile's Language setting asks for it).
+mkdir -p "$WORK/portable" "$WORK/port"
+unzip -q "$ZIP" -d "$WORK/portable" || fail "unzip $ZIP"
+PROFILE='HKCU\Software\TAVRO\tavro\Settings'
+reg add "$PROFILE" /v Language /t REG_SZ /d en /f || fail "the profile's Language setting"
+auto_seq=0
+TAVRO_AUTOMATION="$WORK/port" "${RUN[@]}" "$WORK/portable/tavro.exe" --simulate=absent >"$WORK/port.out" 2>&1 &
+app_pid=$!
+auto_wait "$WORK/port" windows 1
+menus=$(state_value "$WORK/port" menus)
+auto_send "$WORK/port" close
+wait "$app_pid" || { cat "$WORK/port.out" >&2; fail "tavro.exe from the archive exited $?"; }
+case "$menus" in
+  "&File:&Open..."*) pass ;;
+  *) fail "tavro.exe from the archive is not in English: $menus" ;;
+esac
+reg delete 'HKCU\Software\TAVRO' /f || fail "removing the profile"
+say "the archive's tavro.exe speaks English with its catalogue"
+INSTDIR="$WINEPREFIX/drive_c/Program Files/tavro"
+MENU="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/tavro"
+UNINSTKEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavro'
+"${RUN[@]}" "$SETUP" /S || fail "the installer exited $?"
+[ -f "$INSTDIR/tavro.exe" ] && [ -f "$INSTDIR/tavro-cli.exe" ] && [ -f "$INSTDIR/locale/en/LC_MESSAGES/tavro.mo" ] ||
+  fail "not installed: $(cd "$INSTDIR" 2>&1 && find . -type f)"
+pass
+[ -f "$MENU/tavro.lnk" ] || fail "no Start-menu entry: $(ls "$MENU" 2>&1)"
+reg query "$UNINSTKEY" || fail "no uninstall entry"
+"${RUN[@]}" "$INSTDIR/tavro-cli.exe" --version >"$WORK/version.out" 2>&1 || fail "installed tavro-cli.exe --version"
+grep -q "$VERSION" "$WORK/version.out" || fail "installed tavro-cli.exe --version: $(cat "$WORK/version.out")"; pass
+mkdir -p "$WORK/inst"
+auto_seq=0
+TAVRO_AUTOMATION="$WORK/inst" "${RUN[@]}" "$INSTDIR/tavro.exe" --simulate=absent >"$WORK/inst.out" 2>&1 &
+app_pid=$!
+auto_wait "$WORK/inst" windows 1
+auto_send "$WORK/inst" close
+wait "$app_pid" || { cat "$WORK/inst.out" >&2; fail "installed tavro.exe exited $?"; }
+# The uninstaller hands over to a copy of itself and returns at once: wait,
+# bounded, until that copy has removed everything.
+"${RUN[@]}" "$INSTDIR/Uninstall.exe" /S || fail "the uninstaller exited $?"
+for _ in $(seq 1 600); do
+  [ ! -e "$INSTDIR" ] && [ ! -e "$MENU" ] && ! reg query "$UNINSTKEY" && break
+  sleep 0.1
+done
+[ ! -e "$INSTDIR" ] || fail "left behind after uninstalling: $(ls -A "$INSTDIR")"; pass
+[ ! -e "$MENU" ] || fail "the Start-menu entry is left after uninstalling"
+! reg query "$UNINSTKEY" || fail "the uninstall entry is left after uninstalling"
+say "installed, ran and uninstalled $(basename "$SETUP")"
+
 finished=$(date +%s)
 if [ -s "$TAVRO_WINE_RETRY_LOG" ]; then
   say "Wine failed to start a program $(wc -l <"$TAVRO_WINE_RETRY_LOG") time(s); each was run again:"
@@ -263,5 +458,7 @@ if [ -s "$TAVRO_WINE_RETRY_LOG" ]; then
 else
   say "no Wine start needed a retry"
 fi
-say "$passed checks passed in $((finished - started)) s: build $((built - started)) s, Wine start" \
-    "$((booted - built)) s, tests $((tested - booted)) s, tavro-cli.exe $((finished - tested)) s"
+say "$passed checks passed in $((finished - started)) s: wxWidgets $((wx_built - started)) s," \
+    "build $((built - wx_built)) s, Wine start $((booted - built)) s, tests $((tested - booted)) s," \
+    "tavro-cli.exe $((cli_done - tested)) s, GUI prefix $((gui_booted - cli_done)) s," \
+    "GUI tests $((gui_tested - gui_booted)) s, tavro.exe and installer $((finished - gui_tested)) s"

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
+#include <chrono>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -58,7 +60,7 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
   m_about = std::move(about);
 }
 
-Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
+Automation::Automation(std::string folder) : m_folder(std::move(folder)), m_runner(this) {
   platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption, unsigned style,
                                       const std::string& owner) {
     m_boxes.push_back(caption + "|" + text);
@@ -69,6 +71,7 @@ Automation::Automation(std::string folder) : m_folder(std::move(folder)) {
 
 Automation::~Automation() {
   wxTimer::Stop();
+  m_runner.Stop();
   platform::wx::SetBoxObserver({});
 }
 
@@ -77,20 +80,30 @@ void Automation::Notify() {
   const fs::path in = fs::path(m_folder) / "in";
   std::error_code ec;
   if (!fs::exists(in, ec)) return;
+  // Under Wine a file just renamed into place can be seen empty for a
+  // moment: it is read again on the next tick, never dropped.
+  if (fs::file_size(in, ec) == 0 || ec) return;
   std::ifstream f(in);
   std::vector<std::string> lines;
   for (std::string line; std::getline(f, line);)
     if (!line.empty()) lines.push_back(line);
   f.close();
+  if (lines.empty()) return;
   fs::remove(in, ec);
-  // Run after this notification returns: a line may open a modal loop, in
-  // which the timer must go on firing.
-  wxTheApp->CallAfter([this, lines] {
-    for (const auto& l : lines) {
-      if (m_stopped) return;
-      Run(l);
-    }
-  });
+  m_pending.insert(m_pending.end(), lines.begin(), lines.end());
+  // The lines run from a timer of their own, after this notification has
+  // returned: a line may open a modal loop, in which this timer must go on
+  // firing and later lines must run. (wxMSW runs no further CallAfter inside
+  // a modal loop that a CallAfter opened; a timer fires in any loop.)
+  if (!m_runner.IsRunning()) m_runner.StartOnce(1);
+}
+
+void Automation::RunPending() {
+  while (!m_pending.empty() && !m_stopped) {
+    const std::string line = m_pending.front();
+    m_pending.pop_front();
+    Run(line);
+  }
 }
 
 void Automation::Run(const std::string& line) {
@@ -246,14 +259,24 @@ void Automation::WriteState() {
     }
   }
   s << "modal=" << modal << "\n";
+  // The last line: a reader that does not see it has read the file before
+  // it was whole (Wine can show a replaced file part-written) and reads again.
+  s << "end=" << m_sequence << "\n";
   const fs::path out = fs::path(m_folder) / "state";
   const fs::path tmp = fs::path(m_folder) / "state.tmp";
   {
     std::ofstream f(tmp, std::ios::trunc);
     f << s.str();
   }
+  // On Windows a file another program has open cannot be replaced: while
+  // the test reads the last state, try again shortly (bounded).
   std::error_code ec;
-  fs::rename(tmp, out, ec);
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    fs::rename(tmp, out, ec);
+    if (!ec) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  std::fprintf(stderr, "tavro: automation: cannot write %s: %s\n", out.string().c_str(), ec.message().c_str());
 }
 
 }  // namespace tavro::app

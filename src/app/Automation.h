@@ -14,8 +14,10 @@
 //   about / endmodal   opens the About box / ends the modal dialog showing
 //   close          closes the main window
 //   state          writes the state: title, chip, image, commands, panes ...
+//                  ending with "end=SEQ" (SEQ as in its first line, "seq=")
 //
 // Nothing here reads anything but that folder; the folder is the user's.
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,11 +44,26 @@ class Automation : public wxTimer {
   explicit Automation(std::string folder);
   void SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std::function<void()> about);
   ~Automation() override;
-  void Stop() { wxTimer::Stop(); m_stopped = true; }
+  void Stop() {
+    wxTimer::Stop();
+    m_runner.Stop();
+    m_stopped = true;
+  }
 
   void Notify() override;
 
  private:
+  // Runs the lines taken, in order; a nested call (from a modal loop a line
+  // opened) goes on with the later ones.
+  class Runner : public wxTimer {
+   public:
+    explicit Runner(Automation* owner) : m_owner(owner) {}
+    void Notify() override { m_owner->RunPending(); }
+
+   private:
+    Automation* m_owner;
+  };
+  void RunPending();
   void Run(const std::string& line);
   void WriteState();
 
@@ -58,6 +75,8 @@ class Automation : public wxTimer {
   std::vector<std::string> m_boxDetails;  // "style|owner title" of every box shown
   bool m_stopped = false;
   int m_sequence = 0;
+  std::deque<std::string> m_pending;
+  Runner m_runner;
 };
 
 // The answer the next file dialog gives instead of showing (automation).

@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Profile.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
-
-#include <wx/fileconf.h>
+#include <wx/config.h>
 
 #include "platform/wx/WxText.h"
 #include "view/RecentFiles.h"
@@ -16,7 +10,6 @@ namespace tavro::app {
 namespace {
 using platform::wx::FromWx;
 using platform::wx::ToWx;
-namespace fs = std::filesystem;
 
 wxString Key(std::string_view group, std::string_view key) {
   return ToWx("/" + std::string(group) + "/" + std::string(key));
@@ -24,26 +17,7 @@ wxString Key(std::string_view group, std::string_view key) {
 
 }  // namespace
 
-std::string ProfileFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  fs::path base;
-  if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-    base = xdg;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : ".") / ".config";
-  }
-  return (base / "tavro").string();
-}
-
-Profile::Profile() : m_folder(ProfileFolder()) {
-  std::error_code ec;
-  fs::create_directories(m_folder, ec);
-  ::chmod(m_folder.c_str(), 0700);  // the folder is the user's alone
-  const std::string file = (fs::path(m_folder) / "tavro.ini").string();
-  m_config = std::make_unique<wxFileConfig>(ToWx(res::TEXT_APP_NAME), wxS("TAVRO"), ToWx(file), wxString(),
-                                            wxCONFIG_USE_LOCAL_FILE);
-  m_config->SetUmask(0077);
+Profile::Profile() : m_config(OpenProfileStore(m_folder)) {
   bool added = false;
   for (const res::WebSetting* s : {&res::SETTING_HOME_PAGE, &res::SETTING_SUPPORT_PAGE,
                                    &res::SETTING_WELCOME_ADDRESS, &res::SETTING_MAIN_ADDRESS,

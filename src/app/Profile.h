@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The per-user profile, keyed "TAVRO" / "tavro": an XDG config file
-// ($XDG_CONFIG_HOME/tavro/tavro.ini, default ~/.config/tavro/), made with
-// user-only permissions. It holds the recent-file list (4 entries, most
-// recent first) and the web-address settings, written with their defaults
-// on first use so a user can change them.
+// The per-user profile, keyed "TAVRO" / "tavro". It holds the recent-file
+// list (4 entries, most recent first) and the web-address settings, written
+// with their defaults on first use so a user can change them. Where it is
+// kept is the platform's (OpenProfileStore): an XDG config file
+// ($XDG_CONFIG_HOME/tavro/tavro.ini, default ~/.config/tavro/, user-only
+// permissions; ProfileXdg.cpp) or the registry key
+// HKEY_CURRENT_USER\Software\TAVRO\tavro (ProfileWin.cpp).
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,7 +14,7 @@
 #include "res/Resources.h"
 #include "view/ViewSettings.h"
 
-class wxFileConfig;
+class wxConfigBase;
 
 namespace tavro::app {
 
@@ -23,7 +25,8 @@ class Profile : public view::ViewSettings {
   Profile();
   ~Profile() override;
 
-  // The profile's folder (for the single-instance lock's fallback).
+  // The profile's folder (for the single-instance lock's fallback); empty
+  // where the profile is no folder.
   const std::string& Folder() const { return m_folder; }
 
   std::vector<std::string> RecentFiles() const;
@@ -32,10 +35,12 @@ class Profile : public view::ViewSettings {
 
  private:
   std::string m_folder;
-  std::unique_ptr<wxFileConfig> m_config;
+  std::unique_ptr<wxConfigBase> m_config;
 };
 
-// $XDG_CONFIG_HOME/tavro, or ~/.config/tavro.
-std::string ProfileFolder();
+// Opens the platform's profile store, creating it when missing, and sets
+// folder to where it lives on disk (empty when it is no folder). Never fails:
+// an unusable place gives a store that lives in memory only.
+std::unique_ptr<wxConfigBase> OpenProfileStore(std::string& folder);
 
 }  // namespace tavro::app

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -69,8 +70,15 @@ class Cli : public test::ScratchFolderTest {
     PROCESS_INFORMATION pi{};
     const fs::path exe = fs::path(TAVRO_CLI_PATH);
     std::wstring line = L"\"" + exe.wstring() + L"\" " + fs::path(args).wstring();
-    const bool started = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                          nullptr, dir.c_str(), &si, &pi);
+    // Wine now and then fails a start with an internal error under load:
+    // such a start (and only such) is tried again, a bounded number of times.
+    bool started = false;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      started = ::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, dir.c_str(), &si,
+                                 &pi) != 0;
+      if (!started && ::GetLastError() != ERROR_INTERNAL_ERROR) break;
+      if (!started) std::fprintf(stderr, "tavro-cli start failed inside Wine (error 1359); again\n");
+    }
     ::CloseHandle(in);
     ::CloseHandle(out);
     ::CloseHandle(err);

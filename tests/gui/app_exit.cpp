@@ -4,7 +4,12 @@
 // assertion, no sanitizer report, no abort). One row per way out; a row
 // with a window manager runs on an X server of its own with openbox on it,
 // where the window is focused and closed by the manager as a user closes it.
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>

@@ -5,12 +5,6 @@
 // state files out. Every wait has a timeout.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -22,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "ChildProcess.h"
 
 namespace tavro::guitest {
 namespace fs = std::filesystem;
@@ -32,9 +26,10 @@ using State = std::map<std::string, std::string>;
 
 inline fs::path FreshDir(const std::string& name) {
   static int n = 0;
-  fs::path d = fs::path(TAVRO_TEST_TMP) / ("app-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(n++));
+  fs::path d = fs::path(TAVRO_TEST_TMP) / ("app-" + std::to_string(ProcessNumber()) + "-" + name + "-" + std::to_string(n++));
   fs::remove_all(d);
   fs::create_directories(d);
+  ResetProfile();
   return d;
 }
 
@@ -73,49 +68,23 @@ class App {
     fs::permissions(home / "run", fs::perms::owner_all);
     std::vector<std::string> argv{TAVRO_APP_PATH, "--simulate=" + sim};
     argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-      const std::string v = *e;
-      if (v.rfind("XDG_CONFIG_HOME=", 0) == 0 || v.rfind("XDG_RUNTIME_DIR=", 0) == 0 ||
-          v.rfind("TAVRO_", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 ||
-          v.rfind("LC_MESSAGES=", 0) == 0 || v.rfind("LANG=", 0) == 0 ||
-          (!display.empty() && v.rfind("DISPLAY=", 0) == 0))
-        continue;
-      bool replaced = false;
-      for (const auto& x : language)
-        if (v.rfind(x.substr(0, x.find('=') + 1), 0) == 0) replaced = true;
-      if (replaced) continue;
-      env.push_back(v);
-    }
-    env.push_back("XDG_CONFIG_HOME=" + (home / "config").string());
-    env.push_back("XDG_RUNTIME_DIR=" + (home / "run").string());
-    env.push_back("TAVRO_AUTOMATION=" + m_auto.string());
-    env.push_back("GSETTINGS_BACKEND=memory");
-    env.push_back("NO_AT_BRIDGE=1");
-    env.insert(env.end(), language.begin(), language.end());
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
-    std::vector<char*> a, e;
-    for (auto& s : argv) a.push_back(s.data());
-    a.push_back(nullptr);
-    for (auto& s : env) e.push_back(s.data());
-    e.push_back(nullptr);
+    std::map<std::string, std::string> env{{"XDG_CONFIG_HOME", (home / "config").string()},
+                                           {"XDG_RUNTIME_DIR", (home / "run").string()},
+                                           {"TAVRO_AUTOMATION", m_auto.string()},
+                                           {"GSETTINGS_BACKEND", "memory"},
+                                           {"NO_AT_BRIDGE", "1"},
+                                           {"LANGUAGE", ""},
+                                           {"LC_ALL", ""},
+                                           {"LC_MESSAGES", ""},
+                                           {"LANG", ""}};
+    for (const auto& x : language) env[x.substr(0, x.find('='))] = x.substr(x.find('=') + 1);
+    if (!display.empty()) env["DISPLAY"] = display;
     // What the program prints goes to a file the test reads (and to the
     // test's own output when the test fails).
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, StderrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (::posix_spawn(&m_pid, a[0], &files, nullptr, a.data(), e.data()) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&files);
+    m_process = std::make_unique<ChildProcess>(argv, env, "TAVRO_", StderrPath().string());
   }
-  ~App() {
-    if (m_pid > 0 && !m_exited) {
-      ::kill(m_pid, SIGKILL);
-      int st = 0;
-      ::waitpid(m_pid, &st, 0);
-    }
-  }
-  bool Started() const { return m_pid > 0; }
-  pid_t Pid() const { return m_pid; }
+  bool Started() const { return m_process->Started(); }
+  int Pid() const { return m_process->Pid(); }
 
   // Everything the program printed on stderr so far.
   std::string Stderr() const {
@@ -182,15 +151,7 @@ class App {
   }
 
  private:
-  bool Exited() {
-    if (m_exited) return true;
-    int st = 0;
-    if (::waitpid(m_pid, &st, WNOHANG) == m_pid) {
-      m_exited = true;
-      m_status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    }
-    return m_exited;
-  }
+  bool Exited() { return m_process->Exited(m_status); }
   bool WaitGone(const fs::path& p, std::chrono::seconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (fs::exists(p)) {
@@ -206,6 +167,9 @@ class App {
       const auto eq = line.find('=');
       if (eq != std::string::npos) s[line.substr(0, eq)] = line.substr(eq + 1);
     }
+    // Whole only with its last line (under Wine a replaced file can be seen
+    // part-written for a moment): otherwise it is read again.
+    if (s.count("seq") == 0 || s["end"] != s["seq"]) return {};
     return s;
   }
 
@@ -213,8 +177,7 @@ class App {
 
   static inline int s_count = 0;
   fs::path m_auto;
-  pid_t m_pid = -1;
-  bool m_exited = false;
+  std::unique_ptr<ChildProcess> m_process;
   int m_status = -1;
   int m_seq = 0;
 };

@@ -54,13 +54,8 @@ TEST(AppProgram, StartsWithoutProgrammerAsA24C04InTheFixedWindow) {
   EXPECT_EQ(bar[1] + bar[3], client[1]);
   EXPECT_LE(view[1] + view[3], bar[1]);
   // The profile holds the web-address settings, the user's alone.
-  const fs::path ini = home / "config" / "tavro" / "tavro.ini";
-  ASSERT_TRUE(fs::exists(ini));
-  std::ifstream f(ini);
-  const std::string text((std::istreambuf_iterator<char>(f)), {});
-  EXPECT_NE(text.find("HomePage="), std::string::npos);
-  EXPECT_EQ(fs::status(home / "config" / "tavro").permissions() & (fs::perms::group_all | fs::perms::others_all),
-            fs::perms::none);
+  EXPECT_EQ(ProfileSetting(home.string(), "HomePage"), "http://www.harvel.test/");
+  EXPECT_TRUE(ProfileIsPrivate(home.string()));
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
@@ -174,39 +169,41 @@ TEST(AppProgram, DumpFilesTitlesAndRecentFilesAcrossRuns) {
   const fs::path a = home / "a.bin", b = home / "b.bin";
   WriteFile(a, Pattern(512, 2));
   WriteFile(b, Pattern(100, 3));
+  const std::string recentThree = ShownPath(a.string()) + "|" + ShownPath((home / "saved.bin").string()) + "|" +
+                                  ShownPath(b.string());
   {
     App app("absent", home, {a.string()});  // a dump on the command line is loaded
     State s = app.WaitUntil([](State& st) { return st["windows"] == "1"; });
     EXPECT_EQ(s["image"], Hex(Pattern(512, 2)));
-    EXPECT_EQ(s["title"], a.string() + " - Harvel_存储器读写器");
+    EXPECT_EQ(s["title"], ShownPath(a.string()) + " - Harvel_存储器读写器");
     app.Send({"dialog " + b.string(), "cmd 57601"});
     s = app.Query();
     auto expected = Pattern(100, 3);
     expected.resize(512, 0xFF);
     EXPECT_EQ(s["image"], Hex(expected));
-    EXPECT_EQ(s["recent"], b.string() + "|" + a.string());
+    EXPECT_EQ(s["recent"], ShownPath(b.string()) + "|" + ShownPath(a.string()));
     EXPECT_EQ(s["enabled.57616"], "1");
     app.Send({"dialog " + (home / "saved").string(), "cmd 57604"});  // ".bin" appended
     s = app.Query();
     EXPECT_EQ(ReadFile(home / "saved.bin"), expected);
-    EXPECT_EQ(s["title"], (home / "saved.bin").string() + " - Harvel_存储器读写器");
+    EXPECT_EQ(s["title"], ShownPath((home / "saved.bin").string()) + " - Harvel_存储器读写器");
     app.Send({"cmd 57618"});  // third entry: a.bin
     s = app.Query();
     EXPECT_EQ(s["image"], Hex(Pattern(512, 2)));
-    EXPECT_EQ(s["recent"], a.string() + "|" + (home / "saved.bin").string() + "|" + b.string());
+    EXPECT_EQ(s["recent"], recentThree);
     app.Send({"close"});
     EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
   }
   fs::remove(b);
   App again("absent", home);  // the list came back from the profile
   State s = again.WaitUntil([](State& st) { return st["windows"] == "1"; });
-  EXPECT_EQ(s["recent"], a.string() + "|" + (home / "saved.bin").string() + "|" + b.string());
+  EXPECT_EQ(s["recent"], recentThree);
   again.Send({"cmd 57618"});  // b.bin is gone
   s = again.WaitForBox(1);
   EXPECT_EQ(s["box0"], "tavro|当前文件不存在!");
   again.Send({"answer 1"});
   s = again.WaitIdle();
-  EXPECT_EQ(s["recent"], a.string() + "|" + (home / "saved.bin").string() + "|" + b.string());
+  EXPECT_EQ(s["recent"], recentThree);
   again.Send({"close"});
   EXPECT_EQ(again.WaitExit(), std::optional<int>(0));
 }
@@ -262,7 +259,7 @@ TEST(AppProgram, AboutBoxAndCtrlNChangeOnlyWhatTheyShould) {
   app.Send({"endmodal"});
   s = app.WaitIdle();
   EXPECT_EQ(s["image"], Hex(Pattern(2048, 4)));
-  EXPECT_EQ(s["title"], dump.string() + " - Harvel_存储器读写器");
+  EXPECT_EQ(s["title"], ShownPath(dump.string()) + " - Harvel_存储器读写器");
   app.Send({"cmd 57600"});  // Ctrl+N: fresh image, identification again, the untitled title
   s = app.WaitIdle();
   EXPECT_EQ(s["image"], FF(2048));

@@ -249,9 +249,8 @@ TEST(LinkWindow, HoverCaptureLossAndClick) {
   PumpUntil([] { return false; }, 20);
 }
 
-// The program's test main starts wx; this one serves when no other file of
-// the folder brings its own.
-__attribute__((weak)) int main(int argc, char** argv) {
+// The folder's test main: starts wx once for every test of the program.
+int main(int argc, char** argv) {
   bool listing = false;
   for (int i = 1; i < argc; ++i) listing = listing || std::strcmp(argv[i], "--gtest_list_tests") == 0;
   ::testing::InitGoogleTest(&argc, argv);

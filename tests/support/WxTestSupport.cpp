@@ -69,6 +69,19 @@ void StopWxForTests() {
 
 bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+#ifdef __WXMSW__
+  // Windows makes WM_PAINT and WM_TIMER only for a thread that waits for
+  // messages, so here the pump waits, briefly, inside a loop of its own
+  // (the tests run no main loop).
+  wxEventLoopGuarantor loopIfNeeded;
+  wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+  while (!pred()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    if (wxTheApp) wxTheApp->ProcessPendingEvents();
+    // Idle time, when no message came: deferred deletions, as wxGTK's yield.
+    if (loop->DispatchTimeout(2) != 1 && wxTheApp) wxTheApp->ProcessIdle();
+  }
+#else
   while (!pred()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -80,6 +93,7 @@ bool PumpUntil(const std::function<bool()>& pred, int timeoutMs) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+#endif
   return true;
 }
 

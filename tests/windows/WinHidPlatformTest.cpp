@@ -25,6 +25,24 @@ using namespace tavro::platform::hid;
 namespace tavro::test {
 namespace {
 
+bool UnderWine() {
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// Tries until it succeeds: once on Windows; under Wine for a while, since
+// the prefix's own device host now and then has its devices down for a
+// moment after a boot.
+template <class Attempt>
+bool SucceedsInTime(Attempt attempt) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(UnderWine() ? 20 : 0);
+  for (;;) {
+    if (attempt()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    ::Sleep(50);
+  }
+}
+
 struct ErrorCase {
   DWORD error;
   OpenFailure expected;
@@ -95,8 +113,10 @@ TEST_F(WinHid, EnumeratesPresentInterfacesInAStableOrder) {
 }
 
 TEST_F(WinHid, OpensEachInterfaceSharedAndReadsItsIds) {
-  const std::vector<Opened> opened = OpenEach();
-  if (opened.empty()) GTEST_SKIP() << "no HID interface can be opened here";
+  std::vector<Opened> opened;
+  if (!SucceedsInTime([&] { return !(opened = OpenEach()).empty(); })) {
+    GTEST_SKIP() << "no HID interface can be opened here";
+  }
   // Opened for read and write with sharing: a second handle on the same
   // interface opens while the first is held.
   const HidHandle a = m_hid->Open(opened[0].path);
@@ -167,20 +187,24 @@ TEST_F(WinHidFind, FindsNoProgrammerAmongTheSystemsDevices) {
 }
 
 TEST_F(WinHidFind, FindsAPresentDeviceByItsIds) {
-  std::vector<HidInterfaceInfo> list;
   HidPlatform& hid = CurrentHidPlatform();
-  ASSERT_TRUE(hid.Enumerate(list));
   // The ids of the first interface that opens: the loop must reach it past
   // any that do not, and hand out a working handle.
   std::uint16_t vid = 0, pid = 0;
-  bool found = false;
-  for (const HidInterfaceInfo& info : list) {
-    const HidHandle h = hid.Open(info.path);
-    if (h == kInvalidHandle) continue;
-    found = hid.GetAttributes(h, vid, pid);
-    hid.Close(h);
-    if (found) break;
-  }
+  bool listed = true;
+  const bool found = SucceedsInTime([&] {
+    std::vector<HidInterfaceInfo> list;
+    if (!hid.Enumerate(list)) return !(listed = false);
+    for (const HidInterfaceInfo& info : list) {
+      const HidHandle h = hid.Open(info.path);
+      if (h == kInvalidHandle) continue;
+      const bool known = hid.GetAttributes(h, vid, pid);
+      hid.Close(h);
+      if (known) return true;
+    }
+    return false;
+  });
+  ASSERT_TRUE(listed);
   if (!found) GTEST_SKIP() << "no HID interface can be opened here";
 
   DeviceHandle handle = INVALID_DEVICE_HANDLE;
@@ -192,11 +216,6 @@ TEST_F(WinHidFind, FindsAPresentDeviceByItsIds) {
   EXPECT_EQ(gotPid, pid);
   HidDevice::Close(handle);
   EXPECT_FALSE(hid.GetAttributes(handle, gotVid, gotPid));  // released
-}
-
-bool UnderWine() {
-  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
-  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
 }
 
 // Wine lists HID devices of its own (vendor 0x845E): a wrongly sized detail
