@@ -11,7 +11,6 @@
 #include "platform/wx/WxMessageBox.h"
 #include "frame/wx/MainFrame.h"
 #include "ops/ChipSelection.h"
-#include "platform/Tone.h"
 #include "platform/wx/WxText.h"
 #include "res/Resources.h"
 #include "view/Commands.h"
@@ -191,7 +190,10 @@ void CTavroView::OnPaint(wxPaintEvent&) {
 
 void CTavroView::OnOpStatus(int kind, int value) { m_frame->OnOpStatus(kind, value); }
 
-void CTavroView::Tone(unsigned hz, unsigned ms) { platform::PlayTone(hz, ms); }
+// The failure beeps of a missing programmer sound on the frame's tone thread:
+// played here they held the window (at start-up its first paint) for their
+// 140 ms. Workers call this too; they end before the frame goes.
+void CTavroView::Tone(unsigned hz, unsigned ms) { m_frame->PlayTone(hz, ms); }
 
 int CTavroView::ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) {
   return platform::wx::ShowMessageBox(m_frame, text, caption, style);
