@@ -160,10 +160,11 @@ This package holds the desktop program tavro, with its hex editor, its
 menu entry, icons and AppStream metadata. Its access to the programmer
 comes from the udev rule in tavro-cli. It can also talk to a simulated
 programmer, for trying it out without hardware.")
-# The udev rule lives in tavro-cli; the program's labels are Chinese, and
-# its links open in the desktop's browser.
+# The udev rule lives in tavro-cli; the program's labels are Chinese, its
+# links open in the desktop's browser, and its beeps load ALSA's library
+# when they sound (so the shared-library scan does not see it).
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "tavro-cli (= ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, xdg-utils")
+set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "fonts-wqy-microhei | fonts-noto-cjk, xdg-utils, libasound2")
 
 set(CPACK_SOURCE_GENERATOR TXZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "\\\\.swp$")

@@ -47,9 +47,13 @@ std::string InstallLanguage(const std::string& setting) {
   auto* translations = new wxTranslations();
   wxTranslations::Set(translations);  // owns it from here
 
+  const std::vector<std::string> preferred = PreferredLanguages();
+  // Listing the installed catalogues walks every language folder of every
+  // search path (milliseconds at each start); when the program's own texts
+  // are chosen anyway (a C or Chinese locale) it is skipped.
+  if (res::CandidateLanguages(setting, preferred).empty()) return {};
   std::vector<std::string> available;
   for (const wxString& l : translations->GetAvailableTranslations(domain)) available.push_back(FromWx(l));
-  const std::vector<std::string> preferred = PreferredLanguages();
   const std::string lang = res::ChooseLanguage(setting, preferred, available);
   if (lang.empty()) return {};
 

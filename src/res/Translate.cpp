@@ -59,20 +59,27 @@ std::vector<std::string> PreferredLanguagesFromEnvironment(const std::function<c
   return out;
 }
 
-std::string ChooseLanguage(std::string_view setting, std::span<const std::string> preferred,
-                           std::span<const std::string> available) {
+std::vector<std::string> CandidateLanguages(std::string_view setting, std::span<const std::string> preferred) {
   const std::vector<std::string> fromSetting{std::string(setting)};
   if (!setting.empty()) preferred = fromSetting;
   const std::string own = LanguagePart(OWN_LANGUAGE);
   const std::string ownBase = own.substr(0, own.find('_'));
+  std::vector<std::string> out;
   for (const std::string& p : preferred) {
     const std::string lang = LanguagePart(p);
-    if (lang.empty() || lang == "C" || lang == "POSIX") return {};
+    if (lang.empty() || lang == "C" || lang == "POSIX") break;
     const std::string base = lang.substr(0, lang.find('_'));
-    if (base == ownBase) return {};
-    if (Has(available, lang)) return lang;
-    if (Has(available, base)) return base;
+    if (base == ownBase) break;
+    out.push_back(lang);
+    if (base != lang) out.push_back(base);
   }
+  return out;
+}
+
+std::string ChooseLanguage(std::string_view setting, std::span<const std::string> preferred,
+                           std::span<const std::string> available) {
+  for (const std::string& lang : CandidateLanguages(setting, preferred))
+    if (Has(available, lang)) return lang;
   return {};
 }
 

@@ -46,4 +46,9 @@ std::vector<std::string> PreferredLanguagesFromEnvironment(const std::function<c
 std::string ChooseLanguage(std::string_view setting, std::span<const std::string> preferred,
                            std::span<const std::string> available);
 
+// The catalogues ChooseLanguage would look for, in its order ("en_GB" then
+// "en" for "en_GB.UTF-8"); empty when the program's own texts are chosen
+// whatever is installed, so the installed catalogues need not be listed.
+std::vector<std::string> CandidateLanguages(std::string_view setting, std::span<const std::string> preferred);
+
 }  // namespace tavro::res

@@ -91,5 +91,24 @@ TEST(Translate, TheFirstPreferenceWithACatalogueOrTheProgramsOwnTexts) {
   }
 }
 
+// The start-up lists the installed catalogues only when this is not empty.
+TEST(Translate, CandidatesAreEmptyWhenTheOwnTextsAreChosenWhateverIsInstalled) {
+  using List = std::vector<std::string>;
+  struct Case {
+    std::string setting;
+    List preferred;
+    List expected;
+  } cases[] = {
+      {"", {}, {}},
+      {"", {"C.UTF-8"}, {}},
+      {"", {"zh_CN.UTF-8", "en"}, {}},
+      {"", {"de_DE.UTF-8", "en"}, {"de_DE", "de", "en"}},
+      {"", {"en", "POSIX", "fr"}, {"en"}},
+      {"pt_BR", {"C"}, {"pt_BR", "pt"}},
+      {"zh", {"en_US"}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CandidateLanguages(c.setting, c.preferred), c.expected) << c.setting;
+}
+
 }  // namespace
 }  // namespace tavro::res

@@ -16,6 +16,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/LinkOpener.h"
+#include "platform/Tone.h"
 #include "platform/TonePlayer.h"
 #include "frame/StatusPane.h"
 #include "device/ChipTable.h"
@@ -232,6 +233,14 @@ bool CMainFrame::CreatePaneBar() {
       bar, [this] { return GetChipSelection(); },
       [tones = m_tones.get()](unsigned hz, unsigned ms) { tones->Enqueue(hz, ms); });
   return true;
+}
+
+void CMainFrame::PlayTone(unsigned hz, unsigned ms) {
+  if (m_tones) {
+    m_tones->Enqueue(hz, ms);
+  } else {
+    platform::PlayTone(hz, ms);
+  }
 }
 
 void CMainFrame::SetView(wxWindow* view) {

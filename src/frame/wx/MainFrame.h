@@ -71,6 +71,10 @@ class CMainFrame : public wxFrame {
   // F6 (forward) and Shift+F6.
   void CycleFocus(bool forward);
 
+  // Any thread: a beep, queued behind the status bar's on the one tone
+  // thread, so the caller does not wait for its length.
+  void PlayTone(unsigned hz, unsigned ms);
+
   // The support page (a setting).
   void SetSupportPage(std::string url) { m_supportPage = std::move(url); }
   void OnOnlineSupport();

@@ -179,13 +179,7 @@ void WxWindowAdapter::PaintFrame() {
 }
 
 void WxWindowAdapter::ComposeFrame() {
-  if (!m_content.IsOk()) return;
-  const int w = static_cast<int>(m_content.GetScaledWidth()), h = static_cast<int>(m_content.GetScaledHeight());
-  const double scale = m_content.GetScaleFactor();
-  if (!Fits(m_buffer, w, h, scale)) MakeScaled(m_buffer, w, h, scale);
-  wxMemoryDC mdc(m_buffer);
-  mdc.DrawBitmap(m_content, 0, 0, false);
-  if (CaretDrawn()) InvertCaret(mdc);
+  m_frameCaret = m_content.IsOk() && CaretDrawn() ? CaretRect() : Rect{};
 }
 
 void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
@@ -205,23 +199,42 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
     PaintFrame();
   }
   m_caretDamage = wxRect();
-  dc.DrawBitmap(m_buffer, 0, 0, false);
+  DrawFrame(dc);
 }
 
-void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
-  // Inverted through a bitmap of the caret's size: raw access to the whole
-  // frame would convert all of it.
-  const Rect r = CaretRect();
-  const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
-  const int x1 = std::min<int>(r.right, static_cast<int>(m_buffer.GetScaledWidth()));
-  const int y1 = std::min<int>(r.bottom, static_cast<int>(m_buffer.GetScaledHeight()));
-  if (x0 >= x1 || y0 >= y1) return;
-  // Logical units as the frame; its pixels are the frame's (scaled) ones.
-  wxBitmap cell;
-  MakeScaled(cell, x1 - x0, y1 - y0, m_buffer.GetScaleFactor());
+void WxWindowAdapter::DrawFrame(wxDC& dc) const {
+  if (!m_content.IsOk()) return;
+  dc.DrawBitmap(m_content, 0, 0, false);
+  if (!m_frameCaret.IsEmpty()) InvertCaret(dc, m_frameCaret);
+}
+
+wxBitmap WxWindowAdapter::LastFrame() const {
+  wxBitmap frame;
+  if (!m_content.IsOk()) return frame;
+  MakeScaled(frame, static_cast<int>(m_content.GetScaledWidth()), static_cast<int>(m_content.GetScaledHeight()),
+             m_content.GetScaleFactor());
   {
+    wxMemoryDC mdc(frame);
+    DrawFrame(mdc);
+  }
+  return frame;
+}
+
+void WxWindowAdapter::InvertCaret(wxDC& dc, const Rect& r) const {
+  // Inverted through a bitmap of the caret's size, taken from the content:
+  // raw access to the whole content would convert all of it.
+  const int x0 = std::max(r.left, 0), y0 = std::max(r.top, 0);
+  const int x1 = std::min<int>(r.right, static_cast<int>(m_content.GetScaledWidth()));
+  const int y1 = std::min<int>(r.bottom, static_cast<int>(m_content.GetScaledHeight()));
+  if (x0 >= x1 || y0 >= y1) return;
+  // Logical units as the content; its pixels are the content's (scaled) ones.
+  wxBitmap cell;
+  MakeScaled(cell, x1 - x0, y1 - y0, m_content.GetScaleFactor());
+  {
+    wxMemoryDC src;
+    src.SelectObjectAsSource(m_content);
     wxMemoryDC cdc(cell);
-    cdc.Blit(0, 0, x1 - x0, y1 - y0, &frame, x0, y0);
+    cdc.Blit(0, 0, x1 - x0, y1 - y0, &src, x0, y0);
   }
   {
     wxNativePixelData data(cell);
@@ -237,7 +250,7 @@ void WxWindowAdapter::InvertCaret(wxMemoryDC& frame) {
       row.OffsetY(data, 1);
     }
   }
-  frame.DrawBitmap(cell, x0, y0, false);
+  dc.DrawBitmap(cell, x0, y0, false);
 }
 
 void WxWindowAdapter::HandleSize(wxSizeEvent& e) {

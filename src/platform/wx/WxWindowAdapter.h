@@ -57,8 +57,9 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   ControlHandler* Handler() const { return m_handler; }
   wxWindow* Target() const { return m_target; }
   void SetOwnerHook(OwnerHook hook) { m_ownerHook = std::move(hook); }
-  // The off-screen image of the last paint, caret included (for tests).
-  const wxBitmap& LastFrame() const { return m_buffer; }
+  // The image of the last paint, caret included (for tests): made on
+  // demand from the content and the caret as that paint drew it.
+  wxBitmap LastFrame() const;
   // Whether the caret's block is drawn right now (shown, focused, blink on).
   bool CaretDrawn() const;
   Rect CaretRect() const { return {m_caret.x, m_caret.y, m_caret.x + m_caret.w, m_caret.y + m_caret.h}; }
@@ -102,9 +103,10 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void HandleChar(wxKeyEvent& e);
   void HandleMouse(wxMouseEvent& e);
   void HandleScroll(wxScrollWinEvent& e);
-  // Paints the handler and the caret into the off-screen image.
+  // Paints the handler into the off-screen image and takes the caret as it
+  // is now for the frame.
   void PaintFrame();
-  // The last content with the caret over it, into the frame.
+  // The last content with the caret as it is now, for the frame.
   void ComposeFrame();
 
  private:
@@ -132,7 +134,9 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void HandleDestroy(wxWindowDestroyEvent& e);
   void HandleBlink(wxTimerEvent& e);
 
-  void InvertCaret(wxMemoryDC& frame);
+  // The frame: the content, and over it the caret ComposeFrame took.
+  void DrawFrame(wxDC& dc) const;
+  void InvertCaret(wxDC& dc, const Rect& caret) const;
   void RefreshCaret();
   void UpdateBlink();
   void ApplyScroll(ScrollBar bar, bool redraw);
@@ -141,8 +145,11 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   wxWindow* m_target;
   ControlHandler* m_handler;
   OwnerHook m_ownerHook;
-  wxBitmap m_buffer;   // the last frame shown: the content with the caret
-  wxBitmap m_content;  // the handler's last paint, without the caret
+  // The handler's last paint, without the caret. A frame is this with the
+  // caret inverted over it straight onto the window (no second image of
+  // the window's size is kept for it).
+  wxBitmap m_content;
+  Rect m_frameCaret;  // the caret's block in the last frame; empty when not drawn
   // A caret's refresh draws over the last content; only a request of the
   // handler (or a paint the caret did not ask for) paints content anew.
   bool m_contentDirty = true;
