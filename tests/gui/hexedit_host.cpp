@@ -65,6 +65,17 @@ class HexEditorWindow : public ::testing::Test {
     return host->ClientToScreen(wxPoint(column * cw + cw / 2, row * ch + ch / 2));
   }
   bool Focused() { return PumpUntil([&] { return host->HasFocus(); }, 3000); }
+  // Another program (xclip) takes the clipboard with this printf(1) text,
+  // and this program has seen that it no longer owns it. xclip keeps serving
+  // in the background until someone takes its selection; its output must not
+  // stay tied to ours, or the test runner waits for it.
+  bool AnotherProgramOffersText(const std::string& printfText) {
+    const std::string cmd =
+        "printf '" + printfText + "' | timeout 20 xclip -i -selection clipboard >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    Clipboard& clip = CurrentDesktop().GetClipboard();
+    return PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); }, 5000);
+  }
 
   tavro::hexedit::CHexEditor ed;
   wxFrame* frame = nullptr;
@@ -138,13 +149,7 @@ TEST_F(HexEditorWindow, CopyReachesOtherProgramsAsBinaryDataAndText) {
 
 TEST_F(HexEditorWindow, PasteTakesTextFromAnotherProgram) {
   if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
-  // xclip keeps serving its selection in the background until someone takes
-  // it; its output must not stay tied to ours, or the test runner waits for it.
-  ASSERT_EQ(std::system("printf 'hi' | timeout 20 xclip -i -selection clipboard >/dev/null 2>&1"), 0);
-  // Until this program has seen that it no longer owns the clipboard.
-  Clipboard& clip = CurrentDesktop().GetClipboard();
-  ASSERT_TRUE(PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); },
-                        5000));
+  ASSERT_TRUE(AnotherProgramOffersText("hi"));
   ed.SetCaret(4, hexedit::AREA_HEX_HIGH);
   ed.OnEditPaste();
   const auto b = Bytes();
@@ -188,10 +193,7 @@ TEST_F(HexEditorWindow, ADoubleByteCharacterTypedIsStoredAsItsGbkBytes) {
 
 TEST_F(HexEditorWindow, PastedTextIsStoredInGbkAsTypingStoresIt) {
   if (!Have("xclip")) GTEST_SKIP() << "xclip missing";
-  ASSERT_EQ(std::system("printf '中a\\303\\277' | timeout 20 xclip -i -selection clipboard >/dev/null 2>&1"), 0);
-  Clipboard& clip = CurrentDesktop().GetClipboard();
-  ASSERT_TRUE(PumpUntil([&] { return !clip.IsAvailable(kFormatBinaryData) && clip.IsAvailable(kFormatText); },
-                        5000));
+  ASSERT_TRUE(AnotherProgramOffersText("中a\\303\\277"));
   ed.SetCaret(4, hexedit::AREA_CHARS);
   ed.OnEditPaste();
   const auto b = Bytes();
