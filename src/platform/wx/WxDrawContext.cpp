@@ -243,6 +243,30 @@ int FontDpi() {
   return dpi;
 }
 
+wxFont FontOfCharHeight(const std::string& face, int pixels, bool italic, bool underline) {
+#if defined(__WXMSW__)
+  // The platform makes fonts by pixel height itself.
+  return wxFont(wxFontInfo(wxSize(0, pixels)).FaceName(ToWx(face)).Italic(italic).Underlined(underline));
+#else
+  // wx's own search steps through every size from its first guess; walked
+  // from an estimate (about 0.6 point per pixel) two or three sizes of the
+  // face are loaded instead of five or six. Bounded, should a face report
+  // no height at all.
+  wxFont font(wxFontInfo(std::max(1, pixels * 3 / 5)).FaceName(ToWx(face)).Italic(italic).Underlined(underline));
+  wxScreenDC dc;
+  const auto fits = [&](int points) {
+    font.SetPointSize(points);
+    dc.SetFont(font);
+    return dc.GetCharHeight() <= pixels;
+  };
+  int points = font.GetPointSize();
+  while (points > 1 && !fits(points)) --points;
+  for (int step = 0; step < 1000 && fits(points + 1); ++step) ++points;
+  font.SetPointSize(points);
+  return font;
+#endif
+}
+
 std::string ResolveFace(const std::string& face) {
   auto [resolved, family] = Resolve(face);
   if (!resolved.empty()) return resolved;

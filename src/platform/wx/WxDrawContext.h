@@ -33,6 +33,10 @@ const wxFont& FontFor(const FontDesc& desc);
 std::string ResolveFace(const std::string& face);
 // Pixels per logical inch the fonts are sized with.
 int FontDpi();
+// The face (UTF-8) at the largest whole point size whose characters are no
+// taller than pixels, as wx's own pixel-size search picks it, with as few
+// sizes of the face loaded as can be.
+wxFont FontOfCharHeight(const std::string& face, int pixels, bool italic, bool underline);
 // Drops the cached fonts, text runs and decoded bitmaps; call before wx
 // shuts down so no toolkit object outlives it.
 void ReleaseDrawingCaches();

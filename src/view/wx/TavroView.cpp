@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/wx/TavroView.h"
 
-#include <algorithm>
-
 #include <wx/dcclient.h>
-#include <wx/dcscreen.h>
 #include <wx/filedlg.h>
 #include <wx/settings.h>
 
 #include "platform/wx/WxMessageBox.h"
 #include "frame/wx/MainFrame.h"
 #include "ops/ChipSelection.h"
+#include "platform/wx/WxDrawContext.h"
 #include "platform/wx/WxText.h"
 #include "res/Resources.h"
 #include "view/Commands.h"
@@ -111,29 +109,7 @@ bool CTavroView::OnCommand(int command) { return m_controller->OnCommand(command
 void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
                                 bool underline) {
   // A negative height is the character height in pixels.
-  const int pixels = height < 0 ? -height : height;
-#if defined(__WXMSW__)
-  wxFontInfo info(wxSize(0, pixels));  // the platform makes fonts by pixel height
-  info.FaceName(ToWx(face)).Italic(italic).Underlined(underline);
-  m_fontView = wxFont(info);
-#else
-  // The largest point size whose characters are no taller, as wx's own
-  // pixel-size search finds it, but walked from an estimate (about 0.6
-  // point per pixel): two or three sizes of the face are loaded at start
-  // instead of five or six.
-  wxFont font(wxFontInfo(std::max(1, pixels * 3 / 5)).FaceName(ToWx(face)).Italic(italic).Underlined(underline));
-  wxScreenDC dc;
-  const auto fits = [&](int points) {
-    font.SetPointSize(points);
-    dc.SetFont(font);
-    return dc.GetCharHeight() <= pixels;
-  };
-  int points = font.GetPointSize();
-  while (points > 1 && !fits(points)) --points;
-  while (fits(points + 1)) ++points;
-  font.SetPointSize(points);
-  m_fontView = font;
-#endif
+  m_fontView = platform::wx::FontOfCharHeight(face, height < 0 ? -height : height, italic, underline);
   m_fontView.SetNumericWeight(weight);
   Refresh(false);
 }
