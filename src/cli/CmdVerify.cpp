@@ -8,6 +8,7 @@
 #include "cli/RunOp.h"
 #include "cli/Terminal.h"
 #include "dumpfile/Compare.h"
+#include "ops/ChipSelection.h"
 #include "res/Resources.h"
 
 namespace tavro::cli {
@@ -23,11 +24,11 @@ void PrintFirstDifference(std::uint32_t address, std::uint8_t file, std::uint8_t
               Hex(chip, 2).c_str());
 }
 
-JsonObject VerifyObject(int code, const std::string& file, const DataOptions& options) {
+// compared: of the chip's bytes, those the file gives (a record file's part).
+JsonObject VerifyObject(int code, const std::string& file, dumpfile::DumpFormat format, std::size_t compared) {
   JsonObject o = ChipObject("verify", code);
-  o.Str("file", file)
-      .Str("format", dumpfile::DumpFormatName(FormatFor(options, file)))
-      .Bool("equal", code == EXIT_OK);
+  o.Str("file", file).Str("format", dumpfile::DumpFormatName(format)).Bool("equal", code == EXIT_OK);
+  if (compared < ops::g_chipCapacity) o.Num("compared", static_cast<std::int64_t>(compared));
   return o;
 }
 
@@ -37,9 +38,10 @@ std::string DifferenceJson(std::uint32_t address, std::uint8_t file, std::uint8_
 
 }  // namespace
 
-void PrintVerifyJson(const std::string& file, const DataOptions& options, const ops::WorkerReport& report) {
+void PrintVerifyJson(const std::string& file, dumpfile::DumpFormat format, const ops::WorkerReport& report,
+                     std::size_t compared) {
   const bool differs = report.outcome == ops::WorkerOutcome::Difference && report.difference;
-  JsonObject o = VerifyObject(differs ? EXIT_DIFFERENCE : EXIT_OK, file, options);
+  JsonObject o = VerifyObject(differs ? EXIT_DIFFERENCE : EXIT_OK, file, format, compared);
   if (differs) {
     const ops::VerifyDifference& d = *report.difference;
     o.Raw("first_difference", DifferenceJson(d.address, d.expected, d.found));
@@ -47,10 +49,28 @@ void PrintVerifyJson(const std::string& file, const DataOptions& options, const 
   PrintJson(o);
 }
 
-int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const std::string& file,
-                 std::vector<std::uint8_t> image) {
-  if (const auto failed = ReadWholeChip(host, wanted)) return *failed;
-  const std::vector<std::uint8_t>& chip = host.Image();
+int VerifyRead(const DataOptions& options, const std::string& file, dumpfile::DumpFormat format,
+               const std::vector<std::uint8_t>& image, const std::vector<std::uint8_t>& chip, std::size_t compared) {
+  if (!options.all) {
+    ops::WorkerReport report;
+    report.outcome = ops::WorkerOutcome::Success;
+    const auto at = std::mismatch(image.begin(), image.end(), chip.begin(), chip.end());
+    if (at.first != image.end()) {
+      const auto a = static_cast<std::uint32_t>(at.first - image.begin());
+      report.outcome = ops::WorkerOutcome::Difference;
+      report.difference = ops::VerifyDifference{a, image[a], chip[a]};
+    }
+    if (options.json) PrintVerifyJson(file, format, report, compared);
+    if (!report.difference) {
+      Say(res::TEXT_STATE_SUCCESS, "success: " + ChipName(ops::g_chipType) + ", the chip equals the file in the " +
+                                       std::to_string(compared) + " bytes it gives");
+      return EXIT_OK;
+    }
+    Say(res::TEXT_STATE_FAILURE, "the chip differs from the file");
+    const ops::VerifyDifference& d = *report.difference;
+    if (!options.json) PrintFirstDifference(d.address, d.expected, d.found);
+    return EXIT_DIFFERENCE;
+  }
   const std::vector<dumpfile::DiffRange> ranges = dumpfile::DifferingRanges(image, chip);
   const std::size_t differing = dumpfile::DifferingBytes(ranges);
   const int code = ranges.empty() ? EXIT_OK : EXIT_DIFFERENCE;
@@ -58,7 +78,7 @@ int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const st
   const std::size_t listed = limit == 0 ? ranges.size() : std::min(limit, ranges.size());
 
   if (options.json) {
-    JsonObject o = VerifyObject(code, file, options);
+    JsonObject o = VerifyObject(code, file, format, compared);
     if (!ranges.empty()) {
       const std::uint32_t a = ranges.front().start;
       o.Raw("first_difference", DifferenceJson(a, image[a], chip[a]));
@@ -105,6 +125,12 @@ int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const st
               ranges.size() == 1 ? "range" : "ranges", static_cast<unsigned long long>(differing),
               differing == 1 ? "byte" : "bytes");
   return code;
+}
+
+int RunVerifyAll(CliHost& host, const DataOptions& options, int wanted, const std::string& file,
+                 dumpfile::DumpFormat format, const std::vector<std::uint8_t>& image) {
+  if (const auto failed = ReadWholeChip(host, wanted)) return *failed;
+  return VerifyRead(options, file, format, image, host.Image(), image.size());
 }
 
 int VerifyAfterWrite(CliHost& host, int wanted) {

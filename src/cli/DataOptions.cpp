@@ -18,6 +18,25 @@ bool ParseCount(const std::string& s, std::size_t max, std::size_t& out) {
   return true;
 }
 
+// A byte as 0 to 255, or 0x00 to 0xFF.
+bool ParseByte(const std::string& s, std::uint8_t& out) {
+  std::size_t v = 0;
+  if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
+    if (s.size() > 4) return false;
+    for (std::size_t i = 2; i < s.size(); ++i) {
+      const char c = s[i];
+      const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                   : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      if (d < 0) return false;
+      v = v * 16 + static_cast<std::size_t>(d);
+    }
+  } else if (!ParseCount(s, 255, v)) {
+    return false;
+  }
+  out = static_cast<std::uint8_t>(v);
+  return true;
+}
+
 }  // namespace
 
 int ParseDataOption(int& i, int argc, char** argv, DataOptions& o, std::string& error) {
@@ -35,7 +54,7 @@ int ParseDataOption(int& i, int argc, char** argv, DataOptions& o, std::string& 
     return 1;
   }
   // The options with a value, as "--name value" or "--name=value".
-  for (const char* name : {"--limit", "--format", "--record-size"}) {
+  for (const char* name : {"--limit", "--format", "--record-size", "--fill"}) {
     const std::string n = name;
     std::string value;
     if (arg.rfind(n + "=", 0) == 0) {
@@ -63,6 +82,17 @@ int ParseDataOption(int& i, int argc, char** argv, DataOptions& o, std::string& 
         error = "unknown format '" + value + "' (bin, ihex or srec)";
         return 2;
       }
+    } else if (n == "--fill") {
+      std::uint8_t byte = 0;
+      if (o.fill) {
+        error = "--fill given twice";
+        return 2;
+      }
+      if (!ParseByte(value, byte)) {
+        error = "bad value for --fill: '" + value + "' (a byte: 0 to 255, or 0x00 to 0xFF)";
+        return 2;
+      }
+      o.fill = byte;
     } else {
       if (!ParseCount(value, 32, v) || (v != 16 && v != 32)) {
         error = "bad value for --record-size: '" + value + "' (16 or 32)";
@@ -81,6 +111,7 @@ std::string CheckDataOptions(const std::string& command, const DataOptions& o) {
   if (o.format && command != "read" && command != "write" && command != "verify")
     return "--format is for 'read', 'write' and 'verify' only";
   if (o.recordSize != 16 && command != "read") return "--record-size is for 'read' only";
+  if (o.fill && command != "write" && command != "verify") return "--fill is for 'write' and 'verify' only";
   if (o.json && command != "identify" && command != "list" && command != "verify" && command != "blank" &&
       command != "checksum")
     return "--json is for 'identify', 'list', 'verify', 'blank' and 'checksum' only";

@@ -4,6 +4,7 @@
 // difference, file formats and --json.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,7 +16,8 @@ struct DataOptions {
   bool verifyAfterWrite = false;                   // --verify, -V
   bool all = false;                                // --all
   std::optional<std::size_t> limit;                // --limit N (0: no bound)
-  std::optional<dumpfile::DumpFormat> format;      // --format; else by extension
+  std::optional<dumpfile::DumpFormat> format;      // --format; else by extension, then content
+  std::optional<std::uint8_t> fill;                // --fill BYTE: what a file does not give
   unsigned recordSize = 16;                        // --record-size 16|32
   bool json = false;                               // --json
 };
@@ -28,7 +30,7 @@ int ParseDataOption(int& i, int argc, char** argv, DataOptions& options, std::st
 // Which commands take which option; empty when command may have them.
 std::string CheckDataOptions(const std::string& command, const DataOptions& options);
 
-// The format of file: --format, else by its extension.
+// The format read's file is written in: --format, else by its extension.
 dumpfile::DumpFormat FormatFor(const DataOptions& options, const std::string& file);
 
 }  // namespace tavro::cli

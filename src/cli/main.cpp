@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/CmdInput.h"
 #include "cli/Commands.h"
 #include "cli/DataOptions.h"
 #include "cli/Interrupt.h"
@@ -350,33 +351,20 @@ int RunCommand(const Args& a) {
   if (a.command == "checksum") return RunChecksum(host, a.data, wanted);
 
   ops::OpKind kind = OpKind::Read;
+  dumpfile::DumpFormat format = FormatFor(a.data, a.file);  // of write's and verify's FILE: as read
+  std::size_t compared = ops::g_chipCapacity;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
     const std::string inName = piped ? std::string("standard input") : a.file;
-    dumpfile::LoadedDump dump =
-        piped ? dumpfile::LoadDumpStreamAs(stdin, ops::g_chipCapacity, FormatFor(a.data, a.file), inName)
-              : dumpfile::LoadDumpAs(PathFromUtf8(a.file), ops::g_chipCapacity, FormatFor(a.data, a.file));
-    if (!dump.error.empty()) return Usage(dump.error);
-    if (dump.longer && dump.sizeKnown)
-      std::fprintf(stderr,
-                   "tavro-cli: warning: %s holds %llu bytes; only the first %u (the %s) are %s\n",
-                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
-                   unsigned(ops::g_chipCapacity), ChipName(ops::g_chipType).c_str(),
-                   kind == OpKind::Write ? "written" : "compared");
-    else if (dump.longer)
-      std::fprintf(stderr,
-                   "tavro-cli: warning: %s holds more than %u bytes; only the first %u (the %s) are %s\n",
-                   inName.c_str(), unsigned(ops::g_chipCapacity), unsigned(ops::g_chipCapacity),
-                   ChipName(ops::g_chipType).c_str(), kind == OpKind::Write ? "written" : "compared");
-    else if (dump.fileSize < ops::g_chipCapacity && FormatFor(a.data, a.file) == dumpfile::DumpFormat::Binary)
-      // An empty file among them: it would write a blank chip without a word.
-      std::fprintf(stderr, "tavro-cli: note: %s holds %llu bytes; the other %llu of the %s count as 0xFF\n",
-                   inName.c_str(), static_cast<unsigned long long>(dump.fileSize),
-                   static_cast<unsigned long long>(ops::g_chipCapacity - dump.fileSize),
-                   ChipName(ops::g_chipType).c_str());
-    if (kind == OpKind::Verify && a.data.all)
-      return RunVerifyAll(host, a.data, wanted, a.file, std::move(dump.bytes));
-    host.Image() = std::move(dump.bytes);
+    PreparedInput in;
+    if (const auto failed = PrepareInput(host, a.data, kind == OpKind::Write, a.file, inName, wanted, in))
+      return *failed;
+    format = in.format;
+    compared = in.compared;
+    if (kind == OpKind::Verify && in.chipRead)
+      return VerifyRead(a.data, a.file, in.format, in.image, host.Image(), in.compared);
+    if (kind == OpKind::Verify && a.data.all) return RunVerifyAll(host, a.data, wanted, a.file, in.format, in.image);
+    host.Image() = std::move(in.image);
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
@@ -389,7 +377,7 @@ int RunCommand(const Args& a) {
 
   ops::WorkerReport report;
   if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read, fileName)) return *failed;
-  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, a.data, report);
+  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, format, report, compared);
 
   switch (report.outcome) {
     case WorkerOutcome::Success: break;

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dumpfile/DumpFormat.h"
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "dumpfile/HexRecords.h"
 
@@ -11,12 +17,100 @@ namespace tavro::dumpfile {
 namespace fs = std::filesystem;
 namespace {
 
-// A record file of a 16 KiB chip is about 45 KB; far larger is not one.
-constexpr std::uintmax_t kMaxRecordFile = 64u << 20;
-
 std::string Describe(const fs::path& p) {
   const auto u = p.u8string();
   return "\"" + std::string(u.begin(), u.end()) + "\"";
+}
+
+const char* KindOf(DumpFormat format) { return format == DumpFormat::IntelHex ? "HEX" : "S-record"; }
+
+// Where the bytes come from. A regular file's size says how long a longer
+// raw file is; a stream is not read past what it needs (/dev/zero never ends).
+struct Source {
+  std::FILE* stream;
+  std::string name;
+  const fs::path* regular;  // the path of a regular file, else null
+};
+
+// The one reader of paths and streams. Raw bytes keep no more than
+// capacity + 1; records, and content still being told apart, are held to
+// kMaxRecordText as they come.
+LoadedInput Load(const Source& in, std::size_t capacity, std::optional<DumpFormat> format, bool namedBin) {
+  LoadedInput out;
+  RecordShape shape;
+  std::string data;
+  bool raw = format == DumpFormat::Binary;
+  char chunk[65536];
+  for (;;) {
+    std::size_t want = sizeof chunk;
+    if (raw) {
+      if (data.size() > capacity) break;
+      want = std::min(want, capacity + 1 - data.size());
+    }
+    const std::size_t got = std::fread(chunk, 1, want, in.stream);
+    if (got == 0) break;
+    if (!raw && data.size() + got > kMaxRecordText) {
+      const DumpFormat as = format ? *format : shape.SRecord() ? DumpFormat::SRecord : DumpFormat::IntelHex;
+      out.error = in.name + " is too large for a " + KindOf(as) + " file of a chip";
+      return out;
+    }
+    data.append(chunk, got);
+    if (!format) {
+      shape.Feed(chunk, got);
+      raw = shape.Neither();
+    }
+  }
+  if (std::ferror(in.stream)) {
+    out.error = "cannot read " + in.name + ": " + std::strerror(errno != 0 ? errno : EIO);
+    return out;
+  }
+  if (!format) format = shape.IntelHex() ? DumpFormat::IntelHex : shape.SRecord() ? DumpFormat::SRecord
+                                                                                 : DumpFormat::Binary;
+  out.format = *format;
+  if (namedBin && *format != DumpFormat::Binary) {
+    out.looksLike = *format;
+    out.error = in.name + (*format == DumpFormat::IntelHex ? " looks like Intel HEX" : " looks like S-records");
+    return out;
+  }
+  if (*format == DumpFormat::Binary) {
+    const std::size_t n = std::min(capacity, data.size());
+    out.bytes.assign(capacity, 0xFF);
+    std::copy(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n), out.bytes.begin());
+    out.fileSize = data.size();
+    if (data.size() > capacity) {
+      out.longer = true;
+      std::error_code ec;
+      const std::uintmax_t size = in.regular ? fs::file_size(*in.regular, ec) : 0;
+      if (in.regular && !ec && size > capacity) {
+        out.fileSize = size;
+      } else if (in.regular) {
+        // A pseudo-file (/proc/...) reports size 0: count what reading gives.
+        std::uintmax_t total = data.size();
+        for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.stream)) > 0;) total += got;
+        out.fileSize = total;
+      } else {
+        out.sizeKnown = false;  // a stream is not read to its end
+        out.fileSize = capacity + 1;
+      }
+    }
+    return out;
+  }
+  RecordImage r = *format == DumpFormat::IntelHex ? ParseIntelHex(data, capacity) : ParseSRecord(data, capacity);
+  if (!r.error.empty()) {
+    out.error = in.name + " " + r.error;
+    return out;
+  }
+  out.bytes = std::move(r.bytes);
+  out.given = std::move(r.given);
+  out.fileSize = r.dataBytes;
+  return out;
+}
+
+// The format the caller gives, else the one the name gives; nullopt: by content.
+std::optional<DumpFormat> Chosen(std::optional<DumpFormat> given, std::optional<DumpFormat> byName) {
+  if (given) return given;
+  if (byName && *byName != DumpFormat::Binary) return byName;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -37,74 +131,52 @@ const char* DumpFormatName(DumpFormat format) {
   return "bin";
 }
 
-DumpFormat DumpFormatForPath(const fs::path& path) {
+std::optional<DumpFormat> DumpFormatForName(const fs::path& path) {
   const auto u = path.extension().u8string();
   std::string ext(u.begin(), u.end());
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (ext == ".hex" || ext == ".ihx") return DumpFormat::IntelHex;
+  if (ext == ".hex" || ext == ".ihx" || ext == ".ihex" || ext == ".eep") return DumpFormat::IntelHex;
   if (ext == ".srec" || ext == ".s19" || ext == ".s28" || ext == ".s37" || ext == ".mot")
     return DumpFormat::SRecord;
-  return DumpFormat::Binary;
+  if (ext == ".bin") return DumpFormat::Binary;
+  return std::nullopt;
 }
 
-LoadedDump LoadDumpAs(const fs::path& path, std::size_t capacity, DumpFormat format) {
-  if (format == DumpFormat::Binary) return LoadDump(path, capacity);
-  // The same checks on the path as for raw bytes, then the whole text.
-  LoadedDump probe = LoadDump(path, 0);
-  LoadedDump out;
-  if (!probe.error.empty()) {
+DumpFormat DumpFormatForPath(const fs::path& path) {
+  return DumpFormatForName(path).value_or(DumpFormat::Binary);
+}
+
+LoadedInput LoadDumpAs(const fs::path& path, std::size_t capacity, std::optional<DumpFormat> format) {
+  const std::optional<DumpFormat> byName = DumpFormatForName(path);
+  LoadedInput out;
+  // The same checks on the path as LoadDump makes, before it is opened.
+  if (LoadedDump probe = LoadDump(path, 0); !probe.error.empty()) {
     out.error = probe.error;
     return out;
   }
   std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxRecordFile) {
-    out.error = Describe(path) + " is too large for a " +
-                (format == DumpFormat::IntelHex ? "HEX" : "S-record") + " file of a chip";
+  const bool regular = fs::is_regular_file(path, ec);
+#ifdef _WIN32
+  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
+  if (!f) {
+    out.error = "cannot open " + Describe(path) + ": " + std::strerror(errno);
     return out;
   }
-  std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (in.bad()) {
-    out.error = "cannot read " + Describe(path);
-    return out;
-  }
-  RecordImage r = format == DumpFormat::IntelHex ? ParseIntelHex(text, capacity) : ParseSRecord(text, capacity);
-  if (!r.error.empty()) {
-    out.error = Describe(path) + " " + r.error;
-    return out;
-  }
-  out.bytes = std::move(r.bytes);
-  out.fileSize = r.dataBytes;
+  out = Load(Source{f, Describe(path), regular ? &path : nullptr}, capacity, Chosen(format, byName),
+             !format && byName == DumpFormat::Binary);
+  std::fclose(f);
   return out;
 }
 
-LoadedDump LoadDumpStreamAs(std::FILE* stream, std::size_t capacity, DumpFormat format, const std::string& name) {
-  if (format == DumpFormat::Binary) return LoadDumpStream(stream, capacity, name);
-  LoadedDump out;
-  std::string text;
-  char chunk[4096];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-    text.append(chunk, got);
-    if (text.size() > kMaxRecordFile) {
-      out.error = name + " is too large for a " + (format == DumpFormat::IntelHex ? "HEX" : "S-record") +
-                  " file of a chip";
-      return out;
-    }
-  }
-  if (std::ferror(stream)) {
-    out.error = "cannot read " + name;
-    return out;
-  }
-  RecordImage r = format == DumpFormat::IntelHex ? ParseIntelHex(text, capacity) : ParseSRecord(text, capacity);
-  if (!r.error.empty()) {
-    out.error = name + " " + r.error;
-    return out;
-  }
-  out.bytes = std::move(r.bytes);
-  out.fileSize = r.dataBytes;
-  return out;
+LoadedInput LoadDumpStreamAs(std::FILE* stream, std::size_t capacity, std::optional<DumpFormat> format,
+                             const std::string& name) {
+#ifdef _WIN32
+  _setmode(_fileno(stream), _O_BINARY);
+#endif
+  return Load(Source{stream, name, nullptr}, capacity, format, false);
 }
 
 std::string WriteDumpStream(std::FILE* stream, const std::vector<std::uint8_t>& bytes, DumpFormat format,

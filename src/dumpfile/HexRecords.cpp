@@ -20,6 +20,29 @@ std::string Address(std::uint64_t v) {
   return buf;
 }
 
+// A byte of the file as a message shows it: itself when printable ASCII.
+std::string Shown(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 0x20 && u < 0x7F) return std::string(1, c);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "\\x%02X", u);
+  return buf;
+}
+
+// The text without a DOS end-of-file mark at its end (Ctrl-Z, perhaps with a
+// line end after it): what came before it is the file.
+std::string_view WithoutDosEnd(std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  if (end == 0 || text[end - 1] != '\x1A') return text;
+  while (end > 0 && text[end - 1] == '\x1A') --end;
+  return text.substr(0, end);
+}
+
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
 int Digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -61,7 +84,7 @@ bool DecodeBytes(std::string_view s, std::vector<std::uint8_t>& out, std::string
   for (std::size_t i = 0; i < s.size(); i += 2) {
     const int hi = Digit(s[i]), lo = Digit(s[i + 1]);
     if (hi < 0 || lo < 0) {
-      why = std::string("'") + (hi < 0 ? s[i] : s[i + 1]) + "' is not a hex digit";
+      why = "'" + Shown(hi < 0 ? s[i] : s[i + 1]) + "' is not a hex digit";
       return false;
     }
     out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
@@ -92,6 +115,7 @@ class Image {
   RecordImage Done() {
     RecordImage out;
     out.bytes = std::move(m_bytes);
+    out.given = std::move(m_given);
     out.dataBytes = m_count;
     return out;
   }
@@ -119,7 +143,7 @@ void AppendHex(std::string& out, std::uint8_t b) {
 
 RecordImage ParseIntelHex(std::string_view text, std::size_t capacity) {
   Image image(capacity);
-  Lines lines(text);
+  Lines lines(WithoutDosEnd(text));
   std::string_view line;
   std::vector<std::uint8_t> b;
   std::string why;
@@ -171,7 +195,7 @@ RecordImage ParseIntelHex(std::string_view text, std::size_t capacity) {
 
 RecordImage ParseSRecord(std::string_view text, std::size_t capacity) {
   Image image(capacity);
-  Lines lines(text);
+  Lines lines(WithoutDosEnd(text));
   std::string_view line;
   std::vector<std::uint8_t> b;
   std::string why;
@@ -186,7 +210,7 @@ RecordImage ParseSRecord(std::string_view text, std::size_t capacity) {
     if (line.size() < 2) return Fail(n, "record too short");
     static constexpr int kAddressBytes[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
     const int type = line[1] >= '0' && line[1] <= '9' ? line[1] - '0' : -1;
-    if (type < 0 || type == 4) return Fail(n, std::string("unknown record type S") + line[1]);
+    if (type < 0 || type == 4) return Fail(n, "unknown record type S" + Shown(line[1]));
     if (!DecodeBytes(line.substr(2), b, why)) return Fail(n, why);
     const std::size_t addressBytes = static_cast<std::size_t>(kAddressBytes[type]);
     if (b.size() < 1 + addressBytes + 1) return Fail(n, "record too short");
@@ -224,6 +248,39 @@ RecordImage ParseSRecord(std::string_view text, std::size_t capacity) {
                 "the file ends without a count record (S5, S6) or a termination record (S7, S8, S9); "
                 "it may be cut short");
   return image.Done();
+}
+
+void RecordShape::Feed(const char* data, std::size_t n) {
+  for (std::size_t i = 0; i < n && !Neither(); ++i) {
+    const char c = data[i];
+    if (m_dosEnd) {
+      if (c != '\x1A' && c != '\r' && c != '\n') m_intel = m_srec = false;
+    } else if (c == '\n') {
+      EndLine();
+    } else if (c == '\x1A') {
+      EndLine();
+      m_dosEnd = true;
+    } else if (c == ' ' || c == '\t' || c == '\r') {
+      m_trailing = m_at > 0;
+    } else if (m_trailing) {
+      m_intel = m_srec = false;  // a blank inside a line
+    } else {
+      if (m_at == 0) {
+        m_intel = m_intel && c == ':';
+        m_srec = m_srec && (c == 'S' || c == 's');
+        ++m_records;
+      } else {
+        m_intel = m_intel && IsHexDigit(c);
+        m_srec = m_srec && (m_at == 1 ? c >= '0' && c <= '9' : IsHexDigit(c));
+      }
+      ++m_at;
+    }
+  }
+}
+
+void RecordShape::EndLine() {
+  m_at = 0;
+  m_trailing = false;
 }
 
 std::string FormatIntelHex(const std::vector<std::uint8_t>& bytes, unsigned perRecord) {
