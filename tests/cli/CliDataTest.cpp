@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -42,14 +43,15 @@ class CliData : public test::ScratchFolderTest {
   std::string Text(const std::string& name) const { return test::FileText(P(name)); }
   Bytes Get(const std::string& name) const { return test::FileBytes(P(name)); }
 
-  // The tool in the test folder, stdin from /dev/null; with terminal, its
-  // stdout is a terminal (through script(1)) and stderr still a file.
-  Result Run(const std::string& args, bool terminal = false) {
+  // The tool in the test folder, stdin from /dev/null (or the file input);
+  // with terminal, its stdout is a terminal (through script(1)) and stderr
+  // still a file.
+  Result Run(const std::string& args, bool terminal = false, const std::string& input = "/dev/null") {
     const std::string tool = "env -u TAVRO_SIMULATE '" + std::string(TAVRO_CLI_PATH) + "' " + args;
     const std::string cmd =
         "cd '" + dir.string() + "' && " +
-        (terminal ? "script -qec \"" + tool + " 2>stderr.txt\" /dev/null >stdout.txt </dev/null"
-                  : tool + " >stdout.txt 2>stderr.txt </dev/null");
+        (terminal ? "script -qec \"" + tool + " 2>stderr.txt\" /dev/null >stdout.txt <'" + input + "'"
+                  : tool + " >stdout.txt 2>stderr.txt <'" + input + "'");
     const int status = std::system(cmd.c_str());
     Result r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -300,7 +302,15 @@ TEST_F(CliData, ReadWriteVerifyIntelHexAndSRecords) {
     at = end;
   }
   Put("part.ihx", sparse);
-  const Result w = Run("--simulate=24C16:chip.bin write part.ihx");
+  // By default the bytes no record gives keep the chip's contents.
+  Bytes kept = chip;
+  std::copy(chip.begin(), chip.begin() + 100, kept.begin() + 0x200);
+  Result w = Run("--simulate=24C16:chip.bin write part.ihx");
+  ASSERT_EQ(w.code, 0) << w.err;
+  EXPECT_EQ(Get("chip.bin"), kept);
+  // With --fill, as 0xFF.
+  Put("chip.bin", chip);
+  w = Run("--simulate=24C16:chip.bin write --fill 0xFF part.ihx");
   ASSERT_EQ(w.code, 0) << w.err;
   EXPECT_EQ(Get("chip.bin"), part);
 }
@@ -351,6 +361,273 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"CutShort", "cut.s19", dumpfile::FormatSRecord(Pattern(256), 16, "x").substr(0, 200),
                     "line 6: "},
         BadFileCase{"NotRecords", "text.mot", "hello\n", "line 1: not an S-record"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- what FILE is read as ---------------------------------------------------
+
+// A 16-byte image at address 0, as records, and what a 24C16 holding
+// Pattern(2048, 5) holds after it is written there.
+const Bytes kPart = Pattern(16, 7);
+std::string PartHex() { return dumpfile::FormatIntelHex(kPart, 16); }
+std::string PartSRec() { return dumpfile::FormatSRecord(kPart, 16, "part"); }
+Bytes Patched() {
+  Bytes b = Pattern(2048, 5);
+  std::copy(kPart.begin(), kPart.end(), b.begin());
+  return b;
+}
+
+enum class Then { Patched, AsBytes, Untouched };
+
+struct ContentCase {
+  const char* name;
+  const char* file;  // "-": the text on standard input
+  std::string text;
+  const char* options;
+  int code;
+  Then chip;
+  const char* says;  // on stderr
+};
+
+void PrintTo(const ContentCase& c, std::ostream* os) { *os << c.name; }
+
+class CliFormatByContent : public CliData, public ::testing::WithParamInterface<ContentCase> {};
+
+TEST_P(CliFormatByContent, WriteReadsWhatTheFileIs) {
+  const ContentCase& c = GetParam();
+  Put("chip.bin", Pattern(2048, 5));
+  Put(std::string(c.file) == "-" ? "in.txt" : c.file, c.text);
+  const Result r = Run(std::string("--simulate=24C16:chip.bin write ") + c.options + " " + c.file, false,
+                       std::string(c.file) == "-" ? "in.txt" : "/dev/null");
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  Bytes bytes(c.text.begin(), c.text.end());
+  bytes.resize(2048, 0xFF);
+  EXPECT_EQ(Get("chip.bin"), c.chip == Then::Patched ? Patched() : c.chip == Then::AsBytes ? bytes : Pattern(2048, 5));
+}
+
+std::string CrLf(std::string t) {
+  for (std::size_t at = 0; (at = t.find('\n', at)) != std::string::npos; at += 2) t.insert(at, "\r");
+  return t;
+}
+
+std::string Spoilt(std::string t) {  // the first record's checksum
+  const std::size_t end = t.find('\n');
+  t[end - 1] = t[end - 1] == '0' ? '1' : '0';
+  return t;
+}
+
+const char* const kKept = "the other 2032 keep the chip's contents";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliFormatByContent,
+    ::testing::Values(
+        ContentCase{"EepIsHex", "p.eep", PartHex(), "", 0, Then::Patched, kKept},
+        ContentCase{"IhexIsHex", "p.IHEX", PartHex(), "", 0, Then::Patched, kKept},
+        ContentCase{"TxtByContent", "p.txt", PartHex(), "", 0, Then::Patched, kKept},
+        ContentCase{"NoExtensionSRecords", "p", PartSRec(), "", 0, Then::Patched, kKept},
+        ContentCase{"StandardInputHex", "-", PartHex(), "", 0, Then::Patched, kKept},
+        ContentCase{"StandardInputSRecordsCrLf", "-", CrLf(PartSRec()), "", 0, Then::Patched, kKept},
+        ContentCase{"DosEndAfterTheEndRecord", "p.hex", PartHex() + "\x1A", "", 0, Then::Patched, kKept},
+        ContentCase{"DosEndByContent", "p.txt", CrLf(PartHex()) + "\x1A\r\n", "", 0, Then::Patched, kKept},
+        ContentCase{"BinThatIsHexIsRefused", "p.bin", PartHex(), "", 2, Then::Untouched,
+                    "tavro-cli: \"p.bin\" looks like Intel HEX; use --format ihex, or --format bin to write it "
+                    "as bytes\n"},
+        ContentCase{"BinThatIsSRecordsIsRefused", "p.BIN", PartSRec(), "", 2, Then::Untouched,
+                    "tavro-cli: \"p.BIN\" looks like S-records; use --format srec, or --format bin to write it "
+                    "as bytes\n"},
+        ContentCase{"FormatBinWritesTheText", "p.bin", PartHex(), "--format bin", 0, Then::AsBytes,
+                    "success"},
+        ContentCase{"FormatBinOfAnyName", "p.txt", PartHex(), "--format=bin", 0, Then::AsBytes, "success"},
+        ContentCase{"FormatIhexOfAnyName", "p.bin", PartHex(), "--format ihex", 0, Then::Patched, kKept},
+        ContentCase{"TextIsBytes", "notes.txt", ":00000001FF\nnot a record\n", "", 0, Then::AsBytes,
+                    "the other 2023 of the 24C16 count as 0xFF"},
+        ContentCase{"ABadRecordIsStillARecord", "p.txt", Spoilt(PartHex()), "", 2, Then::Untouched,
+                    "\"p.txt\" line 1: bad checksum"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CliData, ReadIntoIhexAndEepWritesHex) {
+  const Bytes chip = Pattern(2048, 4);
+  Put("chip.bin", chip);
+  for (const char* name : {"out.ihex", "out.eep"}) {
+    ASSERT_EQ(Run(std::string("--simulate=24C16:chip.bin read ") + name).code, 0) << name;
+    EXPECT_EQ(Text(name), dumpfile::FormatIntelHex(chip, 16)) << name;
+  }
+}
+
+// ---- an input with no data --------------------------------------------------
+
+struct EmptyCase {
+  const char* name;
+  const char* file;
+  const char* text;  // put into file; null: not made
+};
+
+void PrintTo(const EmptyCase& c, std::ostream* os) { *os << c.name; }
+
+class CliEmptyInput : public CliData, public ::testing::WithParamInterface<EmptyCase> {};
+
+TEST_P(CliEmptyInput, IsRefusedInOneLineAndTheChipKeepsItsBytes) {
+  const EmptyCase& c = GetParam();
+  Put("chip.bin", Pattern(2048, 5));
+  if (c.text) Put(c.file, std::string(c.text));
+  for (const char* command : {"write", "verify"}) {
+    const Result r = Run(std::string("--simulate=24C16:chip.bin ") + command + " " + c.file);
+    EXPECT_EQ(r.code, 2) << command << ": " << r.err;
+    const bool write = std::string(command) == "write";
+    EXPECT_NE(r.err.find(write ? "; nothing was written ('erase' blanks the chip)\n" : "; nothing to compare\n"),
+              std::string::npos)
+        << command << ": " << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << command << ": " << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Get("chip.bin"), Pattern(2048, 5)) << command;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliEmptyInput,
+    ::testing::Values(EmptyCase{"ZeroBytes", "e.bin", ""}, EmptyCase{"DevNull", "/dev/null", nullptr},
+                      EmptyCase{"StandardInput", "-", nullptr},
+                      EmptyCase{"HexWithOnlyTheEndRecord", "e.hex", ":00000001FF\n"},
+                      EmptyCase{"SRecordsWithOnlyTheTermination", "e.s19", "S0030000FC\nS9030000FC\n"},
+                      EmptyCase{"EndRecordByContent", "e.txt", ":00000001FF\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- a record file that gives part of the chip ----------------------------
+
+TEST_F(CliData, WriteOfAPartKeepsTheRestOrFillsIt) {
+  Put("chip.bin", Pattern(2048, 5));
+  Put("part.s19", PartSRec());
+  Result r = Run("--simulate=24C16:chip.bin write -V part.s19");
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get("chip.bin"), Patched());
+  EXPECT_NE(r.err.find("tavro-cli: note: part.s19 gives 16 of the 2048 bytes of the 24C16; the other 2032 keep "
+                       "the chip's contents\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("read back, the chip equals the file"), std::string::npos) << r.err;
+
+  r = Run("--simulate=24C16:chip.bin write --fill 0xaa part.s19");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Bytes filled(2048, 0xAA);
+  std::copy(kPart.begin(), kPart.end(), filled.begin());
+  EXPECT_EQ(Get("chip.bin"), filled);
+  EXPECT_NE(r.err.find("; the other 2032 are written as 0xAA\n"), std::string::npos) << r.err;
+
+  // A short raw file is filled as well.
+  Put("short.bin", kPart);
+  r = Run("--simulate=24C16:chip.bin write --fill=0 short.bin");
+  ASSERT_EQ(r.code, 0) << r.err;
+  Bytes zeros(2048, 0x00);
+  std::copy(kPart.begin(), kPart.end(), zeros.begin());
+  EXPECT_EQ(Get("chip.bin"), zeros);
+  EXPECT_NE(r.err.find("the other 2032 of the 24C16 count as 0x00\n"), std::string::npos) << r.err;
+
+  // When the chip cannot be read first, nothing is written.
+  Put("chip.bin", Pattern(2048, 5));
+  r = Run("--simulate=24C16:chip.bin,fail-at=8 write part.s19");
+  EXPECT_EQ(r.code, 1) << r.err;
+  EXPECT_EQ(Get("chip.bin"), Pattern(2048, 5));
+}
+
+TEST_F(CliData, VerifyOfAPartComparesTheBytesItGives) {
+  Put("chip.bin", Patched());
+  Put("part.hex", PartHex());
+  Result r = Run("--simulate=24C16:chip.bin verify part.hex");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(r.err.find("tavro-cli: note: part.hex gives 16 of the 2048 bytes of the 24C16; only those are "
+                       "compared\n成功 (success: 24C16, the chip equals the file in the 16 bytes it gives)\n"),
+            std::string::npos)
+      << r.err;
+  r = Run("--simulate=24C16:chip.bin verify --json part.hex");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "{\"command\":\"verify\",\"exit\":0,\"chip\":\"24C16\",\"capacity\":2048,\"file\":\"part.hex\","
+            "\"format\":\"ihex\",\"equal\":true,\"compared\":16}\n");
+
+  // With --fill the others are compared with it.
+  r = Run("--simulate=24C16:chip.bin verify --fill 0xFF part.hex");
+  EXPECT_EQ(r.code, 5) << r.err;
+  char want[96];
+  std::snprintf(want, sizeof want, "first difference at 0x0010: file 0xFF, chip 0x%02X\n", Patched()[16]);
+  EXPECT_EQ(r.out, want);
+
+  // A difference inside the part, with every range listed.
+  Bytes chip = Patched();
+  chip[3] ^= 0xFF;
+  Put("chip.bin", chip);
+  r = Run("--simulate=24C16:chip.bin verify --all part.hex");
+  EXPECT_EQ(r.code, 5) << r.err;
+  std::snprintf(want, sizeof want, "first difference at 0x0003: file 0x%02X, chip 0x%02X\n", kPart[3], chip[3]);
+  EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1), want);
+  EXPECT_NE(r.out.find("\n1 differing range, 1 byte\n"), std::string::npos) << r.out;
+  r = Run("--simulate=24C16:chip.bin verify part.hex");
+  EXPECT_EQ(r.code, 5) << r.err;
+  EXPECT_EQ(r.out, want);
+  EXPECT_NE(r.err.find("失败 (the chip differs from the file)"), std::string::npos) << r.err;
+}
+
+// ---- bounded inputs ---------------------------------------------------------
+
+TEST_F(CliData, EveryInputIsBoundedWhileItIsRead) {
+  Put("chip.bin", Pattern(2048, 5));
+  // A device named as records: read no further than the bound.
+  Result r = Run("--simulate=24C16:chip.bin write /dev/zero --format ihex");
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find("tavro-cli: \"/dev/zero\" is too large for a HEX file of a chip\n"), std::string::npos)
+      << r.err;
+  // A FIFO and standard input whose lines never stop looking like records.
+  const std::string tool = "env -u TAVRO_SIMULATE '" + std::string(TAVRO_CLI_PATH) + "' --simulate=24C16:chip.bin";
+  const std::string in = "cd '" + dir.string() + "' && ";
+  int status = std::system((in + "mkfifo f && { yes :00 >f 2>/dev/null & } && " + tool + " write f 2>fifo.txt").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(Text("fifo.txt").find("\"f\" is too large for a HEX file of a chip"), std::string::npos)
+      << Text("fifo.txt");
+  status = std::system((in + "yes S1 2>/dev/null | " + tool + " verify - 2>stdin.txt").c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  EXPECT_NE(Text("stdin.txt").find("standard input is too large for a S-record file of a chip"),
+            std::string::npos)
+      << Text("stdin.txt");
+  EXPECT_EQ(Get("chip.bin"), Pattern(2048, 5));
+  // Raw bytes are read no further than the chip needs.
+  r = Run("--simulate=24C16:chip.bin write /dev/zero");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Get("chip.bin"), Bytes(2048, 0));
+}
+
+// ---- a record's bytes in messages ------------------------------------------
+
+struct RawByteCase {
+  const char* name;
+  const char* file;
+  std::string text;
+  const char* says;
+};
+
+void PrintTo(const RawByteCase& c, std::ostream* os) { *os << c.name; }
+
+class CliRawBytesInMessages : public CliData, public ::testing::WithParamInterface<RawByteCase> {};
+
+TEST_P(CliRawBytesInMessages, AreEscaped) {
+  const RawByteCase& c = GetParam();
+  Put("chip.bin", Pattern(256));
+  Put(c.file, c.text);
+  const Result r = Run(std::string("--simulate=24C02:chip.bin write ") + c.file);
+  EXPECT_EQ(r.code, 2) << r.err;
+  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+  for (const char ch : r.err)
+    EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F))
+        << "byte " << int(static_cast<unsigned char>(ch)) << " in " << r.err;
+  EXPECT_EQ(Get("chip.bin"), Pattern(256));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliRawBytesInMessages,
+    ::testing::Values(RawByteCase{"Escape", "a.hex", ":10\x1B[2J\n:00000001FF\n", "line 1: '\\x1B' is not a hex digit"},
+                      RawByteCase{"Nul", "a.hex", std::string(":1\0\n", 4) + ":00000001FF\n",
+                                  "line 1: '\\x00' is not a hex digit"},
+                      RawByteCase{"BadUtf8", "a.hex", ":1\xC3\n:00000001FF\n", "line 1: '\\xC3' is not a hex digit"},
+                      RawByteCase{"SRecordType", "a.s19", "S\x9B" "030000FC\nS9030000FC\n",
+                                  "line 1: unknown record type S\\x9B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliData, RoundTripWithSrecCatThroughTheTool) {
@@ -468,6 +745,12 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"write in.bin --record-size 32", "--record-size is for 'read' only"},
                       UsageCase{"erase --json", "--json is for 'identify', 'list', 'verify', 'blank' and "
                                                "'checksum' only"},
+                      UsageCase{"read out.bin --fill 0", "--fill is for 'write' and 'verify' only"},
+                      UsageCase{"write in.bin --fill 256", "bad value for --fill: '256' (a byte: 0 to 255, or "
+                                                          "0x00 to 0xFF)"},
+                      UsageCase{"write in.bin --fill 0x1FF", "bad value for --fill: '0x1FF'"},
+                      UsageCase{"write in.bin --fill", "--fill needs a value"},
+                      UsageCase{"--fill 1 write in.bin --fill=2", "--fill given twice"},
                       UsageCase{"blank extra", "unexpected argument 'extra'"},
                       UsageCase{"checksum in.bin", "unexpected argument 'in.bin'"}));
 
