@@ -82,6 +82,8 @@ TEST_P(BadRecords, AreRefusedNamingTheLine) {
   EXPECT_EQ(r.errorLine, c.line) << r.error;
   EXPECT_EQ(r.error.rfind("line " + std::to_string(c.line) + ": ", 0), 0u) << r.error;
   EXPECT_NE(r.error.find(c.says), std::string::npos) << r.error;
+  for (const char ch : r.error)  // a terminal shows the message, it is not driven by it
+    EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F) << r.error;
 }
 
 std::string Spoil(std::string line) {  // the checksum's last digit changed
@@ -100,6 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"IntelNoColon", true, Intel(0, 0, k16).substr(1) + kEof, 256, 1, "does not begin with ':'"},
         BadCase{"IntelBadDigit", true, ":1000000G" + Intel(0, 0, k16).substr(9) + kEof, 256, 1,
                 "'G' is not a hex digit"},
+        BadCase{"IntelEscapeShownEscaped", true, ":10\x1B[3m\n" + kEof, 256, 1,
+                "'\\x1B' is not a hex digit"},
+        BadCase{"IntelNulShownEscaped", true, std::string(":1\0\n", 4) + kEof, 256, 1, "'\\x00' is not a hex digit"},
+        BadCase{"IntelBadUtf8ShownEscaped", true, ":\xE6\x88\n" + kEof, 256, 1, "'\\xE6' is not a hex digit"},
+        BadCase{"IntelDosEndBeforeTheEnd", true, Intel(0, 0, k16) + "\x1A\n" + kEof, 256, 2,
+                "does not begin with ':'"},
+        BadCase{"IntelDosEndWithoutTheEnd", true, Intel(0, 0, k16) + "\x1A", 256, 1, "without an end-of-file"},
         BadCase{"IntelOddDigits", true, ":0000000\n" + kEof, 256, 1, "odd number"},
         BadCase{"IntelShort", true, ":0000\n" + kEof, 256, 1, "too short"},
         BadCase{"IntelLengthWrong", true, ":11" + Intel(0, 0, k16).substr(3) + kEof, 256, 1,
@@ -122,6 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"IntelAddressRecordSize", true, Intel(4, 0, {0}) + kEof, 256, 1, "must hold 2 bytes"},
         BadCase{"SRecNoS", false, "X1130000" + SRec('1', 2, 0, k16).substr(8) + SRec('9', 2, 0, {}), 256,
                 1, "does not begin with 'S'"},
+        BadCase{"SRecTypeShownEscaped", false, "S\x1B" + SRec('1', 2, 0, k16).substr(2), 256, 1,
+                "unknown record type S\\x1B"},
         BadCase{"SRecS4", false, SRec('4', 2, 0, k16) + SRec('9', 2, 0, {}), 256, 1, "unknown record type S4"},
         BadCase{"SRecBadChecksum", false, SRec('1', 2, 0, k16) + Spoil(SRec('1', 2, 16, k16)) + SRec('9', 2, 0, {}),
                 256, 2, "bad checksum"},
@@ -162,6 +173,67 @@ TEST(IntelHex, GapsAreErasedAndAddressRecordsMove) {
   EXPECT_EQ(r.bytes, want);
   EXPECT_EQ(r.dataBytes, 5u);
 }
+
+// A DOS end-of-file mark after the end record, as DOS-era tools leave it.
+TEST(Records, ADosEndOfFileMarkAfterTheEndIsAccepted) {
+  const std::string hex = Intel(0, 0, k16) + kEof;
+  const std::string srec = SRec('1', 2, 0, k16) + SRec('9', 2, 0, {});
+  for (const char* tail : {"\x1A", "\x1A\x1A", "\x1A\r\n", "\r\n\x1A"}) {
+    RecordImage r = ParseIntelHex(hex + tail, 256);
+    EXPECT_EQ(r.error, "") << tail;
+    EXPECT_EQ(r.dataBytes, 16u);
+    r = ParseIntelHex(hex.substr(0, hex.size() - 1) + tail, 256);  // no line end before it
+    EXPECT_EQ(r.error, "") << tail;
+    r = ParseSRecord(srec + tail, 256);
+    EXPECT_EQ(r.error, "") << tail;
+    EXPECT_EQ(r.dataBytes, 16u);
+  }
+}
+
+struct ShapeCase {
+  const char* name;
+  std::string text;
+  DumpFormat is;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class Shapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(Shapes, TellRecordsFromBytesWhateverThePieces) {
+  const ShapeCase& c = GetParam();
+  for (const std::size_t piece : {std::size_t(1), std::size_t(7), c.text.size() + 1}) {
+    RecordShape shape;
+    for (std::size_t at = 0; at < c.text.size(); at += piece)
+      shape.Feed(c.text.data() + at, std::min(piece, c.text.size() - at));
+    const DumpFormat got = shape.IntelHex() ? DumpFormat::IntelHex : shape.SRecord() ? DumpFormat::SRecord
+                                                                                     : DumpFormat::Binary;
+    EXPECT_EQ(got, c.is) << "in pieces of " << piece;
+    EXPECT_EQ(shape.Neither(), c.is == DumpFormat::Binary && !c.text.empty() && c.text.find_first_not_of(" \n") !=
+                                                                                      std::string::npos)
+        << piece;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Shapes,
+    ::testing::Values(
+        ShapeCase{"IntelHex", FormatIntelHex(Pattern(40), 16), DumpFormat::IntelHex},
+        ShapeCase{"IntelHexCrLfBlankLinesAndIndent", "\r\n  :00000001ff \r\n\n", DumpFormat::IntelHex},
+        ShapeCase{"IntelHexBadChecksumAndCutShort", ":1000000\n:10", DumpFormat::IntelHex},
+        ShapeCase{"IntelHexThenADosEnd", kEof + "\x1A\r\n", DumpFormat::IntelHex},
+        ShapeCase{"SRecords", FormatSRecord(Pattern(40), 16, "x"), DumpFormat::SRecord},
+        ShapeCase{"SRecordsLowerCase", "s9030000fc\n", DumpFormat::SRecord},
+        ShapeCase{"Empty", "", DumpFormat::Binary},
+        ShapeCase{"OnlyBlankLines", "\n \n", DumpFormat::Binary},
+        ShapeCase{"MixedFormats", kEof + "S9030000FC\n", DumpFormat::Binary},
+        ShapeCase{"ABlankInsideARecord", ":00 000001FF\n", DumpFormat::Binary},
+        ShapeCase{"NotADigitAfterTheS", "SX030000FC\n", DumpFormat::Binary},
+        ShapeCase{"TextAfterTheRecords", kEof + "done\n", DumpFormat::Binary},
+        ShapeCase{"BytesAfterADosEnd", kEof + "\x1A" + ":00", DumpFormat::Binary},
+        ShapeCase{"ChipBytes", std::string(reinterpret_cast<const char*>(Pattern(64).data()), 64),
+                  DumpFormat::Binary}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SRecord, AddressSizesHeaderAndACountRecordAsTheEnd) {
   const std::string text = SRec('0', 2, 0, {'h', 'i'}) + SRec('1', 2, 0, {1}) + SRec('2', 3, 0x10, {2}) +
@@ -212,8 +284,12 @@ TEST(Format, ByNameAndByExtension) {
   EXPECT_EQ(DumpFormatForPath("dir.s19/a.ihx"), DumpFormat::IntelHex);
   for (const char* p : {"a.srec", "a.s19", "a.S28", "a.s37", "a.mot"})
     EXPECT_EQ(DumpFormatForPath(p), DumpFormat::SRecord) << p;
-  for (const char* p : {"a.bin", "a", "hex", ".hex.bak", "a.eep"})
+  for (const char* p : {"a.eep", "a.IHEX"}) EXPECT_EQ(DumpFormatForPath(p), DumpFormat::IntelHex) << p;
+  for (const char* p : {"a.bin", "a", "hex", ".hex.bak", "a.txt"})
     EXPECT_EQ(DumpFormatForPath(p), DumpFormat::Binary) << p;
+  // Only a name that says so is raw bytes; any other is read by content.
+  EXPECT_EQ(DumpFormatForName("a.BIN"), DumpFormat::Binary);
+  for (const char* p : {"a", "a.txt", "hex", ".hex.bak"}) EXPECT_FALSE(DumpFormatForName(p)) << p;
   EXPECT_EQ(DumpFormatFromName("ihex"), DumpFormat::IntelHex);
   EXPECT_EQ(DumpFormatFromName("srec"), DumpFormat::SRecord);
   EXPECT_EQ(DumpFormatFromName("bin"), DumpFormat::Binary);
