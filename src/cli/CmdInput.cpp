@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CmdInput.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cli/CmdCommon.h"
@@ -19,9 +20,8 @@ std::optional<int> PrepareInput(CliHost& host, const DataOptions& o, bool writin
                                 const std::string& inName, int wanted, PreparedInput& in) {
   using dumpfile::DumpFormat;
   const std::size_t capacity = ops::g_chipCapacity;
-  const char* chip = nullptr;
   const std::string chipName = ChipName(ops::g_chipType);
-  chip = chipName.c_str();
+  const char* chip = chipName.c_str();
   dumpfile::LoadedInput dump =
       file == "-" ? dumpfile::LoadDumpStreamAs(stdin, capacity, o.format, inName)
                   : dumpfile::LoadDumpAs(PathFromUtf8(file), capacity, o.format);
