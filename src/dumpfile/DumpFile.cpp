@@ -405,6 +405,16 @@ LoadedDump LoadDumpStream(std::FILE* stream, std::size_t capacity, const std::st
   return out;
 }
 
+std::FILE* OpenForReading(const fs::path& path, std::string& error) {
+#ifdef _WIN32
+  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
+#else
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
+  if (!f) error = "cannot open " + Describe(path) + ": " + std::strerror(errno);
+  return f;
+}
+
 LoadedDump LoadDump(const fs::path& path, std::size_t capacity) {
   LoadedDump out;
   std::error_code ec;
@@ -426,15 +436,8 @@ LoadedDump LoadDump(const fs::path& path, std::size_t capacity) {
   }
   if (stream && capacity == 0) return out;  // only looked at: a pipe is read once
   if (stream) {
-#ifdef _WIN32
-    std::FILE* f = ::_wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-    if (!f) {
-      out.error = "cannot open " + Describe(path) + ": " + std::strerror(errno);
-      return out;
-    }
+    std::FILE* f = OpenForReading(path, out.error);
+    if (!f) return out;
     out = LoadDumpStream(f, capacity, Describe(path));
     std::fclose(f);
     return out;

@@ -42,6 +42,9 @@ struct LoadedDump {
   std::string error;                // non-empty when the file could not be read
 };
 
+// path opened for reading its bytes; null with error set ("cannot open ...").
+std::FILE* OpenForReading(const std::filesystem::path& path, std::string& error);
+
 // The first capacity bytes of the file at path. A FIFO or character device
 // is read as a stream, as is a pseudo-file that reports its size as 0.
 LoadedDump LoadDump(const std::filesystem::path& path, std::size_t capacity);

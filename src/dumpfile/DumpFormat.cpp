@@ -156,15 +156,8 @@ LoadedInput LoadDumpAs(const fs::path& path, std::size_t capacity, std::optional
   }
   std::error_code ec;
   const bool regular = fs::is_regular_file(path, ec);
-#ifdef _WIN32
-  std::FILE* f = ::_wfopen(path.c_str(), L"rb");
-#else
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-#endif
-  if (!f) {
-    out.error = "cannot open " + Describe(path) + ": " + std::strerror(errno);
-    return out;
-  }
+  std::FILE* f = OpenForReading(path, out.error);
+  if (!f) return out;
   out = Load(Source{f, Describe(path), regular ? &path : nullptr}, capacity, Chosen(format, byName),
              !format && byName == DumpFormat::Binary);
   std::fclose(f);

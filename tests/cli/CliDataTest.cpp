@@ -336,6 +336,9 @@ TEST_P(CliBadRecordFile, IsAUsageErrorAndTheChipIsUntouched) {
     EXPECT_EQ(r.code, 2) << command;
     EXPECT_NE(r.err.find(std::string("tavro-cli: \"") + c.file + "\" " + c.says), std::string::npos)
         << command << ": " << r.err;
+    for (const char ch : r.err)  // the terminal shows the file's bytes, it is not driven by them
+      EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F))
+          << command << ": byte " << int(static_cast<unsigned char>(ch)) << " in " << r.err;
     EXPECT_EQ(Get("chip.bin"), chip);
   }
 }
@@ -360,7 +363,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "line 17: address 0x0100 is past the chip's capacity of 256 bytes"},
         BadFileCase{"CutShort", "cut.s19", dumpfile::FormatSRecord(Pattern(256), 16, "x").substr(0, 200),
                     "line 6: "},
-        BadFileCase{"NotRecords", "text.mot", "hello\n", "line 1: not an S-record"}),
+        BadFileCase{"NotRecords", "text.mot", "hello\n", "line 1: not an S-record"},
+        // A record's raw bytes are shown escaped.
+        BadFileCase{"Escape", "a.hex", ":10\x1B[2J\n:00000001FF\n", "line 1: '\\x1B' is not a hex digit"},
+        BadFileCase{"Nul", "a.hex", std::string(":1\0\n", 4) + ":00000001FF\n", "line 1: '\\x00' is not a hex digit"},
+        BadFileCase{"BadUtf8", "a.hex", ":1\xC3\n:00000001FF\n", "line 1: '\\xC3' is not a hex digit"},
+        BadFileCase{"SRecordType", "a.s19", "S\x9B" "030000FC\nS9030000FC\n", "line 1: unknown record type S\\x9B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- what FILE is read as ---------------------------------------------------
@@ -506,21 +514,22 @@ TEST_F(CliData, WriteOfAPartKeepsTheRestOrFillsIt) {
       << r.err;
   EXPECT_NE(r.err.find("read back, the chip equals the file"), std::string::npos) << r.err;
 
-  r = Run("--simulate=24C16:chip.bin write --fill 0xaa part.s19");
-  ASSERT_EQ(r.code, 0) << r.err;
-  Bytes filled(2048, 0xAA);
-  std::copy(kPart.begin(), kPart.end(), filled.begin());
-  EXPECT_EQ(Get("chip.bin"), filled);
-  EXPECT_NE(r.err.find("; the other 2032 are written as 0xAA\n"), std::string::npos) << r.err;
-
-  // A short raw file is filled as well.
+  // --fill sets the others, and the rest of a short raw file.
   Put("short.bin", kPart);
-  r = Run("--simulate=24C16:chip.bin write --fill=0 short.bin");
-  ASSERT_EQ(r.code, 0) << r.err;
-  Bytes zeros(2048, 0x00);
-  std::copy(kPart.begin(), kPart.end(), zeros.begin());
-  EXPECT_EQ(Get("chip.bin"), zeros);
-  EXPECT_NE(r.err.find("the other 2032 of the 24C16 count as 0x00\n"), std::string::npos) << r.err;
+  const struct {
+    const char* args;
+    std::uint8_t fill;
+    const char* says;
+  } fills[] = {{"write --fill 0xaa part.s19", 0xAA, "; the other 2032 are written as 0xAA\n"},
+               {"write --fill=0 short.bin", 0x00, "the other 2032 of the 24C16 count as 0x00\n"}};
+  for (const auto& f : fills) {
+    r = Run(std::string("--simulate=24C16:chip.bin ") + f.args);
+    ASSERT_EQ(r.code, 0) << f.args << ": " << r.err;
+    Bytes filled(2048, f.fill);
+    std::copy(kPart.begin(), kPart.end(), filled.begin());
+    EXPECT_EQ(Get("chip.bin"), filled) << f.args;
+    EXPECT_NE(r.err.find(f.says), std::string::npos) << r.err;
+  }
 
   // When the chip cannot be read first, nothing is written.
   Put("chip.bin", Pattern(2048, 5));
@@ -594,41 +603,6 @@ TEST_F(CliData, EveryInputIsBoundedWhileItIsRead) {
   EXPECT_EQ(Get("chip.bin"), Bytes(2048, 0));
 }
 
-// ---- a record's bytes in messages ------------------------------------------
-
-struct RawByteCase {
-  const char* name;
-  const char* file;
-  std::string text;
-  const char* says;
-};
-
-void PrintTo(const RawByteCase& c, std::ostream* os) { *os << c.name; }
-
-class CliRawBytesInMessages : public CliData, public ::testing::WithParamInterface<RawByteCase> {};
-
-TEST_P(CliRawBytesInMessages, AreEscaped) {
-  const RawByteCase& c = GetParam();
-  Put("chip.bin", Pattern(256));
-  Put(c.file, c.text);
-  const Result r = Run(std::string("--simulate=24C02:chip.bin write ") + c.file);
-  EXPECT_EQ(r.code, 2) << r.err;
-  EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
-  for (const char ch : r.err)
-    EXPECT_TRUE(ch == '\n' || (static_cast<unsigned char>(ch) >= 0x20 && static_cast<unsigned char>(ch) < 0x7F))
-        << "byte " << int(static_cast<unsigned char>(ch)) << " in " << r.err;
-  EXPECT_EQ(Get("chip.bin"), Pattern(256));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CliRawBytesInMessages,
-    ::testing::Values(RawByteCase{"Escape", "a.hex", ":10\x1B[2J\n:00000001FF\n", "line 1: '\\x1B' is not a hex digit"},
-                      RawByteCase{"Nul", "a.hex", std::string(":1\0\n", 4) + ":00000001FF\n",
-                                  "line 1: '\\x00' is not a hex digit"},
-                      RawByteCase{"BadUtf8", "a.hex", ":1\xC3\n:00000001FF\n", "line 1: '\\xC3' is not a hex digit"},
-                      RawByteCase{"SRecordType", "a.s19", "S\x9B" "030000FC\nS9030000FC\n",
-                                  "line 1: unknown record type S\\x9B"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CliData, RoundTripWithSrecCatThroughTheTool) {
   ASSERT_EQ(std::system("srec_cat -version >/dev/null 2>&1"), 0) << "srec_cat (package srecord) is missing";
