@@ -69,7 +69,8 @@ constexpr const char* kUsage =
     "                can be opened\n"
     "  blank         check that every byte of the chip is 0xFF\n"
     "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
-    "  FILE '-' is standard output for read, standard input for write and verify\n"    "  An empty FILE, or records without data, is refused: erase blanks a chip\n"
+    "  FILE '-' is standard output for read, standard input for write and verify\n"
+    "  An empty FILE, or records without data, is refused: erase blanks a chip\n"
     "\n"
     "Options:\n"
     "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
@@ -358,7 +359,6 @@ int RunCommand(const Args& a) {
 
   ops::OpKind kind = OpKind::Read;
   dumpfile::DumpFormat format = FormatFor(a.data, a.file);  // of write's and verify's FILE: as read
-  std::size_t compared = ops::g_chipCapacity;
   if (a.command == "write" || a.command == "verify") {
     kind = a.command == "write" ? OpKind::Write : OpKind::Verify;
     const std::string inName = piped ? std::string("standard input") : a.file;
@@ -366,7 +366,6 @@ int RunCommand(const Args& a) {
     if (const auto failed = PrepareInput(host, a.data, kind == OpKind::Write, a.file, inName, wanted, in))
       return *failed;
     format = in.format;
-    compared = in.compared;
     if (kind == OpKind::Verify && in.chipRead)
       return VerifyRead(a.data, a.file, in.format, in.image, host.Image(), in.compared);
     if (kind == OpKind::Verify && a.data.all) return RunVerifyAll(host, a.data, wanted, a.file, in.format, in.image);
@@ -383,7 +382,7 @@ int RunCommand(const Args& a) {
 
   ops::WorkerReport report;
   if (const auto failed = RunOperation(host, kind, wanted, report, kind == OpKind::Read, fileName)) return *failed;
-  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, format, report, compared);
+  if (kind == OpKind::Verify && a.data.json) PrintVerifyJson(a.file, format, report, ops::g_chipCapacity);
 
   switch (report.outcome) {
     case WorkerOutcome::Success: break;
