@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "device/Protocol.h"
 #include "platform/hid/HidPlatform.h"
 
 namespace tavro::device {
@@ -20,8 +21,6 @@ enum class DeviceResult : int { Ok = 0, NotFound = 2, Failed = 5, Busy = 16 };
 
 enum class ReportKind : int { Input = 1, Output = 2, Feature = 3 };
 
-inline constexpr std::uint16_t PROGRAMMER_VENDOR_ID = 0x6677;
-inline constexpr std::uint16_t PROGRAMMER_PRODUCT_ID = 0x0002;
 inline constexpr std::size_t DEVICE_STRING_BUFFER_BYTES = 512;
 
 namespace HidDevice {
