@@ -40,6 +40,10 @@ inline constexpr std::array<ChipInfo, CHIP_TYPE_COUNT> ChipTable{{
     {"24C128", 7},
 }};
 
+// The type selected when a program starts: 24C04, the chip list's first
+// selection.
+inline constexpr ChipType DEFAULT_CHIP_TYPE = 1;
+
 // Chip type by name ("24C16", case-insensitive); nullopt when unknown.
 std::optional<ChipType> ChipTypeFromName(std::string_view name);
 

@@ -158,7 +158,7 @@ bool CMainFrame::CreateToolBar128() {
                                                wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1), names,
                                                wxCB_READONLY);
       m_wndChipList->SetPopupMaxHeight(kChipListDropHeight);
-      m_wndChipList->SetSelection(1);  // "24C04"
+      m_wndChipList->SetSelection(device::DEFAULT_CHIP_TYPE);
       m_wndToolBar->AddControl(m_wndChipList);
     } else if (item.id == res::ID_AUTOSELECT_SLOT) {
       // 12-pixel "宋体" (9 points at 96 dpi); fontconfig falls back to the
