@@ -123,6 +123,9 @@ std::string ShownDocumentStringField(int index);
 
 // Texts of the program (used exactly as they stand).
 inline constexpr std::string_view TEXT_APP_NAME = "tavro";
+// The device-state pictures of the status bar's pane 2.
+inline constexpr std::string_view IMAGE_LINK_ABSENT = "BM1";
+inline constexpr std::string_view IMAGE_LINK_PRESENT = "BM2";
 // TRANSLATORS: the product's name ("Harvel" is the maker): the window title
 // and the caption of the device commands' boxes.
 inline constexpr std::string_view TEXT_PRODUCT = Msg("Harvel_存储器读写器");

@@ -219,7 +219,7 @@ bool CMainFrame::CreatePaneBar() {
   bar.InvalidateBar();
   bar.ChangePaneWidth(0, 60);
   bar.ChangePaneWidth(2, 80);
-  bar.GetPane(2).SetText("BM2", "BM2");
+  bar.GetPane(2).SetText(std::string(res::IMAGE_LINK_PRESENT), std::string(res::IMAGE_LINK_PRESENT));
   bar.InvalidateBar();
   for (int i = 0; i < 3; ++i) {
     bar.GetPane(i).SetBackColor(kPaneBack, kPaneBack);
