@@ -185,9 +185,9 @@ struct CodeTextRes {
 };
 std::span<const CodeTextRes> LinkOpenErrors();
 
-// File dialog filter as the program states it, and the patterns used on
-// systems where "*.*" hides names without a dot and matching is case-sensitive.
-inline constexpr std::string_view DUMP_FILTER = "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|";
+// The file dialogs' filter: "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|" by its
+// labels, with patterns that also serve systems where "*.*" hides names
+// without a dot and matching is case-sensitive.
 inline constexpr std::string_view DUMP_FILTER_LABEL_BIN = Msg("数据文件(*.bin)");
 inline constexpr std::string_view DUMP_FILTER_LABEL_ALL = Msg("所有文件(*.*)");
 inline constexpr std::string_view DUMP_PATTERN_BIN_POSIX = "*.bin;*.BIN";
