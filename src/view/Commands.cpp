@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/Commands.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 
