@@ -102,69 +102,81 @@ IdentClass ClassifyIdent(std::int8_t code) {
   return IdentClass::Chip;
 }
 
-CheckResult CheckChipDetailed(OpsHost& host) {
-  CheckResult result;
+namespace {
+
+// Connect, send the chip report for g_chipType, identify, classify, close:
+// the one exchange the check and auto-select share. A failed transfer has
+// posted (1,5), an absence (0,2) and its beeps.
+struct Identification {
+  enum class Kind { Absent, TransferFailed, HardwareError, NotRecognised, Chip } kind = Kind::Absent;
+  int chipFound = -1;  // for Chip: the type, code - 1
+};
+
+Identification IdentifyChip(OpsHost& host) {
+  Identification id;
   device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
-  if (!ConnectProgrammer(host, handle)) {
-    result.verdict = CheckVerdict::Absent;
-    return result;
-  }
+  if (!ConnectProgrammer(host, handle)) return id;
   std::int8_t code = 0;
   if (!Ok(Programmer::SelectChip(handle, g_chipType)) || !Ok(Programmer::Identify(handle, code))) {
     host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-    result.verdict = CheckVerdict::TransferFailed;
+    id.kind = Identification::Kind::TransferFailed;
   } else {
     switch (ClassifyIdent(code)) {
-      case IdentClass::HardwareError:
-        result.verdict = CheckVerdict::HardwareError;
-        break;
-      case IdentClass::NotRecognised:
-        result.verdict = CheckVerdict::NotRecognised;
-        break;
+      case IdentClass::HardwareError: id.kind = Identification::Kind::HardwareError; break;
+      case IdentClass::NotRecognised: id.kind = Identification::Kind::NotRecognised; break;
       case IdentClass::Chip:
-        result.chipFound = code - 1;
-        if (result.chipFound == host.GetChipSelection()) {
-          result.verdict = CheckVerdict::Passed;
-        } else {
-          result.verdict = CheckVerdict::WrongChip;
-        }
+        id.kind = Identification::Kind::Chip;
+        id.chipFound = code - 1;
         break;
     }
   }
   HidDevice::Close(handle);
+  return id;
+}
+
+}  // namespace
+
+CheckResult CheckChipDetailed(OpsHost& host) {
+  using Kind = Identification::Kind;
+  const Identification id = IdentifyChip(host);
+  CheckResult result;
+  result.chipFound = id.chipFound;
+  switch (id.kind) {
+    case Kind::Absent: result.verdict = CheckVerdict::Absent; break;
+    case Kind::TransferFailed: result.verdict = CheckVerdict::TransferFailed; break;
+    case Kind::HardwareError: result.verdict = CheckVerdict::HardwareError; break;
+    case Kind::NotRecognised: result.verdict = CheckVerdict::NotRecognised; break;
+    case Kind::Chip:
+      result.verdict =
+          id.chipFound == host.GetChipSelection() ? CheckVerdict::Passed : CheckVerdict::WrongChip;
+      break;
+  }
   return result;
 }
 
 AutoSelectResult AutoSelect(OpsHost& host) {
+  using Kind = Identification::Kind;
   host.EnableDeviceCommands(false);
+  const Identification id = IdentifyChip(host);
   AutoSelectResult result = AutoSelectResult::Absent;
-  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
-  if (ConnectProgrammer(host, handle)) {
-    std::int8_t code = 0;
-    if (!Ok(Programmer::SelectChip(handle, g_chipType)) ||
-        !Ok(Programmer::Identify(handle, code))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-      result = AutoSelectResult::TransferFailed;
-    } else {
-      switch (ClassifyIdent(code)) {
-        case IdentClass::HardwareError:
-          host.PostStatus(OPSTATUS_STATE, STATE_HARDWARE_ERROR);
-          result = AutoSelectResult::HardwareError;
-          break;
-        case IdentClass::NotRecognised:
-          host.PostStatus(OPSTATUS_STATE, STATE_NOT_RECOGNISED);
-          result = AutoSelectResult::NotRecognised;
-          break;
-        case IdentClass::Chip:
-          host.SetChipSelection(code - 1);
-          host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
-          host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
-          result = AutoSelectResult::Selected;
-          break;
-      }
-    }
+  switch (id.kind) {
+    case Kind::Absent: result = AutoSelectResult::Absent; break;
+    case Kind::TransferFailed: result = AutoSelectResult::TransferFailed; break;
+    case Kind::HardwareError:
+      host.PostStatus(OPSTATUS_STATE, STATE_HARDWARE_ERROR);
+      result = AutoSelectResult::HardwareError;
+      break;
+    case Kind::NotRecognised:
+      host.PostStatus(OPSTATUS_STATE, STATE_NOT_RECOGNISED);
+      result = AutoSelectResult::NotRecognised;
+      break;
+    case Kind::Chip:
+      host.SetChipSelection(id.chipFound);
+      host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
+      host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+      result = AutoSelectResult::Selected;
+      break;
   }
-  HidDevice::Close(handle);
   host.EnableDeviceCommands(true);
   return result;
 }
