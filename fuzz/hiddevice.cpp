@@ -248,7 +248,8 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
     }
   }
 
-  DeviceHandle handle = 4242;
+  const DeviceHandle untouched{nullptr, 4242};
+  DeviceHandle handle = untouched;
   const DeviceResult r =
       HidDevice::Open(handle, PROGRAMMER_VENDOR_ID, maker, PROGRAMMER_PRODUCT_ID, product);
   if (expected < 0) {
@@ -259,11 +260,11 @@ void FuzzOpenAndReports(FuzzedDataProvider& in) {
     } else {
       Check(r == DeviceResult::Failed && stringFailure);
     }
-    Check(handle == 4242);
+    Check(handle == untouched);
     Check(p.open.empty());
   } else {
     Check(r == DeviceResult::Ok);
-    Check(p.open.size() == 1 && p.open.begin()->first == handle);
+    Check(p.open.size() == 1 && p.open.begin()->first == handle.id);
     Check(p.open.begin()->second == expected);
   }
   if (r != DeviceResult::Ok) {

@@ -265,29 +265,29 @@ struct Harness {
                             PROGRAMMER_PRODUCT_ID, SimProgrammer::kProduct);
         CHECK((r == DeviceResult::Ok) == m.Present(), static_cast<int>(r), m.Present());
         if (r == DeviceResult::Ok) {
-          CHECK(m.handles.count(h) == 0, h, 0);
-          m.handles.insert(h);
-          known.push_back(h);
+          CHECK(h.hid == sim && m.handles.count(h.id) == 0, h.id, 0);
+          m.handles.insert(h.id);
+          known.push_back(h.id);
         }
         break;
       }
       default: {
         // One protocol step on a handle.
-        const platform::hid::HidHandle h = AnyHandle();
+        const DeviceHandle h{sim, AnyHandle()};
         switch (in.ConsumeIntegralInRange<int>(0, 3)) {
           case 0: {
             const std::uint8_t type = in.ConsumeIntegral<std::uint8_t>();
             std::vector<std::uint8_t> d(CHIP_REPORT_LENGTH, 0);
             d[0] = REPORT_ID_CHIP;
             d[1] = type;
-            const bool want = m.Set(h, d);
+            const bool want = m.Set(h.id, d);
             CHECK((Programmer::SelectChip(h, type) == DeviceResult::Ok) == want, want, type);
             break;
           }
           case 1: {
             std::vector<std::uint8_t> d(IDENTIFY_REPLY_LENGTH, 0);
             d[0] = REPORT_ID_CHIP;
-            const bool want = m.Get(h, d);
+            const bool want = m.Get(h.id, d);
             std::int8_t code = 99;
             const DeviceResult r = Programmer::Identify(h, code);
             CHECK((r == DeviceResult::Ok) == want, want, 0);
@@ -300,7 +300,7 @@ struct Harness {
           case 2: {
             std::vector<std::uint8_t> d(DATA_REPORT_LENGTH, 0);
             d[0] = REPORT_ID_DATA;
-            const bool want = m.Get(h, d);
+            const bool want = m.Get(h.id, d);
             std::uint8_t dest[READ_BLOCK_SIZE + 1];
             std::memset(dest, 0xC3, sizeof dest);
             const DeviceResult r = Programmer::ReadBlock(h, dest);
@@ -317,7 +317,7 @@ struct Harness {
             d[0] = REPORT_ID_DATA;
             d[1] = block;
             std::memcpy(d.data() + 4, source.data(), WRITE_BLOCK_SIZE);
-            const bool want = m.Set(h, d);
+            const bool want = m.Set(h.id, d);
             CHECK((Programmer::WriteBlock(h, block, source.data()) == DeviceResult::Ok) == want,
                   want, block);
             wrote = want;

@@ -31,7 +31,7 @@ std::string StoppedText(const CliHost& host, ops::OpKind kind, const std::string
   using ops::OpKind;
   const bool blocks64 = kind == OpKind::Write || kind == OpKind::Erase;
   const unsigned done =
-      unsigned(host.StepsDone()) * (blocks64 ? device::WRITE_BLOCK_BYTES : device::READ_BLOCK_BYTES);
+      unsigned(host.StepsDone()) * unsigned(blocks64 ? device::WRITE_BLOCK_SIZE : device::READ_BLOCK_SIZE);
   const unsigned total = unsigned(ops::g_chipCapacity);
   std::string what =
       "stopped after " + std::to_string(std::min(done, total)) + " of " + std::to_string(total) + " bytes ";

@@ -323,7 +323,7 @@ int RunCommand(const Args& a) {
   const std::string fileName = piped ? std::string("standard output") : a.file;
 
   CliHost host(IsTerminal(stderr));
-  host.SetChipSelection(1);
+  host.SetChipSelection(device::DEFAULT_CHIP_TYPE);
   host.SetChipType(1);
 
   const bool autoChip = a.chip == "auto";

@@ -17,9 +17,6 @@ using platform::SysColor;
 
 namespace {
 
-constexpr const char* kAppName = "tavro";
-
-
 }  // namespace
 
 CLinkLabel::CLinkLabel()
@@ -117,9 +114,9 @@ void CLinkLabel::ShowOpenError(int code) {
   const std::string text = res::Tr(res::TEXT_LINK_OPEN_FAILED) + OpenErrorText(code);
   const unsigned style = platform::box::Ok | platform::box::IconWarning;
   if (m_pWnd) {
-    m_pWnd->ShowMessageBox(text, kAppName, style);
+    m_pWnd->ShowMessageBox(text, std::string(res::TEXT_APP_NAME), style);
   } else {
-    CurrentDesktop().ShowMessageBox(text, kAppName, style);
+    CurrentDesktop().ShowMessageBox(text, std::string(res::TEXT_APP_NAME), style);
   }
 }
 

@@ -21,6 +21,8 @@ std::string ChosenDevicePath() {
   return g_chosen;
 }
 
+ProgrammerLink ChosenProgrammer() { return ProgrammerLink{&CurrentHidPlatform(), ChosenDevicePath()}; }
+
 std::vector<std::string> ProgrammerPaths() {
   std::vector<platform::hid::HidInterfaceInfo> infos;
   std::vector<std::string> out;

@@ -16,6 +16,10 @@ namespace tavro::device {
 void ChooseDevicePath(const std::string& path);
 std::string ChosenDevicePath();
 
+// The process's backend with the chosen path: what an operation takes when
+// it starts, unless its front end names another programmer.
+ProgrammerLink ChosenProgrammer();
+
 // The programmer's interface paths, in the enumeration's order: what the
 // numbers of `tavro-cli list` count.
 std::vector<std::string> ProgrammerPaths();

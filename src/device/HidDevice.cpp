@@ -31,7 +31,12 @@ bool FetchNarrowString(platform::hid::HidPlatform& hid, platform::hid::HidHandle
 
 DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufacturer,
                   unsigned productId, const char* product) {
-  platform::hid::HidPlatform& hid = CurrentHidPlatform();
+  return Open(ChosenProgrammer(), handle, vendorId, manufacturer, productId, product);
+}
+
+DeviceResult Open(const ProgrammerLink& link, DeviceHandle& handle, unsigned vendorId,
+                  const char* manufacturer, unsigned productId, const char* product) {
+  platform::hid::HidPlatform& hid = link.hid ? *link.hid : CurrentHidPlatform();
   DeviceResult pending = DeviceResult::NotFound;
 
   std::vector<platform::hid::HidInterfaceInfo> interfaces;
@@ -41,7 +46,7 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
   const auto wantProduct = static_cast<std::uint16_t>(productId);
   const bool compareStrings = manufacturer != nullptr && product != nullptr;
   std::uint8_t strings[DEVICE_STRING_BUFFER_BYTES];
-  const std::string chosen = ChosenDevicePath();
+  const std::string& chosen = link.path;
   bool busy = false;
 
   for (const platform::hid::HidInterfaceInfo& info : interfaces) {
@@ -64,7 +69,7 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
     }
     pending = DeviceResult::NotFound;
     if (!compareStrings) {
-      handle = h;
+      handle = DeviceHandle{&hid, h};
       return DeviceResult::Ok;
     }
     if (!FetchNarrowString(hid, h, false, strings)) {
@@ -82,7 +87,7 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
       continue;
     }
     if (std::strcmp(reinterpret_cast<const char*>(strings), product) == 0) {
-      handle = h;
+      handle = DeviceHandle{&hid, h};
       return DeviceResult::Ok;
     }
     hid.Close(h);
@@ -91,17 +96,18 @@ DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufactu
 }
 
 void Close(DeviceHandle handle) {
-  if (handle == INVALID_DEVICE_HANDLE) return;
-  CurrentHidPlatform().Close(handle);
+  if (handle.hid == nullptr || handle.id == platform::hid::kInvalidHandle) return;
+  handle.hid->Close(handle.id);
 }
 
 DeviceResult WriteReport(DeviceHandle handle, ReportKind kind, const std::uint8_t* buffer,
                          std::size_t length) {
   if (kind != ReportKind::Output && kind != ReportKind::Feature) return DeviceResult::Failed;
-  if (handle == INVALID_DEVICE_HANDLE || buffer == nullptr) return DeviceResult::Failed;
-  platform::hid::HidPlatform& hid = CurrentHidPlatform();
-  const bool ok = kind == ReportKind::Output ? hid.Write(handle, buffer, length)
-                                             : hid.SetFeature(handle, buffer, length);
+  if (handle.hid == nullptr || handle.id == platform::hid::kInvalidHandle || buffer == nullptr)
+    return DeviceResult::Failed;
+  platform::hid::HidPlatform& hid = *handle.hid;
+  const bool ok = kind == ReportKind::Output ? hid.Write(handle.id, buffer, length)
+                                             : hid.SetFeature(handle.id, buffer, length);
   return ok ? DeviceResult::Ok : DeviceResult::Failed;
 }
 
@@ -110,15 +116,15 @@ DeviceResult ReadReport(DeviceHandle handle, ReportKind kind, std::uint8_t repor
   if (buffer == nullptr) return DeviceResult::Failed;
   buffer[0] = reportId;
   if (kind != ReportKind::Input && kind != ReportKind::Feature) return DeviceResult::Failed;
-  if (handle == INVALID_DEVICE_HANDLE) return DeviceResult::Failed;
-  platform::hid::HidPlatform& hid = CurrentHidPlatform();
+  if (handle.hid == nullptr || handle.id == platform::hid::kInvalidHandle) return DeviceResult::Failed;
+  platform::hid::HidPlatform& hid = *handle.hid;
   if (kind == ReportKind::Input) {
     std::size_t got = 0;
-    if (!hid.Read(handle, buffer, length, got)) return DeviceResult::Failed;
+    if (!hid.Read(handle.id, buffer, length, got)) return DeviceResult::Failed;
     length = got < length ? got : length;
     return DeviceResult::Ok;
   }
-  return hid.GetFeature(handle, buffer, length) ? DeviceResult::Ok : DeviceResult::Failed;
+  return hid.GetFeature(handle.id, buffer, length) ? DeviceResult::Ok : DeviceResult::Failed;
 }
 
 void NarrowString(void* buffer) {

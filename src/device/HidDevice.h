@@ -1,18 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding and opening the programmer, and moving one report. Stateless free
-// functions over the process's HID backend: every caller opens the device
-// for one exchange and closes the handle again.
+// functions: every caller opens the device for one exchange and closes the
+// handle again. Which backend and which interface are the caller's values
+// (ProgrammerLink); the overloads without one use the process's choice.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "device/Protocol.h"
 #include "platform/hid/HidPlatform.h"
 
 namespace tavro::device {
 
-using DeviceHandle = platform::hid::HidHandle;
-inline constexpr DeviceHandle INVALID_DEVICE_HANDLE = platform::hid::kInvalidHandle;
+// A programmer as one operation reaches it: the HID backend it sits behind
+// and, when several are plugged in, the one interface path to use (empty:
+// the first programmer found). An operation takes it by value when it
+// starts, so two operations may talk to two programmers at once.
+struct ProgrammerLink {
+  platform::hid::HidPlatform* hid = nullptr;  // null: the process's backend
+  std::string path;
+};
+
+// An open interface and the backend it was opened through, which every
+// later transfer and the close go to.
+struct DeviceHandle {
+  platform::hid::HidPlatform* hid = nullptr;
+  platform::hid::HidHandle id = platform::hid::kInvalidHandle;
+  friend bool operator==(const DeviceHandle&, const DeviceHandle&) = default;
+};
+inline constexpr DeviceHandle INVALID_DEVICE_HANDLE{};
 
 // Busy: the programmer is there but another process runs an operation on it
 // (its advisory lock is held); callers that test only for Ok see a failure.
@@ -20,8 +38,6 @@ enum class DeviceResult : int { Ok = 0, NotFound = 2, Failed = 5, Busy = 16 };
 
 enum class ReportKind : int { Input = 1, Output = 2, Feature = 3 };
 
-inline constexpr std::uint16_t PROGRAMMER_VENDOR_ID = 0x6677;
-inline constexpr std::uint16_t PROGRAMMER_PRODUCT_ID = 0x0002;
 inline constexpr std::size_t DEVICE_STRING_BUFFER_BYTES = 512;
 
 namespace HidDevice {
@@ -30,6 +46,9 @@ namespace HidDevice {
 // non-null) and opens it; with a chosen path (DeviceChoice.h) only that
 // interface. handle is untouched unless the result is Ok. Busy when the only
 // matching interfaces are held by another process.
+DeviceResult Open(const ProgrammerLink& link, DeviceHandle& handle, unsigned vendorId,
+                  const char* manufacturer, unsigned productId, const char* product);
+// The same through the process's backend and chosen path (ChosenProgrammer()).
 DeviceResult Open(DeviceHandle& handle, unsigned vendorId, const char* manufacturer,
                   unsigned productId, const char* product);
 

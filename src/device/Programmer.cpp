@@ -42,7 +42,7 @@ DeviceResult WriteBlock(DeviceHandle handle, std::uint8_t block, const std::uint
   std::uint8_t report[DATA_REPORT_LENGTH] = {};
   report[0] = REPORT_ID_DATA;
   report[1] = block;
-  std::memcpy(report + 4, source, WRITE_BLOCK_SIZE);
+  std::memcpy(report + WRITE_DATA_OFFSET, source, WRITE_BLOCK_SIZE);
   return HidDevice::WriteReport(handle, ReportKind::Feature, report, sizeof report);
 }
 

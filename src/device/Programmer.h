@@ -6,16 +6,10 @@
 #include <cstdint>
 
 #include "device/HidDevice.h"
+#include "device/Protocol.h"
 
 namespace tavro::device {
 
-inline constexpr std::uint8_t REPORT_ID_CHIP = 1;
-inline constexpr std::uint8_t REPORT_ID_DATA = 2;
-inline constexpr std::size_t CHIP_REPORT_LENGTH = 16;
-inline constexpr std::size_t IDENTIFY_REPLY_LENGTH = 8;
-inline constexpr std::size_t DATA_REPORT_LENGTH = 68;
-inline constexpr std::size_t READ_BLOCK_SIZE = 16;
-inline constexpr std::size_t WRITE_BLOCK_SIZE = 64;
 inline constexpr std::int8_t IDENT_HARDWARE_ERROR = 0;
 
 namespace Programmer {

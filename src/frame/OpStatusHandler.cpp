@@ -55,7 +55,7 @@ long OpStatusHandler::OnOpStatus(std::uintptr_t kind, std::intptr_t value) {
 }
 
 void OpStatusHandler::OnLink(std::intptr_t value) {
-  const char* picture = value == ops::LINK_PRESENT ? "BM2" : "BM1";
+  const std::string picture(value == ops::LINK_PRESENT ? res::IMAGE_LINK_PRESENT : res::IMAGE_LINK_ABSENT);
   m_bar.GetPane(kPanePicture).SetText(picture, picture);
   m_bar.InvalidateBar();
   m_bar.GetPane(kPaneText).SetText(res::Tr(res::String(res::ID_INDICATOR_STATUS)), "");

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ops/Operations.h"
 
+#include <cstring>
+#include <optional>
 #include <utility>
 
+#include "device/DeviceChoice.h"
 #include "device/Programmer.h"
 #include "ops/OpStatus.h"
 
@@ -25,11 +28,12 @@ WorkerReport Outcome(WorkerOutcome o) {
 // The beginning and end every worker shares; loop is its own part, run with
 // the programmer open and the chip report sent.
 template <class Loop>
-WorkerReport RunFrame(OpsHost& host, int state, ChipType type, std::stop_token stop, Loop loop) {
+WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, int state, ChipType type,
+                      std::stop_token stop, Loop loop) {
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
   WorkerReport rep;
   device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
-  if (!ConnectProgrammer(host, handle)) {
+  if (!ConnectProgrammer(host, link, handle)) {
     rep.outcome = WorkerOutcome::Absent;
   } else if (stop.stop_requested()) {
     rep.outcome = WorkerOutcome::Stopped;
@@ -70,9 +74,13 @@ WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<st
 }  // namespace
 
 bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
+  return ConnectProgrammer(host, device::ChosenProgrammer(), handle);
+}
+
+bool ConnectProgrammer(OpsHost& host, const device::ProgrammerLink& link, DeviceHandle& handle) {
   device::DeviceHandle opened = device::INVALID_DEVICE_HANDLE;
-  const DeviceResult r =
-      HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr);
+  const DeviceResult r = HidDevice::Open(link, opened, device::PROGRAMMER_VENDOR_ID, nullptr,
+                                         device::PROGRAMMER_PRODUCT_ID, nullptr);
   if (r == DeviceResult::Busy) {
     // Another process runs an operation on it: a failure, not an absence.
     host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
@@ -94,69 +102,81 @@ IdentClass ClassifyIdent(std::int8_t code) {
   return IdentClass::Chip;
 }
 
-CheckResult CheckChipDetailed(OpsHost& host) {
-  CheckResult result;
+namespace {
+
+// Connect, send the chip report for g_chipType, identify, classify, close:
+// the one exchange the check and auto-select share. A failed transfer has
+// posted (1,5), an absence (0,2) and its beeps.
+struct Identification {
+  enum class Kind { Absent, TransferFailed, HardwareError, NotRecognised, Chip } kind = Kind::Absent;
+  int chipFound = -1;  // for Chip: the type, code - 1
+};
+
+Identification IdentifyChip(OpsHost& host) {
+  Identification id;
   device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
-  if (!ConnectProgrammer(host, handle)) {
-    result.verdict = CheckVerdict::Absent;
-    return result;
-  }
+  if (!ConnectProgrammer(host, handle)) return id;
   std::int8_t code = 0;
   if (!Ok(Programmer::SelectChip(handle, g_chipType)) || !Ok(Programmer::Identify(handle, code))) {
     host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-    result.verdict = CheckVerdict::TransferFailed;
+    id.kind = Identification::Kind::TransferFailed;
   } else {
     switch (ClassifyIdent(code)) {
-      case IdentClass::HardwareError:
-        result.verdict = CheckVerdict::HardwareError;
-        break;
-      case IdentClass::NotRecognised:
-        result.verdict = CheckVerdict::NotRecognised;
-        break;
+      case IdentClass::HardwareError: id.kind = Identification::Kind::HardwareError; break;
+      case IdentClass::NotRecognised: id.kind = Identification::Kind::NotRecognised; break;
       case IdentClass::Chip:
-        result.chipFound = code - 1;
-        if (result.chipFound == host.GetChipSelection()) {
-          result.verdict = CheckVerdict::Passed;
-        } else {
-          result.verdict = CheckVerdict::WrongChip;
-        }
+        id.kind = Identification::Kind::Chip;
+        id.chipFound = code - 1;
         break;
     }
   }
   HidDevice::Close(handle);
+  return id;
+}
+
+}  // namespace
+
+CheckResult CheckChipDetailed(OpsHost& host) {
+  using Kind = Identification::Kind;
+  const Identification id = IdentifyChip(host);
+  CheckResult result;
+  result.chipFound = id.chipFound;
+  switch (id.kind) {
+    case Kind::Absent: result.verdict = CheckVerdict::Absent; break;
+    case Kind::TransferFailed: result.verdict = CheckVerdict::TransferFailed; break;
+    case Kind::HardwareError: result.verdict = CheckVerdict::HardwareError; break;
+    case Kind::NotRecognised: result.verdict = CheckVerdict::NotRecognised; break;
+    case Kind::Chip:
+      result.verdict =
+          id.chipFound == host.GetChipSelection() ? CheckVerdict::Passed : CheckVerdict::WrongChip;
+      break;
+  }
   return result;
 }
 
 AutoSelectResult AutoSelect(OpsHost& host) {
+  using Kind = Identification::Kind;
   host.EnableDeviceCommands(false);
+  const Identification id = IdentifyChip(host);
   AutoSelectResult result = AutoSelectResult::Absent;
-  device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
-  if (ConnectProgrammer(host, handle)) {
-    std::int8_t code = 0;
-    if (!Ok(Programmer::SelectChip(handle, g_chipType)) ||
-        !Ok(Programmer::Identify(handle, code))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-      result = AutoSelectResult::TransferFailed;
-    } else {
-      switch (ClassifyIdent(code)) {
-        case IdentClass::HardwareError:
-          host.PostStatus(OPSTATUS_STATE, STATE_HARDWARE_ERROR);
-          result = AutoSelectResult::HardwareError;
-          break;
-        case IdentClass::NotRecognised:
-          host.PostStatus(OPSTATUS_STATE, STATE_NOT_RECOGNISED);
-          result = AutoSelectResult::NotRecognised;
-          break;
-        case IdentClass::Chip:
-          host.SetChipSelection(code - 1);
-          host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
-          host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
-          result = AutoSelectResult::Selected;
-          break;
-      }
-    }
+  switch (id.kind) {
+    case Kind::Absent: result = AutoSelectResult::Absent; break;
+    case Kind::TransferFailed: result = AutoSelectResult::TransferFailed; break;
+    case Kind::HardwareError:
+      host.PostStatus(OPSTATUS_STATE, STATE_HARDWARE_ERROR);
+      result = AutoSelectResult::HardwareError;
+      break;
+    case Kind::NotRecognised:
+      host.PostStatus(OPSTATUS_STATE, STATE_NOT_RECOGNISED);
+      result = AutoSelectResult::NotRecognised;
+      break;
+    case Kind::Chip:
+      host.SetChipSelection(id.chipFound);
+      host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
+      host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+      result = AutoSelectResult::Selected;
+      break;
   }
-  HidDevice::Close(handle);
   host.EnableDeviceCommands(true);
   return result;
 }
@@ -166,6 +186,7 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind) {
   job.kind = kind;
   job.chipType = g_chipType;
   job.capacity = g_chipCapacity;
+  job.programmer = device::ChosenProgrammer();
   if (kind == OpKind::Write || kind == OpKind::Verify) {
     job.image = host.CopyImage(job.capacity);
     job.image.resize(job.capacity, 0xFF);
@@ -173,78 +194,111 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind) {
   return job;
 }
 
-WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
-                            std::stop_token stop) {
-  return RunFrame(host, STATE_READING, type, stop, [&](DeviceHandle handle) {
-    std::vector<std::uint8_t> buffer(capacity);
-    const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
-    for (std::uint32_t k = 0; k < blocks; ++k) {
-      if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-      if (!Ok(Programmer::ReadBlock(handle, buffer.data() + std::size_t(k) * device::READ_BLOCK_SIZE))) {
-        host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-        return Outcome(WorkerOutcome::TransferFailed);
-      }
-      host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
-    }
+namespace {
+
+// The 16-byte block loop of reading and verifying: each block fetched goes
+// to take(k, block), which may end the loop with a report of its own. Ends
+// with Success unposted: the caller has its last word before the success.
+template <class Take>
+WorkerReport FetchBlocks(OpsHost& host, DeviceHandle handle, std::uint32_t capacity,
+                         const std::stop_token& stop, Take take) {
+  std::uint8_t block[device::READ_BLOCK_SIZE];
+  const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
+  for (std::uint32_t k = 0; k < blocks; ++k) {
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-    host.ReplaceImage(std::move(buffer));
-    host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
-    return Outcome(WorkerOutcome::Success);
+    if (!Ok(Programmer::ReadBlock(handle, block))) {
+      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+      return Outcome(WorkerOutcome::TransferFailed);
+    }
+    if (std::optional<WorkerReport> end = take(k, block)) return *end;
+    host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
+  }
+  if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
+  return Outcome(WorkerOutcome::Success);
+}
+
+WorkerReport Read(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
+                  std::uint32_t capacity, std::stop_token stop) {
+  return RunFrame(host, link, STATE_READING, type, stop, [&](DeviceHandle handle) {
+    std::vector<std::uint8_t> buffer(capacity);
+    WorkerReport rep = FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
+      std::memcpy(buffer.data() + std::size_t(k) * device::READ_BLOCK_SIZE, block, device::READ_BLOCK_SIZE);
+      return std::optional<WorkerReport>();
+    });
+    if (rep.outcome == WorkerOutcome::Success) {
+      host.ReplaceImage(std::move(buffer));
+      host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+    }
+    return rep;
   });
 }
 
-WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
-                              std::vector<std::uint8_t> image, std::stop_token stop) {
+WorkerReport Verify(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
+                    std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop) {
   image.resize(capacity, 0xFF);
-  return RunFrame(host, STATE_VERIFYING, type, stop, [&](DeviceHandle handle) {
-    std::uint8_t block[device::READ_BLOCK_SIZE];
-    const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
-    for (std::uint32_t k = 0; k < blocks; ++k) {
-      if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-      if (!Ok(Programmer::ReadBlock(handle, block))) {
-        host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-        return Outcome(WorkerOutcome::TransferFailed);
-      }
+  return RunFrame(host, link, STATE_VERIFYING, type, stop, [&](DeviceHandle handle) {
+    WorkerReport rep = FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
       const std::size_t base = std::size_t(k) * device::READ_BLOCK_SIZE;
       for (std::size_t i = 0; i < device::READ_BLOCK_SIZE; ++i) {
         if (block[i] != image[base + i]) {
-          WorkerReport rep = Outcome(WorkerOutcome::Difference);
-          rep.difference = VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i],
-                                            block[i]};
+          WorkerReport differs = Outcome(WorkerOutcome::Difference);
+          differs.difference =
+              VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i], block[i]};
           host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-          return rep;
+          return std::optional<WorkerReport>(differs);
         }
       }
-      host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
-    }
-    if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-    host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
-    return Outcome(WorkerOutcome::Success);
+      return std::optional<WorkerReport>();
+    });
+    if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+    return rep;
   });
 }
 
-WorkerReport WriteThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
-                             std::vector<std::uint8_t> image, std::stop_token stop) {
+WorkerReport Write(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
+                   std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop) {
   image.resize(capacity, 0xFF);
-  return RunFrame(host, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
+  return RunFrame(host, link, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
     return SendBlocks(host, handle, image, capacity, stop);
   });
 }
 
-WorkerReport EraseThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
-                             std::stop_token stop) {
-  return RunFrame(host, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
+WorkerReport Erase(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
+                   std::uint32_t capacity, std::stop_token stop) {
+  return RunFrame(host, link, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
     const std::vector<std::uint8_t> blank(capacity, 0xFF);
     return SendBlocks(host, handle, blank, capacity, stop);
   });
 }
 
+}  // namespace
+
+WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                            std::stop_token stop) {
+  return Read(host, device::ChosenProgrammer(), type, capacity, stop);
+}
+
+WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                              std::vector<std::uint8_t> image, std::stop_token stop) {
+  return Verify(host, device::ChosenProgrammer(), type, capacity, std::move(image), stop);
+}
+
+WorkerReport WriteThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                             std::vector<std::uint8_t> image, std::stop_token stop) {
+  return Write(host, device::ChosenProgrammer(), type, capacity, std::move(image), stop);
+}
+
+WorkerReport EraseThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
+                             std::stop_token stop) {
+  return Erase(host, device::ChosenProgrammer(), type, capacity, stop);
+}
+
 WorkerReport RunJob(OpsHost& host, const WorkerJob& job, std::stop_token stop) {
   switch (job.kind) {
-    case OpKind::Read: return ReadThreadProc(host, job.chipType, job.capacity, stop);
-    case OpKind::Verify: return VerifyThreadProc(host, job.chipType, job.capacity, job.image, stop);
-    case OpKind::Write: return WriteThreadProc(host, job.chipType, job.capacity, job.image, stop);
-    case OpKind::Erase: return EraseThreadProc(host, job.chipType, job.capacity, stop);
+    case OpKind::Read: return Read(host, job.programmer, job.chipType, job.capacity, stop);
+    case OpKind::Verify: return Verify(host, job.programmer, job.chipType, job.capacity, job.image, stop);
+    case OpKind::Write: return Write(host, job.programmer, job.chipType, job.capacity, job.image, stop);
+    case OpKind::Erase: return Erase(host, job.programmer, job.chipType, job.capacity, stop);
   }
   return Outcome(WorkerOutcome::Stopped);
 }

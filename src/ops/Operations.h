@@ -25,10 +25,12 @@
 
 namespace tavro::ops {
 
-// Opens the programmer. Present: sends (0,1), handle set, true. Absent:
-// posts (0,2), beeps 1200/70 then 1400/70, false. Busy (another process
-// holds it): posts (1,5), false.
+// Opens the programmer link names (by default the process's choice,
+// device::ChosenProgrammer()). Present: sends (0,1), handle set, true.
+// Absent: posts (0,2), beeps 1200/70 then 1400/70, false. Busy (another
+// process holds it): posts (1,5), false.
 bool ConnectProgrammer(OpsHost& host, device::DeviceHandle& handle);
+bool ConnectProgrammer(OpsHost& host, const device::ProgrammerLink& link, device::DeviceHandle& handle);
 
 // How the identification answer is judged (signed byte).
 enum class IdentClass { HardwareError, NotRecognised, Chip };
@@ -60,14 +62,17 @@ struct VerifyDifference {
   std::uint8_t found = 0;     // chip
 };
 
-// A worker's inputs, taken by value on the UI thread when it starts.
+// A worker's inputs, taken by value on the UI thread when it starts: it
+// reads no process-wide value after that.
 struct WorkerJob {
   OpKind kind = OpKind::Read;
   ChipType chipType = 0;
   std::uint32_t capacity = 0;
   std::vector<std::uint8_t> image;  // write, verify: first capacity bytes
+  device::ProgrammerLink programmer;  // backend and interface path
 };
-// UI thread: the job for kind from g_chipType, g_chipCapacity and the image.
+// UI thread: the job for kind from g_chipType, g_chipCapacity, the image and
+// the chosen programmer.
 WorkerJob MakeJob(OpsHost& host, OpKind kind);
 
 struct WorkerReport {
@@ -77,7 +82,8 @@ struct WorkerReport {
 
 // The four workers. Each runs the shared frame: connect, state sent, chip
 // report, its loop, one final post, close, re-enable. They check stop at
-// every block boundary. Any thread.
+// every block boundary. Any thread. These reach the programmer the process
+// has chosen; RunJob the one its job names.
 WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,
                             std::stop_token stop = {});
 WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity,

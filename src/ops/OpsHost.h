@@ -26,8 +26,8 @@ class OpsHost {
   virtual void SendStatus(int kind, int value) = 0;
   virtual void PostStatus(int kind, int value) = 0;
 
-  // A tone of hz for ms, blocking for its length. Any thread (the absence
-  // beeps come from whoever connects).
+  // A tone of hz for ms. Any thread (the absence beeps come from whoever
+  // connects); a front end may queue it rather than sound it in the call.
   virtual void Tone(unsigned hz, unsigned ms) = 0;
 
   // Enables or disables the device commands (read, write, verify, the

@@ -2,7 +2,7 @@
 #pragma once
 // Key codes, mouse-button flags and scroll requests as the controls receive
 // them: the hosts translate toolkit events into these. The numbers are the
-// Windows ones, so the Windows host passes its own through unchanged.
+// Windows ones, so the Windows backend passes its own through unchanged.
 namespace tavro::platform {
 
 namespace key {

@@ -80,7 +80,7 @@ struct StringRes {
 };
 constexpr StringRes kStrings[] = {
     {IDR_MAINFRAME, Msg("Harvel_存储器读写器\n\n\n数据文件 (*.bin)\n.bin\n\nTavro.Document\nTavro Document")},
-    {IDS_APP_NAME, "tavro"},
+    {IDS_APP_NAME, TEXT_APP_NAME},
     {ID_FILE_OPEN, Msg("打开EEPROM数据文件(*.bin)\n打开")},
     {ID_FILE_SAVE_AS, Msg("将活动文档以一个新文件名保存\n另存为")},
     {ID_READ_EEPROM, Msg("EEPROM的内容读到PC\n读EEPROM")},

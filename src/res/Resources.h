@@ -123,6 +123,9 @@ std::string ShownDocumentStringField(int index);
 
 // Texts of the program (used exactly as they stand).
 inline constexpr std::string_view TEXT_APP_NAME = "tavro";
+// The device-state pictures of the status bar's pane 2.
+inline constexpr std::string_view IMAGE_LINK_ABSENT = "BM1";
+inline constexpr std::string_view IMAGE_LINK_PRESENT = "BM2";
 // TRANSLATORS: the product's name ("Harvel" is the maker): the window title
 // and the caption of the device commands' boxes.
 inline constexpr std::string_view TEXT_PRODUCT = Msg("Harvel_存储器读写器");
@@ -182,9 +185,9 @@ struct CodeTextRes {
 };
 std::span<const CodeTextRes> LinkOpenErrors();
 
-// File dialog filter as the program states it, and the patterns used on
-// systems where "*.*" hides names without a dot and matching is case-sensitive.
-inline constexpr std::string_view DUMP_FILTER = "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|";
+// The file dialogs' filter: "数据文件(*.bin)|*.bin|所有文件(*.*)|*.*|" by its
+// labels, with patterns that also serve systems where "*.*" hides names
+// without a dot and matching is case-sensitive.
 inline constexpr std::string_view DUMP_FILTER_LABEL_BIN = Msg("数据文件(*.bin)");
 inline constexpr std::string_view DUMP_FILTER_LABEL_ALL = Msg("所有文件(*.*)");
 inline constexpr std::string_view DUMP_PATTERN_BIN_POSIX = "*.bin;*.BIN";

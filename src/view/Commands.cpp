@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/Commands.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -20,10 +19,6 @@ constexpr std::array kBusy{res::ID_ERASE_EEPROM, res::ID_FILE_NEW,     res::ID_F
 
 std::span<const int> DeviceCommandIds() { return kDevice; }
 std::span<const int> BusyRefusedCommandIds() { return kBusy; }
-bool IsRefusedWhileBusy(int command) {
-  return std::find(kBusy.begin(), kBusy.end(), command) != kBusy.end() ||
-         std::find(kDevice.begin(), kDevice.end(), command) != kDevice.end();
-}
 
 std::string MainTitle(const std::optional<std::string>& path) {
   std::string t(path ? *path : res::Tr(res::TEXT_UNTITLED));

@@ -16,7 +16,6 @@ std::span<const int> DeviceCommandIds();
 // else talks to the programmer or changes the image under it: erase, new
 // (Ctrl+N), open, Ctrl+S, save, and the recent files 57616 to 57620.
 std::span<const int> BusyRefusedCommandIds();
-bool IsRefusedWhileBusy(int command);
 
 // The main window's title: the file's full path, or the untitled name,
 // followed by " - Harvel_存储器读写器".

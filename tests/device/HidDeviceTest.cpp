@@ -53,15 +53,16 @@ TEST_P(FindTest, OpensTheRightInterfaceAndClosesTheRest) {
   ScopedFakeHid fake;
   fake->interfaces = c.interfaces;
 
-  device::DeviceHandle handle = 12345;
+  const device::DeviceHandle untouched{nullptr, 12345};
+  device::DeviceHandle handle = untouched;
   const DeviceResult r = HidDevice::Open(handle, c.vendorId, c.manufacturer, c.productId, c.product);
 
   EXPECT_EQ(r, c.expected);
   if (c.expected == DeviceResult::Ok) {
-    EXPECT_EQ(fake->PathOf(handle), c.openedPath);
-    EXPECT_EQ(fake->openHandles, std::set<platform::hid::HidHandle>{handle}) << "other handles left open";
+    EXPECT_EQ(fake->PathOf(handle.id), c.openedPath);
+    EXPECT_EQ(fake->openHandles, std::set<platform::hid::HidHandle>{handle.id}) << "other handles left open";
   } else {
-    EXPECT_EQ(handle, 12345) << "handle touched on failure";
+    EXPECT_EQ(handle, untouched) << "handle touched on failure";
     EXPECT_TRUE(fake->openHandles.empty()) << "handles left open";
   }
   for (const std::string& call : c.neverCalled) EXPECT_FALSE(Called(*fake, call)) << call;

@@ -170,15 +170,15 @@ TEST_F(SimTest, SimFetchedReportsCarryNothingBeyondTheirFields) {
   std::uint8_t data[68];
   std::fill(data, data + 68, 0xCC);
   data[0] = 2;
-  ASSERT_TRUE(sim.GetFeature(h, data, 68));
+  ASSERT_TRUE(sim.GetFeature(h.id, data, 68));
   EXPECT_EQ(Bytes(data, data + 16), Bytes(16, 0xFF));
   EXPECT_EQ(Bytes(data + 16, data + 68), Bytes(52, 0));
   std::fill(data, data + 8, 0xCC);
   data[0] = 1;
-  ASSERT_TRUE(sim.GetFeature(h, data, 8));
+  ASSERT_TRUE(sim.GetFeature(h.id, data, 8));
   EXPECT_EQ(Bytes(data, data + 8), (Bytes{1, 0, 0, 0, 0, 0, 0, 0}));
   data[0] = 3;  // no such report
-  EXPECT_FALSE(sim.GetFeature(h, data, 8));
+  EXPECT_FALSE(sim.GetFeature(h.id, data, 8));
 }
 
 TEST_F(SimTest, SimWriteStoresBlocksAndReadsThemBack24C128) {
@@ -314,7 +314,7 @@ TEST_F(SimTest, SimUnplugAtRemovesTheProgrammer) {
   EXPECT_EQ(Programmer::ReadBlock(h, block), DeviceResult::Failed);
   EXPECT_EQ(Programmer::SelectChip(h, 0), DeviceResult::Failed);
   std::uint16_t vid = 0, pid = 0;
-  EXPECT_FALSE(sim.GetAttributes(h, vid, pid));
+  EXPECT_FALSE(sim.GetAttributes(h.id, vid, pid));
   std::vector<HidInterfaceInfo> list;
   ASSERT_TRUE(sim.Enumerate(list));
   EXPECT_TRUE(list.empty());

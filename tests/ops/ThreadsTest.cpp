@@ -204,3 +204,72 @@ TEST_F(ThreadedOps, StartWorkerRefusesWhenTheCheckFailsOrTheThreadCannotStart) {
 
 }  // namespace
 }  // namespace tavro::test
+
+namespace {
+
+// A host that handles every call where it is made and keeps only what the
+// test below compares: the image a read hands over and the final state.
+class DirectHost final : public tavro::ops::OpsHost {
+ public:
+  void SendStatus(int, int) override {}
+  void PostStatus(int kind, int value) override {
+    if (kind == tavro::ops::OPSTATUS_STATE) finalState = value;
+  }
+  void Tone(unsigned, unsigned) override {}
+  void EnableDeviceCommands(bool) override {}
+  int GetChipSelection() override { return -1; }
+  void SetChipSelection(int) override {}
+  void SetChipType(tavro::ops::ChipType) override {}
+  std::vector<std::uint8_t> CopyImage(std::size_t) override { return {}; }
+  void ReplaceImage(std::vector<std::uint8_t> bytes) override { image = std::move(bytes); }
+  int finalState = -1;
+  std::vector<std::uint8_t> image;
+};
+
+std::unique_ptr<SimProgrammer> MakeSim(const std::string& text) {
+  SimSetup setup;
+  std::string error;
+  EXPECT_TRUE(ParseSimSetup(text, setup, error)) << error;
+  auto sim = SimProgrammer::Create(setup, error);
+  EXPECT_TRUE(sim) << error;
+  return sim;
+}
+
+}  // namespace
+
+// A job carries its programmer: two jobs on two threads, each naming its
+// own simulated programmer (neither installed as the process's backend),
+// each write and each read reaches its own chip only.
+TEST(ProgrammerAsValue, TwoJobsOnTwoProgrammersAtOnce) {
+  auto a = MakeSim("24C16,latency-us=50");
+  auto b = MakeSim("24C02,latency-us=50");
+  ASSERT_TRUE(a && b);
+  std::vector<std::uint8_t> imageA(2048), imageB(256);
+  for (std::size_t i = 0; i < imageA.size(); ++i) imageA[i] = static_cast<std::uint8_t>(i * 7);
+  for (std::size_t i = 0; i < imageB.size(); ++i) imageB[i] = static_cast<std::uint8_t>(255 - i);
+
+  auto job = [](SimProgrammer& sim, OpKind kind, ChipType type, std::vector<std::uint8_t> image) {
+    WorkerJob j;
+    j.kind = kind;
+    j.chipType = type;
+    j.capacity = ChipTable[type].capacity();
+    j.image = std::move(image);
+    j.programmer = tavro::device::ProgrammerLink{&sim, std::string(SimProgrammer::kPath)};
+    return j;
+  };
+  for (OpKind kind : {OpKind::Write, OpKind::Read}) {
+    DirectHost hostA, hostB;
+    std::thread ta([&] { RunJob(hostA, job(*a, kind, 3, imageA)); });
+    std::thread tb([&] { RunJob(hostB, job(*b, kind, 0, imageB)); });
+    ta.join();
+    tb.join();
+    EXPECT_EQ(hostA.finalState, STATE_SUCCESS);
+    EXPECT_EQ(hostB.finalState, STATE_SUCCESS);
+    if (kind == OpKind::Read) {
+      EXPECT_EQ(hostA.image, imageA);
+      EXPECT_EQ(hostB.image, imageB);
+    }
+  }
+  EXPECT_EQ(a->Memory(), imageA);
+  EXPECT_EQ(b->Memory(), imageB);
+}

@@ -187,11 +187,11 @@ TEST_F(WinHidFind, FindsAPresentDeviceByItsIds) {
   ASSERT_EQ(HidDevice::Open(handle, vid, nullptr, pid, nullptr), DeviceResult::Ok);
   ASSERT_NE(handle, INVALID_DEVICE_HANDLE);
   std::uint16_t gotVid = 0, gotPid = 0;
-  EXPECT_TRUE(hid.GetAttributes(handle, gotVid, gotPid));
+  EXPECT_TRUE(hid.GetAttributes(handle.id, gotVid, gotPid));
   EXPECT_EQ(gotVid, vid);
   EXPECT_EQ(gotPid, pid);
   HidDevice::Close(handle);
-  EXPECT_FALSE(hid.GetAttributes(handle, gotVid, gotPid));  // released
+  EXPECT_FALSE(hid.GetAttributes(handle.id, gotVid, gotPid));  // released
 }
 
 bool UnderWine() {

@@ -7,19 +7,14 @@
 #include <cstring>
 #include <thread>
 
+#include "device/Protocol.h"
+
 #if defined(_WIN32)
 #include <filesystem>
 #endif
 
 namespace tavro::device::sim {
 namespace {
-
-constexpr std::uint16_t kVendorId = 0x6677;
-constexpr std::uint16_t kProductId = 0x0002;
-constexpr std::size_t kReadBlock = 16;
-constexpr std::size_t kWriteBlock = 64;
-constexpr std::size_t kDataReportLength = 68;
-constexpr std::size_t kIdentifyLength = 8;
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
 #if defined(_WIN32)
@@ -105,8 +100,8 @@ bool SimProgrammer::Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out)
   platform::hid::HidInterfaceInfo info;
   info.path = kPath;
   info.idsKnown = true;
-  info.vendorId = kVendorId;
-  info.productId = kProductId;
+  info.vendorId = PROGRAMMER_VENDOR_ID;
+  info.productId = PROGRAMMER_PRODUCT_ID;
   out.push_back(info);
   return true;
 }
@@ -155,8 +150,8 @@ void SimProgrammer::ReloadLocked() {
 bool SimProgrammer::GetAttributes(platform::hid::HidHandle h, std::uint16_t& vendorId, std::uint16_t& productId) {
   std::lock_guard<std::mutex> lock(m_mutex);
   if (!HandleOpenLocked(h)) return false;
-  vendorId = kVendorId;
-  productId = kProductId;
+  vendorId = PROGRAMMER_VENDOR_ID;
+  productId = PROGRAMMER_PRODUCT_ID;
   return true;
 }
 
@@ -253,7 +248,7 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
          std::fwrite(m_memory.data(), 1, m_memory.size(), f) == m_memory.size();
   } else {
     ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 &&
-         std::fwrite(m_memory.data() + offset, 1, kWriteBlock, f) == kWriteBlock;
+         std::fwrite(m_memory.data() + offset, 1, WRITE_BLOCK_SIZE, f) == WRITE_BLOCK_SIZE;
   }
   ok = std::fflush(f) == 0 && ok;
   ok = std::fclose(f) == 0 && ok;
@@ -265,12 +260,12 @@ bool SimProgrammer::StoreBlockLocked(std::uint8_t block, const std::uint8_t* byt
   if (m_setup.writeProtect) return true;  // the chip ignores the write; nobody is told
   const auto capacity = static_cast<std::uint32_t>(m_memory.size());
   // Capacities are multiples of 64, so the block stays contiguous after the wrap.
-  const std::uint32_t offset = (static_cast<std::uint32_t>(block) * kWriteBlock) % capacity;
-  std::uint8_t old[kWriteBlock];
-  std::memcpy(old, m_memory.data() + offset, kWriteBlock);
-  std::memcpy(m_memory.data() + offset, bytes, kWriteBlock);
+  const std::uint32_t offset = (static_cast<std::uint32_t>(block) * WRITE_BLOCK_SIZE) % capacity;
+  std::uint8_t old[WRITE_BLOCK_SIZE];
+  std::memcpy(old, m_memory.data() + offset, WRITE_BLOCK_SIZE);
+  std::memcpy(m_memory.data() + offset, bytes, WRITE_BLOCK_SIZE);
   if (!WriteBackLocked(offset)) {
-    std::memcpy(m_memory.data() + offset, old, kWriteBlock);
+    std::memcpy(m_memory.data() + offset, old, WRITE_BLOCK_SIZE);
     return false;
   }
   return true;
@@ -289,8 +284,8 @@ bool SimProgrammer::SetFeature(platform::hid::HidHandle h, const std::uint8_t* d
           m_selectedType = data[1];
           m_readAddress = 0;
           ok = true;
-        } else if (data[0] == 2 && len >= kDataReportLength) {
-          ok = StoreBlockLocked(data[1], data + 4);
+        } else if (data[0] == 2 && len >= DATA_REPORT_LENGTH) {
+          ok = StoreBlockLocked(data[1], data + WRITE_DATA_OFFSET);
         }
       }
     }
@@ -315,19 +310,19 @@ bool SimProgrammer::GetFeature(platform::hid::HidHandle h, std::uint8_t* data, s
           std::uint8_t code = 0;
           if (m_setup.ident) code = *m_setup.ident;
           else if (m_setup.socket == SimSocket::Chip) code = static_cast<std::uint8_t>(m_setup.chipType + 1);
-          std::memset(data, 0, len < kIdentifyLength ? len : kIdentifyLength);
+          std::memset(data, 0, len < IDENTIFY_REPLY_LENGTH ? len : IDENTIFY_REPLY_LENGTH);
           data[0] = code;
           ok = true;
         } else if (requested == 2) {
-          std::memset(data, 0, len < kDataReportLength ? len : kDataReportLength);
-          const std::size_t n = len < kReadBlock ? len : kReadBlock;
+          std::memset(data, 0, len < DATA_REPORT_LENGTH ? len : DATA_REPORT_LENGTH);
+          const std::size_t n = len < READ_BLOCK_SIZE ? len : READ_BLOCK_SIZE;
           if (m_memory.empty()) {
             std::memset(data, 0xFF, n);  // an empty socket reads as a floating bus
           } else {
             const auto capacity = static_cast<std::uint32_t>(m_memory.size());
             for (std::size_t i = 0; i < n; ++i)
               data[i] = m_memory[(m_readAddress + i) % capacity];
-            m_readAddress = static_cast<std::uint32_t>((m_readAddress + kReadBlock) % capacity);
+            m_readAddress = static_cast<std::uint32_t>((m_readAddress + READ_BLOCK_SIZE) % capacity);
           }
           ok = true;
         }

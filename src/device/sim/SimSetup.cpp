@@ -51,6 +51,8 @@ std::vector<std::string> Split(const std::string& s, char sep) {
   }
 }
 
+std::string ExpectedChips() { return " (expected " + ChipNameRange() + ", none or absent)"; }
+
 }  // namespace
 
 bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
@@ -70,7 +72,7 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
   const std::string chip = head.substr(0, colon);
   const std::string chipLower = Lower(chip);
   if (chip.empty()) {
-    error = "missing chip" + where + " (expected 24C02 ... 24C128, none or absent)";
+    error = "missing chip" + where + ExpectedChips();
     return false;
   }
   if (chipLower == "none") {
@@ -78,19 +80,12 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
   } else if (chipLower == "absent") {
     out.socket = SimSocket::Absent;
   } else {
-    static const char* const kNames[] = {"24c02", "24c04", "24c08", "24c16",
-                                         "24c32", "24c64", "24c128"};
-    bool found = false;
-    for (std::uint8_t t = 0; t < 7; ++t) {
-      if (chipLower == kNames[t]) {
-        out.chipType = t;
-        found = true;
-      }
-    }
-    if (!found) {
-      error = "unknown chip '" + chip + "'" + where + " (expected 24C02 ... 24C128, none or absent)";
+    const std::optional<ChipType> type = ChipTypeFromName(chip);
+    if (!type) {
+      error = "unknown chip '" + chip + "'" + where + ExpectedChips();
       return false;
     }
+    out.chipType = *type;
   }
   if (colon != std::string::npos) {
     out.file = head.substr(colon + 1);

@@ -158,7 +158,7 @@ bool CMainFrame::CreateToolBar128() {
                                                wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1), names,
                                                wxCB_READONLY);
       m_wndChipList->SetPopupMaxHeight(kChipListDropHeight);
-      m_wndChipList->SetSelection(1);  // "24C04"
+      m_wndChipList->SetSelection(device::DEFAULT_CHIP_TYPE);
       m_wndToolBar->AddControl(m_wndChipList);
     } else if (item.id == res::ID_AUTOSELECT_SLOT) {
       // 12-pixel "宋体" (9 points at 96 dpi); fontconfig falls back to the
@@ -219,7 +219,7 @@ bool CMainFrame::CreatePaneBar() {
   bar.InvalidateBar();
   bar.ChangePaneWidth(0, 60);
   bar.ChangePaneWidth(2, 80);
-  bar.GetPane(2).SetText("BM2", "BM2");
+  bar.GetPane(2).SetText(std::string(res::IMAGE_LINK_PRESENT), std::string(res::IMAGE_LINK_PRESENT));
   bar.InvalidateBar();
   for (int i = 0; i < 3; ++i) {
     bar.GetPane(i).SetBackColor(kPaneBack, kPaneBack);

@@ -4,7 +4,7 @@
 //
 // wx's own CallAfter is handled among the toolkit's low-priority idle work,
 // after pending paints and layout, which adds a few hundred microseconds to
-// every progress step a worker waits for. On GTK the task is instead put on
+// every progress step between a worker's post and its handling. On GTK the task is instead put on
 // GLib's main loop at high priority; on Windows it is a window message (which
 // modal loops serve too), with the timers and repaints that are due served
 // after each task; elsewhere CallAfter is used.

@@ -33,9 +33,9 @@ class ProgressWindow : public wxWindow {
   }
   bool AcceptsFocus() const override { return false; }
 
-  // A worker steps the bar up to a thousand times a second and waits for
-  // each step; repainting at most every kMinInterval keeps the bar smooth to
-  // the eye without a paint holding up the step after it. The last change
+  // A worker steps the bar up to a thousand times a second; repainting at
+  // most every kMinInterval keeps the bar smooth to the eye without the
+  // paints crowding out the handling of the steps behind it. The last change
   // is always shown, a moment later at most.
   void RequestRefresh() {
     const auto now = std::chrono::steady_clock::now();
@@ -116,9 +116,8 @@ class WxProgressControl : public ProgressControl {
 
  private:
   int Clamp(int v) const { return std::clamp(v, m_state->lower, m_state->upper); }
-  // Only invalidate: a worker's progress step waits for its handler, so a
-  // synchronous repaint here would slow every block down; the bar paints
-  // when the event loop is idle, between blocks.
+  // Only invalidate: a synchronous repaint for every posted step would fall
+  // behind the worker; the bar paints when the event loop is idle.
   void Changed() {
     if (m_window && m_window->IsShown()) m_window->RequestRefresh();
   }

@@ -44,7 +44,7 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
       m_frame(frame),
       m_settings(settings),
       m_hooks(std::move(hooks)) {
-  ops::g_chipType = 1;  // 24C04, the chip list's first selection
+  ops::RestoreStartChipType();
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   const wxRect none(0, 0, 10, 10);
   m_hexHost = new platform::wx::WxControlHost(
