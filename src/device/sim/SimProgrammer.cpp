@@ -118,8 +118,9 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
     return kInvalidHandle;
   }
   if (!m_setup.file.empty() && m_handles.empty()) {
-    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(m_setup.file);
-    // A file that is not there yet is locked once a write back makes it.
+    // By name as well: a file that is not there yet is locked before a
+    // write back makes it, so two writers never share it.
+    platform::DeviceLockGrant grant = platform::AcquireFileLock(m_setup.file);
     if (grant.result == platform::LockResult::Busy) {
       if (why) *why = OpenFailure::Busy;
       return kInvalidHandle;
@@ -235,7 +236,8 @@ bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
     if (f == nullptr) return false;
     whole = true;
     if (!m_fileLock && !m_handles.empty()) {
-      platform::DeviceLockGrant grant = platform::AcquireDeviceLock(m_setup.file);
+      // The open could not lock it (Failed): now that the file is there.
+      platform::DeviceLockGrant grant = platform::AcquireFileLock(m_setup.file);
       if (grant.result == platform::LockResult::Busy) {  // another process made it meanwhile
         std::fclose(f);
         return false;
