@@ -7,9 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#if defined(_WIN32)
-#include <filesystem>
-#endif
+#include "platform/FileNames.h"
 
 namespace tavro::device::sim {
 namespace {
@@ -21,24 +19,13 @@ constexpr std::size_t kWriteBlock = 64;
 constexpr std::size_t kDataReportLength = 68;
 constexpr std::size_t kIdentifyLength = 8;
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-#if defined(_WIN32)
-  // Paths are UTF-8 inside the program; the C library wants the wide form.
-  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
-  std::wstring wmode(mode, mode + std::strlen(mode));
-  return _wfopen(p.c_str(), wmode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
 }  // namespace
 
 std::unique_ptr<SimProgrammer> SimProgrammer::Create(const SimSetup& setup, std::string& error) {
   std::unique_ptr<SimProgrammer> sim(new SimProgrammer(setup));
   if (setup.socket != SimSocket::Chip || setup.file.empty()) return sim;
 
-  std::FILE* f = OpenFile(setup.file, "rb");
+  std::FILE* f = platform::OpenFileUtf8(setup.file, "rb");
   if (f == nullptr) {
     if (errno == ENOENT) return sim;  // a fresh chip: all 0xFF until written
     error = "cannot read chip file '" + setup.file + "': " + std::strerror(errno);
@@ -143,7 +130,7 @@ void SimProgrammer::Close(platform::hid::HidHandle h) {
 
 void SimProgrammer::ReloadLocked() {
   if (m_memory.empty()) return;
-  std::FILE* f = OpenFile(m_setup.file, "rb");
+  std::FILE* f = platform::OpenFileUtf8(m_setup.file, "rb");
   if (f == nullptr) return;
   std::vector<std::uint8_t> fresh(m_memory.size(), 0xFF);
   const std::size_t got = std::fread(fresh.data(), 1, fresh.size(), f);
@@ -229,10 +216,10 @@ SimProgrammer::~SimProgrammer() {
 bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
   if (m_setup.file.empty()) return true;
   bool whole = false;
-  std::FILE* f = OpenFile(m_setup.file, "r+b");
+  std::FILE* f = platform::OpenFileUtf8(m_setup.file, "r+b");
   if (f == nullptr) {
     if (errno != ENOENT) return false;
-    f = OpenFile(m_setup.file, "wb");
+    f = platform::OpenFileUtf8(m_setup.file, "wb");
     if (f == nullptr) return false;
     whole = true;
     if (!m_fileLock && !m_handles.empty()) {
