@@ -23,7 +23,8 @@ struct DeviceLockGrant {
   std::shared_ptr<void> token;     // held while the lock is wanted
 };
 
-// The path is opened, never created: Failed when it does not exist.
+// The path is opened, never created: Failed when it does not exist (on
+// Windows the named object needs no file).
 DeviceLockGrant AcquireDeviceLock(const std::string& path);
 
 // The same for a file that may not exist yet (the simulated programmer's

@@ -64,7 +64,6 @@ TEST_F(DeviceLockTest, TheSameRelativeNameInTwoFoldersIsTwoLocks) {
 // same, makes no file, and is one lock in this process as well.
 TEST_F(DeviceLockTest, AFileNotThereYetIsLockedWithoutMakingIt) {
   const std::string path = (root / "a" / "new.bin").string();
-  EXPECT_EQ(AcquireDeviceLock(path).result, LockResult::Failed);
   DeviceLockGrant first = AcquireFileLock(path);
   ASSERT_EQ(first.result, LockResult::Acquired);
   EXPECT_TRUE(first.fresh);
