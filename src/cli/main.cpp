@@ -230,22 +230,15 @@ void ExplainNoProgrammer(bool simulated) {
     std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
     return;
   }
-#if defined(__linux__)
-  std::vector<std::string> nodes;
-  std::error_code ec;
-  for (fs::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind("hidraw", 0) == 0) nodes.push_back(it->path().string());
-  }
-  std::sort(nodes.begin(), nodes.end());
-  if (nodes.empty()) {
+  const std::optional<std::vector<std::string>> nodes = platform::hid::RawHidNodes();
+  if (!nodes) return;
+  if (nodes->empty()) {
     std::fprintf(stderr, "hidraw nodes: none in /dev (no HID device is plugged in, or the kernel has no hidraw)\n");
   } else {
     std::string all;
-    for (const std::string& n : nodes) all += (all.empty() ? "" : ", ") + n;
+    for (const std::string& n : *nodes) all += (all.empty() ? "" : ", ") + n;
     std::fprintf(stderr, "hidraw nodes: %s\n", all.c_str());
   }
-#endif
 }
 
 int RunList(bool simulated) {
