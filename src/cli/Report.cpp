@@ -3,9 +3,13 @@
 
 #include "device/AccessCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "cli/Json.h"
 #include "device/ChipTable.h"
+#include "device/Programmer.h"
+#include "ops/ChipSelection.h"
 #include "res/Resources.h"
 
 namespace tavro::cli {
@@ -83,6 +87,33 @@ int SayCheck(const ops::CheckResult& r, int wanted) {
       return EXIT_CHIP;
   }
   return EXIT_TRANSFER;
+}
+
+std::string HowFar(ops::OpKind kind, const ops::WorkerReport& report) {
+  if (kind != ops::OpKind::Write && kind != ops::OpKind::Erase) return {};
+  const bool erase = kind == ops::OpKind::Erase;
+  const std::uint32_t cap = ops::g_chipCapacity;
+  const std::uint32_t done = std::min(report.bytesDone, cap);
+  auto range = [](std::uint32_t from, std::uint32_t to) { return Hex(from, 4) + "-" + Hex(to - 1, 4); };
+  auto json = [](std::uint32_t from, std::uint32_t to) {
+    return JsonObject().Num("start", from).Num("end", to - 1).Text();
+  };
+  const char* doneWord = erase ? " erased" : " written";
+  std::string text;
+  if (done > 0) {
+    text = range(0, done) + doneWord;
+    NoteJsonMember(erase ? "erased" : "written", json(0, done));
+  }
+  if (done < cap) {
+    text += (text.empty() ? "" : ", ") + range(done, cap) + " not" + doneWord;
+    NoteJsonMember(erase ? "not_erased" : "not_written", json(done, cap));
+    if (report.failedBlock) {
+      const std::uint32_t end = std::min<std::uint32_t>(cap, done + device::WRITE_BLOCK_SIZE);
+      text += "; " + range(done, end) + " may be" + doneWord + " in part";
+      NoteJsonMember("in_doubt", json(done, end));
+    }
+  }
+  return text;
 }
 
 const LastMessage& Last() { return g_last; }

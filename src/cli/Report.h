@@ -30,6 +30,14 @@ int SayAbsent(bool hint = true);
 int SayAutoSelect(ops::AutoSelectResult r);
 int SayCheck(const ops::CheckResult& r, int wanted);
 
+// After a write or an erase that ended early: which addresses the chip now
+// holds the new bytes at and which not, "0x0000-0x03FF written,
+// 0x0400-0x07FF not written", and when a block's own transfer failed
+// "; 0x0400-0x043F may be written in part". Notes the same ranges for the
+// --json object (written, not_written, in_doubt; erased, not_erased for an
+// erase). Empty for the other operations.
+std::string HowFar(ops::OpKind kind, const ops::WorkerReport& report);
+
 // The last Say or Error of this run: its own text (empty after Error) and
 // its English words.
 struct LastMessage {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/CliHost.h"
+#include "cli/CmdCommon.h"
 #include "cli/Commands.h"
 #include "cli/DataOptions.h"
 #include "cli/Interrupt.h"
@@ -45,6 +46,10 @@ using namespace device;
 namespace {
 
 namespace fs = std::filesystem;
+
+// Standard output's failure was said already (a dump written to it): the
+// end of the run does not say it again.
+bool g_outputFailureSaid = false;
 
 constexpr const char* kUsage =
     "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes]\n"
@@ -114,11 +119,17 @@ struct Args {
 // Returns -1 when parsing succeeded, else the exit status.
 int Parse(int argc, char** argv, Args& a) {
   std::vector<std::string> words;
+  // The command is known as soon as it is seen, for the --json object of a
+  // usage error after it.
+  auto addWord = [&](const std::string& w) {
+    if (words.empty()) a.command = w;
+    words.push_back(w);
+  };
   bool optionsEnded = false;  // after "--", a FILE may begin with '-'
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (optionsEnded) {
-      words.push_back(arg);
+      addWord(arg);
       continue;
     }
     if (arg == "--") {
@@ -171,7 +182,7 @@ int Parse(int argc, char** argv, Args& a) {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
     } else {
-      words.push_back(arg);
+      addWord(arg);
     }
   }
   if (words.empty()) return Usage("no command given");
@@ -193,6 +204,9 @@ int Parse(int argc, char** argv, Args& a) {
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
   if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
+  if (a.data.json) RequestJson();
+  if (a.data.json && a.command == "read" && a.file == "-")
+    return Usage("--json cannot go with 'read -': standard output is the file");
   return -1;
 }
 
@@ -324,6 +338,7 @@ int RunCommand(const Args& a) {
     const AutoSelectResult r = AutoSelect(host);
     host.Dispatcher().Pump();
     if (r != AutoSelectResult::Selected) return SayAutoSelect(r);
+    NoteChipFound();
     wanted = ops::g_chipType;
   } else {
     wanted = *device::ChipTypeFromName(a.chip);
@@ -341,6 +356,7 @@ int RunCommand(const Args& a) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
       if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
+      NoteChipFound();
     }
     if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
@@ -421,6 +437,7 @@ int RunCommand(const Args& a) {
     }
     if (!err.empty()) {
       Error(err);
+      g_outputFailureSaid = piped;
       return EXIT_TRANSFER;
     }
   } else if (StopSignal() != 0) {
@@ -434,13 +451,32 @@ int RunCommand(const Args& a) {
                                                     : bytes + " erased";
   Say(res::TEXT_STATE_SUCCESS, std::string("success: ") + ChipName(g_chipType) + ", " + done);
   if (kind == OpKind::Read) PrintReadChecksums(host.Image());
-  if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
-  return EXIT_OK;
+  const int code =
+      kind == OpKind::Write && a.data.verifyAfterWrite ? VerifyAfterWrite(host, wanted) : int(EXIT_OK);
+  if (a.data.json && code == EXIT_OK && !JsonPrinted()) {  // verify has printed its own
+    JsonObject o = ChipObject(a.command, code);
+    if (kind != OpKind::Erase)
+      o.Str("file", a.file).Str("format", dumpfile::DumpFormatName(FormatFor(a.data, a.file)));
+    if (kind == OpKind::Write) o.Bool("verified", a.data.verifyAfterWrite);
+    PrintJson(o);
+  }
+  return code;
+}
+
+// True when --json stands among the options, however the line failed.
+bool JsonAsked(int argc, char** argv) {
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+    if (std::string_view(argv[i]) == "--json") return true;
+  return false;
 }
 
 int Run(int argc, char** argv) {
   Args a;
-  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+  if (const int r = Parse(argc, argv, a); r >= 0) {
+    // A script reads one object for a mistake on the line too.
+    if (r == EXIT_USAGE && JsonAsked(argc, argv)) PrintJsonFallback(a.command, r);
+    return r;
+  }
   const int code = RunCommand(a);
   // A script reads one object, whatever the outcome.
   if (a.data.json) PrintJsonFallback(a.command, code);
@@ -451,14 +487,18 @@ int Run(int argc, char** argv) {
 }  // namespace tavro::cli
 
 // Standard output's last buffered bytes and its close can fail (a full disk,
-// a closed pipe): that is a failure of the run, said once on stderr.
+// a closed pipe): that is a failure of the run, said once on stderr. A
+// result that did not reach its reader (success, or the differences found)
+// becomes the output error's status; an earlier failure keeps its own.
 int FinishOutput(int status) {
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   const int err = errno;
   if (std::fclose(stdout) != 0 || failed) {
-    std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
-                 std::strerror(failed ? (err != 0 ? err : EIO) : errno));
-    return status == 0 ? 1 : status;
+    if (!tavro::cli::g_outputFailureSaid)
+      std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
+                   std::strerror(failed ? (err != 0 ? err : EIO) : errno));
+    return status == tavro::cli::EXIT_OK || status == tavro::cli::EXIT_DIFFERENCE ? tavro::cli::EXIT_TRANSFER
+                                                                                    : status;
   }
   return status;
 }

@@ -427,10 +427,12 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"--simulate=absent --json list", 3,
                  "{\"command\":\"list\",\"exit\":3,\"programmers\":[]}\n"},
         JsonCase{"--simulate=24C08,fail-at=9 --json checksum", 1,
-                 "{\"command\":\"checksum\",\"exit\":1,\"message\":\"失败\",\"error\":\"a transfer to the "
+                 "{\"command\":\"checksum\",\"exit\":1,\"chip\":\"24C08\",\"capacity\":1024,\"message\":\"失败\","
+                 "\"error\":\"a transfer to the "
                  "programmer failed\"}\n"},
         JsonCase{"--simulate=24C08 --json verify missing.bin", 2,
-                 "{\"command\":\"verify\",\"exit\":2,\"error\":\"cannot open \\\"missing.bin\\\": no such "
+                 "{\"command\":\"verify\",\"exit\":2,\"chip\":\"24C08\",\"capacity\":1024,"
+                 "\"error\":\"cannot open \\\"missing.bin\\\": no such "
                  "file\"}\n"}));
 
 // ---- the options' places ---------------------------------------------------
@@ -466,8 +468,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"blank --format ihex", "--format is for 'read', 'write' and 'verify' only"},
                       UsageCase{"read out.hex --record-size 24", "bad value for --record-size: '24' (16 or 32)"},
                       UsageCase{"write in.bin --record-size 32", "--record-size is for 'read' only"},
-                      UsageCase{"erase --json", "--json is for 'identify', 'list', 'verify', 'blank' and "
-                                               "'checksum' only"},
                       UsageCase{"blank extra", "unexpected argument 'extra'"},
                       UsageCase{"checksum in.bin", "unexpected argument 'in.bin'"}));
 

@@ -301,10 +301,109 @@ TEST_P(CliFaultMatrix, ExitStatusOutputFileAndChipFile) {
   EXPECT_EQ(Get(P("out.bin")), (Bytes{1, 2, 3}));
   EXPECT_EQ(Entries(), 3u);
   EXPECT_EQ(Get(P("chip.bin")), faults::ChipAfter(c.op, c.row, layout, chip, image));
+  if ((c.op == faults::Op::Write || c.op == faults::Op::Erase) && faults::WorkerRuns(c.row, layout)) {
+    // The line says what the chip holds now: the blocks done, the rest, and
+    // the block whose transfer failed.
+    const char* verb = c.op == faults::Op::Write ? " written" : " erased";
+    const unsigned done = unsigned(faults::BlocksDone(c.row, layout)) * 64;
+    char want[160];
+    auto hex = [](unsigned v) {
+      char b[16];
+      std::snprintf(b, sizeof b, "0x%04X", v);
+      return std::string(b);
+    };
+    std::snprintf(want, sizeof want, "%s%s-0x07FF not%s", done ? (hex(0) + "-" + hex(done - 1) + verb + ", ").c_str() : "",
+                  hex(done).c_str(), verb);
+    EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+    const bool blockFailed = faults::StruckTransfer(c.row.at, layout) > std::uint64_t(layout.before + 1);
+    const std::string doubt = "; " + hex(done) + "-" + hex(done + 63) + " may be" + verb + " in part";
+    EXPECT_EQ(r.err.find(doubt) != std::string::npos, blockFailed) << r.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliFaultMatrix, ::testing::ValuesIn(faults::Cases()),
                          [](const auto& info) { return faults::CaseName(info.param); });
+
+// --json: one object on stdout for every outcome, a mistake on the line
+// included; once the chip is known, its name and capacity; a write or an
+// erase that failed part-way gives its ranges.
+struct JsonOutcomeCase {
+  const char* args;
+  int code;
+  const char* out;
+};
+
+void PrintTo(const JsonOutcomeCase& c, std::ostream* os) { *os << c.args; }
+
+class CliJsonOutcome : public Cli, public ::testing::WithParamInterface<JsonOutcomeCase> {};
+
+TEST_P(CliJsonOutcome, OneObjectOnStdout) {
+  const JsonOutcomeCase& c = GetParam();
+  Put(P("chip.bin"), Pattern(2048));
+  Put(P("in.bin"), Pattern(2048, 5));
+  const auto r = Run(c.args);
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_EQ(r.out, c.out) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliJsonOutcome,
+    ::testing::Values(
+        JsonOutcomeCase{"--json --frob identify", 2, R"({"command":"","exit":2,"error":"unknown option '--frob'"})"
+                                                     "\n"},
+        JsonOutcomeCase{"--json", 2, R"({"command":"","exit":2,"error":"no command given"})"
+                                     "\n"},
+        JsonOutcomeCase{"--simulate=24C16 verify --json", 2,
+                        R"({"command":"verify","exit":2,"error":"'verify' needs a FILE"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16 --json read -", 2,
+                        R"({"command":"read","exit":2,"error":"--json cannot go with 'read -': standard output is )"
+                        R"(the file"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C99 --json identify", 2,
+                        R"j({"command":"identify","exit":2,"error":"unknown chip '24C99' in --simulate )j"
+                        R"j((expected 24C02 ... 24C128, none or absent)"})j"
+                        "\n"},
+        // After the chip was found: its name and capacity.
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=9 --json checksum", 1,
+                        R"({"command":"checksum","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=3 --json --chip 24C16 checksum", 1,
+                        R"({"command":"checksum","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin --json write missing.bin", 2,
+                        R"({"command":"write","exit":2,"chip":"24C16","capacity":2048,"error":"cannot open )"
+                        R"(\"missing.bin\": no such file"})"
+                        "\n"},
+        // Write and erase part-way: what the chip holds now. Transfers 1-4
+        // identify and check, 5 is the chip report, 6.. the blocks.
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=20 --json write in.bin", 1,
+                        R"({"command":"write","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed; 0x0000-0x037F written, 0x0380-0x07FF not )"
+                        R"(written; 0x0380-0x03BF may be written in part","written":{"start":0,"end":895},)"
+                        R"("not_written":{"start":896,"end":2047},"in_doubt":{"start":896,"end":959}})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=5 --json erase", 1,
+                        R"({"command":"erase","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed; 0x0000-0x07FF not erased",)"
+                        R"("not_erased":{"start":0,"end":2047}})"
+                        "\n"},
+        // And the commands that had no object before, when they succeed.
+        JsonOutcomeCase{"--simulate=24C16:chip.bin --json write -V in.bin", 0,
+                        R"({"command":"write","exit":0,"chip":"24C16","capacity":2048,"file":"in.bin",)"
+                        R"("format":"bin","verified":true})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin --json read out.bin", 0,
+                        R"({"command":"read","exit":0,"chip":"24C16","capacity":2048,"file":"out.bin",)"
+                        R"("format":"bin"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,write-protect --json write --verify in.bin", 5,
+                        R"({"command":"write","exit":5,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"the chip differs from the file after the write; is the chip )"
+                        R"(write-protected?","first_difference":{"address":0,"file":5,"chip":3}})"
+                        "\n"}));
 
 TEST_F(Cli, ReadThatCannotWriteItsFileFails) {
   fs::create_directory(P("sub"));
