@@ -297,6 +297,30 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"\"$T\" --simulate=absent list", 3, "looked at 0 HID interfaces"},
         ShellCase{"\"$T\" -v --simulate=24C16:chip.bin identify", 0, "hid: get  feature report 1"}));
 
+// A standard output that cannot be written (a full disk): the run fails
+// with the output error's status, 1, and says so in one line, whatever
+// result it could not deliver.
+TEST_F(CliRun, AFailedStandardOutputIsOneLineAndStatusOne) {
+  Put(P("chip.bin"), Pattern(2048, 7));
+  Put(P("other.bin"), Pattern(2048, 8));
+  for (const char* line : {"\"$T\" --simulate=24C16:chip.bin read - >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin read --format ihex - >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin verify --all other.bin >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin verify other.bin >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin --json verify other.bin >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin checksum >/dev/full"}) {
+    SCOPED_TRACE(line);
+    std::string err;
+    EXPECT_EQ(Shell(line, &err), 1) << err;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = err.find("standard output", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+  }
+  // A failure before the output keeps its own status.
+  std::string err;
+  EXPECT_EQ(Shell("\"$T\" --simulate=absent identify >/dev/full", &err), 3) << err;
+}
+
 // A narrow terminal gets a bar that fits: no line of the progress wraps.
 TEST_F(CliRun, TheProgressBarFitsAFortyColumnTerminal) {
   if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script(1)";
