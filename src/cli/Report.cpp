@@ -8,6 +8,7 @@
 
 #include "cli/Json.h"
 #include "device/ChipTable.h"
+#include "device/DeviceChoice.h"
 #include "device/Programmer.h"
 #include "ops/ChipSelection.h"
 #include "res/Resources.h"
@@ -40,6 +41,13 @@ void Say(std::string_view text, const std::string& gloss) {
 }
 
 int SayAbsent(bool hint) {
+  // With --device PATH the question is what PATH is.
+  if (const std::string path = device::ChosenDevicePath(); !path.empty()) {
+    if (const std::string why = device::WhyNotAProgrammer(path); !why.empty()) {
+      Say(res::TEXT_LINK_ABSENT, "no programmer found at " + path + ": " + why);
+      return EXIT_NO_PROGRAMMER;
+    }
+  }
   Say(res::TEXT_LINK_ABSENT, std::string("no programmer found: vendor 0x6677, product 0x0002") +
                       (hint ? "; 'tavro-cli list' says why" : ""));
   // A programmer that is there but cannot be opened is named at once.

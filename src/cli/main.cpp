@@ -261,12 +261,13 @@ int RunList(bool simulated) {
     return EXIT_NO_PROGRAMMER;
   }
   int opened = 0;
-  bool refused = false;
+  bool refused = false, busy = false;
   int number = 0;  // what --device N counts
   for (const device::ProgrammerListing& p : programmers) {
     ++number;
     if (!p.opened) {
       refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      busy = busy || p.why == platform::hid::OpenFailure::Busy;
       std::printf("%d: %s\n  opened: no (%s)\n", number, p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
@@ -290,7 +291,8 @@ int RunList(bool simulated) {
     ExplainNoProgrammer(simulated);
     return EXIT_NO_PROGRAMMER;
   }
-  return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
+  // One that another program holds is there all the same.
+  return opened > 0 || busy ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
 int RunCommand(const Args& a) {

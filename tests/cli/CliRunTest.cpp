@@ -214,7 +214,13 @@ TEST_F(CliRun, ASecondProcessOnTheSameProgrammerIsBusy) {
     EXPECT_NE(err.find("busy"), std::string::npos) << err;
     EXPECT_EQ(err.find("feature report"), std::string::npos) << "no transfer at all: " << err;
   }
-  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin list | grep -q \"opened: no (busy\"", &err), 0) << err;
+  // list shows it as busy, and it is there: exit 0, also with --json.
+  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin list >l.txt; s=$?; grep -q \"opened: no (busy\" l.txt && exit $s", &err),
+            0)
+      << err;
+  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin --json list >l.txt; s=$?; grep -q \"busy\" l.txt && exit $s", &err),
+            0)
+      << err;
   EXPECT_EQ(first.Finish(), 0) << first.seen;
   EXPECT_EQ(Get(P("chip.bin")), Pattern(2048, 2));
   EXPECT_FALSE(fs::exists(P("c.bin")));
@@ -294,6 +300,15 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"\"$T\" --simulate=24C16 --device sim:programmer identify", 0, ""},
         ShellCase{"\"$T\" --simulate=24C16 --device 2 identify", 3, "no programmer 2"},
         ShellCase{"\"$T\" --simulate=24C16 --device /dev/hidraw99 identify", 3, "通信失败"},
+        // A path that is no programmer: named, with what it is.
+        ShellCase{"\"$T\" --simulate=24C16 --device /etc/passwd identify", 3,
+                  "通信失败 (no programmer found at /etc/passwd: a regular file, not a HID device)"},
+        ShellCase{"\"$T\" --device /etc/passwd identify", 3,
+                  "通信失败 (no programmer found at /etc/passwd: a regular file, not a HID device)"},
+        ShellCase{"\"$T\" --simulate=24C16 --device ./nowhere identify", 3,
+                  "no programmer found at ./nowhere: no such file or device"},
+        ShellCase{"mkdir d && \"$T\" --simulate=24C16 --device d read out.bin", 3,
+                  "no programmer found at d: a folder, not a device"},
         ShellCase{"\"$T\" --simulate=absent list", 3, "looked at 0 HID interfaces"},
         ShellCase{"\"$T\" -v --simulate=24C16:chip.bin identify", 0, "hid: get  feature report 1"}));
 
