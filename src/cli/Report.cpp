@@ -35,9 +35,11 @@ int Usage(const std::string& text) {
 }
 
 void Say(std::string_view text, const std::string& gloss) {
+  // The --json object keeps the program's own text; the line is in the
+  // language chosen (cli/Language.h).
   g_last = {std::string(text), gloss};
   FlushResults();
-  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
+  std::fprintf(stderr, "%s (%s)\n", res::Tr(text).c_str(), gloss.c_str());
 }
 
 int SayAbsent(bool hint) {

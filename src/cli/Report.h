@@ -23,7 +23,8 @@ enum Exit : int {
 void Error(const std::string& text);
 // Error, the hint to --help, and EXIT_USAGE.
 int Usage(const std::string& text);
-// An outcome text of the system's own with its English gloss: "text (gloss)".
+// An outcome text of the system's own with its English gloss: "text (gloss)",
+// the text translated when a language was chosen (cli/Language.h).
 void Say(std::string_view text, const std::string& gloss);
 int SayAbsent(bool hint = true);
 // A refused auto-select or check in the program's words; returns the exit code.

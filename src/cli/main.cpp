@@ -21,6 +21,7 @@
 #include "cli/DataOptions.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
+#include "cli/Language.h"
 #include "cli/Report.h"
 #include "cli/RunOp.h"
 #include "cli/Terminal.h"
@@ -398,7 +399,7 @@ int RunCommand(const Args& a) {
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(res::Tr(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
@@ -508,6 +509,9 @@ int FinishOutput(int status) {
 int main(int argc, char** argv) {
   tavro::cli::PrepareConsole();
   tavro::cli::InstallStopHandlers();
+  // Before any text is said: the outcome lines' language.
+  tavro::cli::InstallLanguage([](const char* name) { return std::getenv(name); },
+                              tavro::cli::CatalogueFolders(tavro::cli::ProgramFolder()));
   std::vector<std::string> args = tavro::cli::Utf8Arguments(argc, argv);
   std::vector<char*> utf8;
   for (std::string& a : args) utf8.push_back(a.data());

@@ -2,6 +2,7 @@
 // tavro-cli end to end through its binary, against the simulated programmer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,19 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tool's lines follow the language of the environment: every run of
+// this test program (and its children) gets the program's own texts unless
+// a test sets a language itself.
+const bool kOwnLanguage = [] {
+#if defined(_WIN32)
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::_putenv_s(name, "");
+#else
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(name);
+  ::setenv("LANG", "C.UTF-8", 1);
+#endif
+  return true;
+}();
 
 using test::Bytes;
 using test::Pattern;
@@ -444,26 +458,64 @@ TEST_F(Cli, HelpVersionAndList) {
 }
 
 #if !defined(_WIN32)
-// Scripts read the tool's words: the desktop program's language settings
-// change nothing here, --help included.
-TEST_F(Cli, TheOutputIsTheSameUnderEveryLanguage) {
+// Scripts read the tool's words: under a Chinese or C locale, or none, the
+// lines are the same, --help included. Under an English one every line is
+// English: the program's own text at the head of a line is translated, the
+// English words after it stay exactly so.
+TEST_F(Cli, OutcomeLinesAreEnglishUnderAnEnglishLocaleAndUnchangedOtherwise) {
   Put(P("chip.bin"), Pattern(256));
-  std::string first;
-  for (const char* env : {"LANG=C", "LANGUAGE=en LANG=en_US.UTF-8", "LC_ALL=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}) {
-    const std::string run = "env -u TAVRO_SIMULATE -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " +
-                            std::string(env) + " '" + TAVRO_CLI_PATH + "' ";
-    const std::string cmd = "cd '" + dir.string() + "' && { " + run + "--simulate=24C02:chip.bin read out.bin; echo $?; " +
-                            run + "--simulate=24C02:chip.bin verify other.bin; echo $?; " + run +
-                            "--help; } >out.txt 2>&1 </dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string out = Text(P("out.txt"));
-    if (first.empty())
-      first = out;
-    else
-      EXPECT_EQ(out, first) << env;
+  Put(P("other.bin"), Pattern(256, 9));
+  auto outputUnder = [&](const std::string& env) {
+    const std::string run = "env -u TAVRO_SIMULATE -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + env + " '" +
+                            TAVRO_CLI_PATH + "' ";
+    std::string script;
+    for (const char* args : {"--simulate=24C02:chip.bin read out.bin", "--simulate=24C02:chip.bin verify other.bin",
+                             "--simulate=24C02,fail-at=9 write other.bin", "--simulate=absent identify",
+                             "--simulate=none identify", "--simulate=24C02,ident=8 identify",
+                             "--simulate=24C02 --chip 24C04 identify", "--simulate=24C02,ident=0 --chip 24C02 erase",
+                             "--simulate=24C02 --json --chip 24C04 identify", "--help"})
+      script += run + args + "; echo $?; ";
+    const std::string cmd = "cd '" + dir.string() + "' && { " + script + "} >out.txt 2>&1 </dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return Text(P("out.txt"));
+  };
+  const std::string own = outputUnder("");
+  EXPECT_NE(own.find("成功 (success: 24C02"), std::string::npos) << own;
+  EXPECT_NE(own.find("Usage: tavro-cli"), std::string::npos) << own;
+  for (const char* env : {"LANG=C", "LC_ALL=POSIX LANGUAGE=en", "LANGUAGE=en", "LANG=zh_CN.UTF-8",
+                          "LANGUAGE=zh_CN:en LANG=en_US.UTF-8", "LANG=en_US.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=en"})
+    EXPECT_EQ(outputUnder(env), own) << env;
+
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      out.push_back(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return out;
+  };
+  auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  for (const char* env : {"LANGUAGE=en LC_ALL=en_US.UTF-8", "LC_ALL=en_GB.UTF-8", "LANG=en_US.UTF-8"}) {
+    SCOPED_TRACE(env);
+    const std::string english = outputUnder(env);
+    const auto want = lines(own), got = lines(english);
+    ASSERT_EQ(got.size(), want.size()) << english;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (ascii(want[i]) || want[i].rfind("{", 0) == 0) {
+        EXPECT_EQ(got[i], want[i]);  // English already, and the --json object
+        continue;
+      }
+      EXPECT_TRUE(ascii(got[i])) << got[i];
+      const std::size_t w = want[i].find(" ("), g = got[i].find(" (");
+      ASSERT_NE(g, std::string::npos) << got[i];
+      EXPECT_EQ(got[i].substr(g), want[i].substr(w)) << got[i];
+    }
+    EXPECT_NE(english.find("Success (success: 24C02"), std::string::npos) << english;
+    EXPECT_NE(english.find("No link (no programmer found"), std::string::npos) << english;
   }
-  EXPECT_NE(first.find("成功"), std::string::npos) << first;
-  EXPECT_NE(first.find("Usage: tavro-cli"), std::string::npos) << first;
 }
 #endif
 
