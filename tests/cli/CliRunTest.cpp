@@ -363,32 +363,79 @@ TEST_F(CliRun, TheProgressBarFitsAFortyColumnTerminal) {
   EXPECT_LT(widest, 40u) << shown;
 }
 
-// The installed bash completion offers the commands, options and chip names.
-TEST_F(CliRun, BashCompletesCommandsOptionsAndChips) {
+// The installed bash completion offers the commands, options, chip names in
+// the case begun, --simulate's values, and files (names with spaces, folders)
+// where the FILE stands: after options and after "--" too. Each line is
+// given as readline splits it ("=" is a word of its own); run with
+// bash-completion loaded when it is installed, as a user's shell has it, and
+// without.
+TEST_F(CliRun, BashCompletesCommandsOptionsChipsAndFiles) {
   if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
   const std::string file = std::string(TAVRO_SOURCE_DIR) + "/packaging/completion/tavro-cli";
+  const std::string full = "/usr/share/bash-completion/bash_completion";
   const struct {
-    const char* words;
-    const char* offers;
+    const char* line;
+    const char* words;   // COMP_WORDS in bash's syntax, the raw words
+    const char* offers;  // COMPREPLY, sorted, joined with |
+    bool files;          // completed as file names
+    bool withBashCompletion = true;
   } cases[] = {
-      {"tavro-cli ver", "verify"},
-      {"tavro-cli --de", "--device"},
-      {"tavro-cli --format i", "ihex"},
-      {"tavro-cli ch", "checksum"},
-      {"tavro-cli --chip 24C1", "24C16 24C128"},
-      {"tavro-cli read chip.b", "chip.bin"},
+      {"tavro-cli ver", "tavro-cli ver", "verify", false},
+      {"tavro-cli --de", "tavro-cli --de", "--device", false},
+      {"tavro-cli --format i", "tavro-cli --format i", "ihex", false},
+      {"tavro-cli ch", "tavro-cli ch", "checksum", false},
+      {"tavro-cli --chip 24C1", "tavro-cli --chip 24C1", "24C128|24C16", false},
+      {"tavro-cli --chip 24c1", "tavro-cli --chip 24c1", "24c128|24c16", false},
+      {"tavro-cli --chip=24c6", "tavro-cli --chip = 24c6", "24c64", false},
+      {"tavro-cli --simulate=24c0", "tavro-cli --simulate = 24c0", "24c02|24c04|24c08", false},
+      {"tavro-cli --simulate=ab", "tavro-cli --simulate = ab", "absent", false},
+      {"tavro-cli --simulate=24C16,fa", "tavro-cli --simulate = 24C16,fa", "24C16,fail-at=", false},
+      {"tavro-cli read chip.b", "tavro-cli read chip.b", "chip.bin", true},
+      {"tavro-cli write my", "tavro-cli write my", "my file.bin", true},
+      // The word as typed, backslash and all (bash-completion's own
+      // function leaves that to readline, which only a terminal runs).
+      {"tavro-cli write my\\ f", "tavro-cli write 'my\\ f'", "my file.bin", true, false},
+      {"tavro-cli verify su", "tavro-cli verify su", "sub", true},
+      {"tavro-cli verify sub/", "tavro-cli verify sub/", "sub/inner.bin", true},
+      {"tavro-cli read --format ihex ch", "tavro-cli read --format ihex ch", "chip.bin", true},
+      {"tavro-cli write -V ch", "tavro-cli write -V ch", "chip.bin", true},
+      {"tavro-cli --simulate=24C16 read ch", "tavro-cli --simulate = 24C16 read ch", "chip.bin", true},
+      {"tavro-cli read -- -da", "tavro-cli read -- -da", "-dash.bin", true},
+      {"tavro-cli read x.bin --j", "tavro-cli read x.bin --j", "--json", false},
+      {"tavro-cli read x.bin ch", "tavro-cli read x.bin ch", "", false},
   };
   Put(P("chip.bin"), {1});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.words);
-    const std::string cmd = "cd '" + dir.string() + "' && bash -c '. \"" + file +
-                            "\"; COMP_WORDS=(" + c.words + "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); "
-                            "_tavro_cli; echo \"${COMPREPLY[*]}\"' >out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "out.txt");
-    std::string got;
-    std::getline(in, got);
-    EXPECT_EQ(got, c.offers);
+  Put(P("my file.bin"), {1});
+  Put(P("-dash.bin"), {1});
+  fs::create_directory(P("sub"));
+  Put(P("sub/inner.bin"), {1});
+  for (const bool withBashCompletion : {false, true}) {
+    if (withBashCompletion && !fs::exists(full)) continue;
+    for (const auto& c : cases) {
+      if (withBashCompletion && !c.withBashCompletion) continue;
+      SCOPED_TRACE(std::string(c.line) + (withBashCompletion ? " (bash-completion)" : ""));
+      // compopt works only inside a completion readline runs: recorded here.
+      std::ofstream(dir / "complete.sh")
+          << (withBashCompletion ? ". '" + full + "'\n" : std::string()) << ". '" << file << "'\n"
+          << "compopt() { echo \"$@\" >>opts.txt; }\n"
+          << "COMP_LINE=$(cat line.txt); COMP_POINT=${#COMP_LINE}\n"
+          << "COMP_WORDS=(" << c.words << "); COMP_CWORD=$((${#COMP_WORDS[@]}-1))\n"
+          << "_tavro_cli\n"
+          << "printf '%s\\n' \"${COMPREPLY[@]}\" | sed '/^$/d' | sort -u | paste -sd'|'\n";
+      std::ofstream(dir / "line.txt") << c.line;
+      fs::remove(dir / "opts.txt");
+      const std::string cmd = "cd '" + dir.string() + "' && bash complete.sh >out.txt 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0);
+      std::ifstream in(dir / "out.txt");
+      std::string got;
+      std::getline(in, got);
+      EXPECT_EQ(got, c.offers);
+      std::ifstream opts(dir / "opts.txt");
+      const std::string set{std::istreambuf_iterator<char>(opts), {}};
+      if (c.files) {
+        EXPECT_NE(set.find("-o filenames"), std::string::npos) << set;
+      }
+    }
   }
 }
 
