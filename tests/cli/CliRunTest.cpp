@@ -176,6 +176,16 @@ TEST_P(CliStop, StopsAtTheNextBlockAndSaysWhatWasDone) {
     EXPECT_EQ(Get(P("chip.bin")), chip);
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"chip.bin", "in.bin", "out.bin", "stdout.txt"}));
+  if (cmd.find("--json") != std::string::npos) {
+    // The object gives the same count as ranges.
+    std::ifstream in(dir / "stdout.txt");
+    const std::string object{std::istreambuf_iterator<char>(in), {}};
+    const std::string verb = cmd.rfind("erase", 0) == 0 ? "erased" : "written";
+    EXPECT_NE(object.find("\"" + verb + "\":{\"start\":0,\"end\":" + std::to_string(done - 1) + "},\"not_" + verb +
+                          "\":{\"start\":" + std::to_string(done) + ",\"end\":16383}}"),
+              std::string::npos)
+        << object;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"write in.bin", SIGINT, 130, "written; the chip is partly written"},
                       StopCase{"write in.bin", SIGTERM, 143, "written; the chip is partly written"},
                       StopCase{"erase", SIGHUP, 129, "erased; the chip is partly erased"},
+                      StopCase{"write --json in.bin", SIGINT, 130, "written; the chip is partly written"},
                       StopCase{"read out.bin", SIGINT, 130, "read; out.bin was not written"},
                       StopCase{"read out.bin", SIGTERM, 143, "read; out.bin was not written"},
                       StopCase{"verify in.bin", SIGINT, 130, "compared"}));
