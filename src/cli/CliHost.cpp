@@ -52,11 +52,9 @@ void CliHost::Handle(int kind, int value) {
     m_lastState = value;
     if (value <= ops::STATE_VERIFYING) {
       const int sel = std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1);
-      // The texts are literals, so their data ends in a NUL.
-      m_label = (value == ops::STATE_READING  ? res::TEXT_STATE_READING
-                 : value == STATE_WRITING     ? res::TEXT_STATE_WRITING
-                                              : res::TEXT_STATE_VERIFYING)
-                    .data();
+      m_label = res::Tr(value == ops::STATE_READING  ? res::TEXT_STATE_READING
+                        : value == STATE_WRITING     ? res::TEXT_STATE_WRITING
+                                                     : res::TEXT_STATE_VERIFYING);
       m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax()
                                         : ChipTable[sel].readProgressMax()) + 1;
       m_done = 0;
@@ -66,7 +64,7 @@ void CliHost::Handle(int kind, int value) {
       EndBar();
     }
   } else if (kind == ops::OPSTATUS_STEP) {
-    if (m_label && m_done < m_total) ++m_done;
+    if (!m_label.empty() && m_done < m_total) ++m_done;
     DrawBar();
   }
 }
@@ -101,18 +99,18 @@ std::string ProgressLine(const char* label, int done, int total, int columns) {
 }
 
 void CliHost::DrawBar() {
-  if (!m_progressBar || !m_label || m_total <= 0) return;
+  if (!m_progressBar || m_label.empty() || m_total <= 0) return;
   const int percent = m_done * 100 / m_total;
   if (percent == m_drawn) return;
   m_drawn = percent;
   // The line only grows as the count does: nothing of the last one is left.
-  std::fprintf(stderr, "\r%s", ProgressLine(m_label, m_done, m_total, TerminalColumns(stderr)).c_str());
+  std::fprintf(stderr, "\r%s", ProgressLine(m_label.c_str(), m_done, m_total, TerminalColumns(stderr)).c_str());
   std::fflush(stderr);
 }
 
 void CliHost::EndBar() {
-  if (m_progressBar && m_label && m_drawn >= 0) std::fputc('\n', stderr);
-  m_label = nullptr;
+  if (m_progressBar && !m_label.empty() && m_drawn >= 0) std::fputc('\n', stderr);
+  m_label.clear();
   m_drawn = -1;
 }
 

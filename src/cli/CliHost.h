@@ -55,7 +55,7 @@ class CliHost : public ops::OpsHost {
   int m_selection = 1;
   int m_lastState = 0;
   // Progress of the running operation.
-  const char* m_label = nullptr;
+  std::string m_label;  // empty: no operation under way
   int m_done = 0;
   int m_total = 0;
   int m_drawn = -1;  // percentage last drawn

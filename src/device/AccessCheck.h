@@ -49,4 +49,12 @@ const char* DescribeOpenFailure(platform::hid::OpenFailure why);
 // permission, how to install the udev rule.
 std::string AccessProblemLine(const UnopenableProgrammer& p);
 
+// Why the interface at path (as given to --device) is no programmer this
+// process can use: the reason it does not open (with the udev hint for a
+// refused permission), the ids of another device, or, for a path the
+// enumeration does not list, what the path is ("no such file or device",
+// "a folder, not a device", "a regular file, not a HID device"). Empty when
+// it is a programmer and opens.
+std::string WhyNotAProgrammer(const std::string& path);
+
 }  // namespace tavro::device

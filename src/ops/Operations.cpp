@@ -53,22 +53,29 @@ WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, int sta
   return rep;
 }
 
-// The 64-byte block loop of writing and erasing.
+// The 64-byte block loop of writing and erasing. Its report counts the
+// blocks acknowledged, so a front end can say what is on the chip now.
 WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<std::uint8_t>& data,
                         std::uint32_t capacity, const std::stop_token& stop) {
   const std::uint32_t blocks = capacity / device::WRITE_BLOCK_SIZE;
+  WorkerReport rep;
   for (std::uint32_t b = 0; b < blocks; ++b) {
-    if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
+    rep.bytesDone = static_cast<std::uint32_t>(b * device::WRITE_BLOCK_SIZE);
+    if (stop.stop_requested()) return rep;
     if (!Ok(Programmer::WriteBlock(handle, static_cast<std::uint8_t>(b),
                                    data.data() + std::size_t(b) * device::WRITE_BLOCK_SIZE))) {
       host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-      return Outcome(WorkerOutcome::TransferFailed);
+      rep.outcome = WorkerOutcome::TransferFailed;
+      rep.failedBlock = true;
+      return rep;
     }
     host.PostStatus(OPSTATUS_STEP, static_cast<int>(b));
   }
-  if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
+  rep.bytesDone = static_cast<std::uint32_t>(blocks * device::WRITE_BLOCK_SIZE);
+  if (stop.stop_requested()) return rep;
   host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
-  return Outcome(WorkerOutcome::Success);
+  rep.outcome = WorkerOutcome::Success;
+  return rep;
 }
 
 }  // namespace
