@@ -25,7 +25,7 @@ WorkerReport Outcome(WorkerOutcome o) {
 // The beginning and end every worker shares; loop is its own part, run with
 // the programmer open and the chip report sent.
 template <class Loop>
-WorkerReport RunFrame(OpsHost& host, int state, ChipType type, std::stop_token stop, Loop loop) {
+WorkerReport RunFrame(OpsHost& host, OpState state, ChipType type, std::stop_token stop, Loop loop) {
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
   WorkerReport rep;
   device::DeviceHandle handle = device::INVALID_DEVICE_HANDLE;
@@ -34,11 +34,11 @@ WorkerReport RunFrame(OpsHost& host, int state, ChipType type, std::stop_token s
   } else if (stop.stop_requested()) {
     rep.outcome = WorkerOutcome::Stopped;
   } else {
-    host.SendStatus(OPSTATUS_STATE, state);
+    host.SendStatus(OpStatus::State(state));
     if (stop.stop_requested()) {
       rep.outcome = WorkerOutcome::Stopped;
     } else if (!Ok(Programmer::SelectChip(handle, type))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+      host.PostStatus(OpStatus::State(STATE_FAILED));
       rep.outcome = WorkerOutcome::TransferFailed;
     } else {
       rep = loop(handle);
@@ -57,13 +57,13 @@ WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<st
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
     if (!Ok(Programmer::WriteBlock(handle, static_cast<std::uint8_t>(b),
                                    data.data() + std::size_t(b) * device::WRITE_BLOCK_SIZE))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+      host.PostStatus(OpStatus::State(STATE_FAILED));
       return Outcome(WorkerOutcome::TransferFailed);
     }
-    host.PostStatus(OPSTATUS_STEP, static_cast<int>(b));
+    host.PostStatus(OpStatus::Step(static_cast<int>(b), static_cast<int>(blocks)));
   }
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-  host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+  host.PostStatus(OpStatus::State(STATE_SUCCESS));
   return Outcome(WorkerOutcome::Success);
 }
 
@@ -75,16 +75,16 @@ bool ConnectProgrammer(OpsHost& host, DeviceHandle& handle) {
       HidDevice::Open(opened, device::PROGRAMMER_VENDOR_ID, nullptr, device::PROGRAMMER_PRODUCT_ID, nullptr);
   if (r == DeviceResult::Busy) {
     // Another process runs an operation on it: a failure, not an absence.
-    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    host.PostStatus(OpStatus::State(STATE_FAILED));
     return false;
   }
   if (!Ok(r)) {
-    host.PostStatus(OPSTATUS_LINK, LINK_ABSENT);
+    host.PostStatus(OpStatus::Link(LINK_ABSENT));
     for (const ops::ToneSpec& t : TONES_FAILURE) host.Tone(t.hz, t.ms);
     return false;
   }
   handle = opened;
-  host.SendStatus(OPSTATUS_LINK, LINK_PRESENT);
+  host.SendStatus(OpStatus::Link(LINK_PRESENT));
   return true;
 }
 
@@ -103,7 +103,7 @@ CheckResult CheckChipDetailed(OpsHost& host) {
   }
   std::int8_t code = 0;
   if (!Ok(Programmer::SelectChip(handle, g_chipType)) || !Ok(Programmer::Identify(handle, code))) {
-    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    host.PostStatus(OpStatus::State(STATE_FAILED));
     result.verdict = CheckVerdict::TransferFailed;
   } else {
     switch (ClassifyIdent(code)) {
@@ -135,22 +135,22 @@ AutoSelectResult AutoSelect(OpsHost& host) {
     std::int8_t code = 0;
     if (!Ok(Programmer::SelectChip(handle, g_chipType)) ||
         !Ok(Programmer::Identify(handle, code))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+      host.PostStatus(OpStatus::State(STATE_FAILED));
       result = AutoSelectResult::TransferFailed;
     } else {
       switch (ClassifyIdent(code)) {
         case IdentClass::HardwareError:
-          host.PostStatus(OPSTATUS_STATE, STATE_HARDWARE_ERROR);
+          host.PostStatus(OpStatus::State(STATE_HARDWARE_ERROR));
           result = AutoSelectResult::HardwareError;
           break;
         case IdentClass::NotRecognised:
-          host.PostStatus(OPSTATUS_STATE, STATE_NOT_RECOGNISED);
+          host.PostStatus(OpStatus::State(STATE_NOT_RECOGNISED));
           result = AutoSelectResult::NotRecognised;
           break;
         case IdentClass::Chip:
           host.SetChipSelection(code - 1);
           host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
-          host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+          host.PostStatus(OpStatus::State(STATE_SUCCESS));
           result = AutoSelectResult::Selected;
           break;
       }
@@ -181,14 +181,14 @@ WorkerReport ReadThreadProc(OpsHost& host, ChipType type, std::uint32_t capacity
     for (std::uint32_t k = 0; k < blocks; ++k) {
       if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
       if (!Ok(Programmer::ReadBlock(handle, buffer.data() + std::size_t(k) * device::READ_BLOCK_SIZE))) {
-        host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+        host.PostStatus(OpStatus::State(STATE_FAILED));
         return Outcome(WorkerOutcome::TransferFailed);
       }
-      host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
+      host.PostStatus(OpStatus::Step(static_cast<int>(k), static_cast<int>(blocks)));
     }
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
     host.ReplaceImage(std::move(buffer));
-    host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+    host.PostStatus(OpStatus::State(STATE_SUCCESS));
     return Outcome(WorkerOutcome::Success);
   });
 }
@@ -202,7 +202,7 @@ WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capaci
     for (std::uint32_t k = 0; k < blocks; ++k) {
       if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
       if (!Ok(Programmer::ReadBlock(handle, block))) {
-        host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+        host.PostStatus(OpStatus::State(STATE_FAILED));
         return Outcome(WorkerOutcome::TransferFailed);
       }
       const std::size_t base = std::size_t(k) * device::READ_BLOCK_SIZE;
@@ -211,14 +211,14 @@ WorkerReport VerifyThreadProc(OpsHost& host, ChipType type, std::uint32_t capaci
           WorkerReport rep = Outcome(WorkerOutcome::Difference);
           rep.difference = VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i],
                                             block[i]};
-          host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+          host.PostStatus(OpStatus::State(STATE_FAILED));
           return rep;
         }
       }
-      host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
+      host.PostStatus(OpStatus::Step(static_cast<int>(k), static_cast<int>(blocks)));
     }
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-    host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+    host.PostStatus(OpStatus::State(STATE_SUCCESS));
     return Outcome(WorkerOutcome::Success);
   });
 }
@@ -269,7 +269,7 @@ StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
         if (onEnd) onEnd(rep);
       });
   if (!started) {
-    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    host.PostStatus(OpStatus::State(STATE_FAILED));
     host.EnableDeviceCommands(true);
     report.result = StartResult::ThreadFailed;
     return report;
