@@ -165,11 +165,6 @@ void CPaneStatusBar::InvalidateBar() {
   if (m_pWnd) m_pWnd->Invalidate(false);
 }
 
-void CPaneStatusBar::SetParentZoomedQuery(std::function<bool()> query) {
-  m_isParentZoomed = std::move(query);
-  PlaceProgress();  // the grip's room comes and goes with it
-}
-
 void CPaneStatusBar::OnSize(int, int) {
   PlaceProgress();
   UpdateTimer();  // retries a timer that could not be started

@@ -85,8 +85,9 @@ class CPaneStatusBar : public platform::ControlHandler {
   platform::Rect GetItemRect(int index);
 
   platform::Window* GetWindow() const { return m_pWnd; }
-  // Whether the bar's parent is maximised (no size grip then); false when unset.
-  void SetParentZoomedQuery(std::function<bool()> query);
+  // Whether the bar's parent is maximised (no size grip then); false when
+  // unset. Maximising resizes the bar, whose size handler then lays it out.
+  void SetParentZoomedQuery(std::function<bool()> query) { m_isParentZoomed = std::move(query); }
   // Invalidates the whole bar without erasing.
   void InvalidateBar();
 
