@@ -25,8 +25,8 @@ class CliHost : public ops::OpsHost {
  public:
   explicit CliHost(bool progressBar);
 
-  void SendStatus(int kind, int value) override;
-  void PostStatus(int kind, int value) override;
+  void SendStatus(const ops::OpStatus& status) override;
+  void PostStatus(const ops::OpStatus& status) override;
   void Tone(unsigned hz, unsigned ms) override;
   void EnableDeviceCommands(bool enable) override;
   int GetChipSelection() override;
@@ -45,7 +45,7 @@ class CliHost : public ops::OpsHost {
   int StepsDone() const { return m_done; }
 
  private:
-  void Handle(int kind, int value);
+  void Handle(const ops::OpStatus& status);
   void DrawBar();
   void EndBar();
 

@@ -23,7 +23,7 @@ CStatusPane& CStatusPane::operator=(const CStatusPane& other) {
 }
 
 CStatusPane::CStatusPane(CStatusPane&& other) noexcept
-    : m_pProgress(std::move(other.m_pProgress)) {
+    : m_pProgress(std::move(other.m_pProgress)), m_pBar(other.m_pBar) {
   CopyFrom(other);
 }
 
@@ -85,6 +85,7 @@ void CStatusPane::SetStyle(std::uint32_t style) {
   } else {
     m_pProgress.reset();
   }
+  if (m_pBar) m_pBar->OnPaneStyleChanged();
 }
 
 void CStatusPane::Reset() {
@@ -97,6 +98,7 @@ void CStatusPane::Reset() {
                               platform::BlueOf(back) >> 1);
   m_logFont = desktop.GuiFont();
   m_pProgress.reset();
+  if (m_pBar) m_pBar->OnPaneStyleChanged();
 }
 
 void CStatusPane::AdvanceScrollX(platform::Rect& r, int limit, int restart) {
