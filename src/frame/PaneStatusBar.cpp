@@ -17,8 +17,6 @@ using platform::SysColor;
 
 namespace {
 
-CPaneStatusBar* g_pStatusBar = nullptr;
-
 // Repeats draw(pos) from start while pos <= end (or < end), stepping by step.
 // A step below 1 draws once instead of looping for ever.
 template <typename Draw>
@@ -31,15 +29,13 @@ void Repeat(int start, int end, int step, bool inclusive, Draw draw) {
 
 }  // namespace
 
-CPaneStatusBar::CPaneStatusBar() { g_pStatusBar = this; }
+CPaneStatusBar::CPaneStatusBar() = default;
 
 CPaneStatusBar::~CPaneStatusBar() {
-  // Panes (and their progress controls) go before the bar is forgotten.
+  // Panes (and their progress controls, children of this bar's window) go
+  // while the bar is still whole.
   m_panes.clear();
-  if (g_pStatusBar == this) g_pStatusBar = nullptr;
 }
-
-CPaneStatusBar* CPaneStatusBar::Current() { return g_pStatusBar; }
 
 bool CPaneStatusBar::CreateBar(platform::Window* barWindow, IndicatorText texts,
                                const unsigned* ids, int count, unsigned firstPaneStyle) {

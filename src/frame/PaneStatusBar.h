@@ -59,10 +59,6 @@ class CPaneStatusBar : public platform::ControlHandler {
   CPaneStatusBar(const CPaneStatusBar&) = delete;
   CPaneStatusBar& operator=(const CPaneStatusBar&) = delete;
 
-  // The program's one status bar (the most recently constructed live one):
-  // progress controls of its panes become children of its window.
-  static CPaneStatusBar* Current();
-
   // barWindow: the bar's window as the host made it (nullptr when making
   // it failed). Shows "Unable to create Statusbar." and returns false when
   // the window is missing or an indicator has no string.

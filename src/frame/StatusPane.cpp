@@ -76,10 +76,9 @@ void CStatusPane::SetStyle(std::uint32_t style) {
   m_dwStyle = style;
   if (style & SPS_PROGRESS) {
     if (!m_pProgress) {
-      // A child of the program's one status bar; failure is not reported,
+      // A child of the pane's own status bar; failure is not reported,
       // painting then leaves the pane empty.
-      CPaneStatusBar* bar = CPaneStatusBar::Current();
-      platform::Window* wnd = bar ? bar->GetWindow() : nullptr;
+      platform::Window* wnd = m_pBar ? m_pBar->GetWindow() : nullptr;
       if (wnd) m_pProgress = wnd->CreateProgressControl((style & SPS_SMOOTH) != 0);
     }
   } else {
