@@ -37,7 +37,6 @@
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
-#include "platform/hid/HidPlatform.h"
 #include "res/Resources.h"
 
 namespace tavro::cli {
@@ -230,8 +229,7 @@ bool Confirm(const std::string& question) {
 // What `list` looked at when it found no programmer: every HID interface and
 // why it is not one, and the system's hidraw nodes.
 void ExplainNoProgrammer(bool simulated) {
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  device::CurrentHidPlatform().Enumerate(infos);
+  const std::vector<platform::hid::HidInterfaceInfo> infos = device::SurveyInterfaces();
   std::fprintf(stderr, "looked at %zu HID interface%s%s\n", infos.size(), infos.size() == 1 ? "" : "s",
                infos.empty() ? "" : ":");
   for (const auto& info : infos) {
@@ -245,7 +243,7 @@ void ExplainNoProgrammer(bool simulated) {
     std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
     return;
   }
-  const std::optional<std::vector<std::string>> nodes = platform::hid::RawHidNodes();
+  const std::optional<std::vector<std::string>> nodes = device::RawHidNodes();
   if (!nodes) return;
   if (nodes->empty()) {
     std::fprintf(stderr, "hidraw nodes: none in /dev (no HID device is plugged in, or the kernel has no hidraw)\n");

@@ -150,4 +150,12 @@ std::string WhyNotAProgrammer(const std::string& path) {
   return "not one of the HID interfaces present";
 }
 
+std::vector<platform::hid::HidInterfaceInfo> SurveyInterfaces() {
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  if (!CurrentHidPlatform().Enumerate(infos)) infos.clear();
+  return infos;
+}
+
+std::optional<std::vector<std::string>> RawHidNodes() { return platform::hid::RawHidNodes(); }
+
 }  // namespace tavro::device

@@ -39,6 +39,12 @@ bool ListProgrammers(std::vector<ProgrammerListing>& out);
 // be programmers without opening them; others are not looked at.
 std::vector<UnopenableProgrammer> FindUnopenableProgrammers();
 
+// What a search for the programmer looked at, for saying why none was
+// found: every HID interface the backend lists, and the system's raw HID
+// nodes (nullopt where the system has no such thing).
+std::vector<platform::hid::HidInterfaceInfo> SurveyInterfaces();
+std::optional<std::vector<std::string>> RawHidNodes();
+
 // A device string (UTF-16) as UTF-8, for showing it.
 std::string NarrowUtf16(const char16_t* s);
 
