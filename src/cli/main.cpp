@@ -20,6 +20,7 @@
 #include "cli/CmdCommon.h"
 #include "cli/Commands.h"
 #include "cli/DataOptions.h"
+#include "cli/Interface.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
 #include "cli/Language.h"
@@ -56,7 +57,7 @@ constexpr const char* kUsage =
     "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes]\n"
     "                 [-v] COMMAND\n"
     "       tavro-cli [--simulate=SIM] [-v] list\n"
-    "       tavro-cli --help | --version\n"
+    "       tavro-cli --help (-h) | --version\n"
     "\n"
     "Reads, compares, writes and erases 24Cxx EEPROMs through the USB HID\n"
     "programmer (vendor 0x6677, product 0x0002).\n"
@@ -195,10 +196,9 @@ int Parse(int argc, char** argv, Args& a) {
   }
   if (words.empty()) return Usage("no command given");
   a.command = words[0];
-  const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
-  const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
-                     a.command == "list" || a.command == "blank" || a.command == "checksum";
-  if (!known) return Usage("unknown command '" + a.command + "'");
+  const CommandSpec* spec = FindCommand(a.command);
+  if (!spec) return Usage("unknown command '" + a.command + "'");
+  const bool needsFile = spec->takesFile;
   if (needsFile) {
     if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
     a.file = words[1];
