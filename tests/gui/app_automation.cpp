@@ -3,17 +3,22 @@
 // program does not start otherwise), its state written for the user alone
 // and never through a link, and a line it cannot read skipped with a word
 // on stderr instead of ending the program.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "app_harness.h"
 
 namespace tavro::guitest {
 namespace {
 
-unsigned ModeOf(const fs::path& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+// The program with its test channel in dir and nothing else of the
+// harness's (which makes its folder itself).
+std::unique_ptr<ChildProcess> StartWith(const fs::path& dir, const fs::path& home, const fs::path& err) {
+  return std::make_unique<ChildProcess>(
+      std::vector<std::string>{TAVRO_APP_PATH, "--simulate=absent"},
+      std::map<std::string, std::string>{{"TAVRO_AUTOMATION", dir.string()},
+                                         {"XDG_CONFIG_HOME", (home / "config").string()},
+                                         {"XDG_RUNTIME_DIR", (home / "config").string()},
+                                         {"GSETTINGS_BACKEND", "memory"},
+                                         {"NO_AT_BRIDGE", "1"}},
+      "TAVRO_", err.string());
 }
 
 TEST(AppAutomation, AFolderOthersMayWriteInIsRefusedBeforeAnythingStarts) {
@@ -37,13 +42,10 @@ TEST(AppAutomation, AFolderOthersMayWriteInIsRefusedBeforeAnythingStarts) {
       std::ofstream(dir / "in") << "close\n";  // planted by another user
     }
     const fs::path err = home / (std::string(c.name) + ".err");
-    ChildProcess p({TAVRO_APP_PATH, "--simulate=absent"},
-                   {{"TAVRO_AUTOMATION", dir.string()}, {"XDG_CONFIG_HOME", (home / "config").string()},
-                    {"GSETTINGS_BACKEND", "memory"}, {"NO_AT_BRIDGE", "1"}},
-                   "TAVRO_", err.string());
+    const auto p = StartWith(dir, home, err);
     int status = -1;
     const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!p.Exited(status) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
+    while (!p->Exited(status) && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(10ms);
     EXPECT_EQ(status, 2) << c.name;
     std::ifstream f(err);
     const std::string text((std::istreambuf_iterator<char>(f)), {});
@@ -63,11 +65,7 @@ TEST(AppAutomation, TheStateIsTheUsersAloneAndALinkLeftAtItsTemporaryNameIsNotFo
   WriteFile(victim, {'v'});
   {
     const fs::path named = home / "made-by-the-program";  // missing: made for the user alone
-    ChildProcess p({TAVRO_APP_PATH, "--simulate=absent"},
-                   {{"TAVRO_AUTOMATION", named.string()}, {"XDG_CONFIG_HOME", (home / "config").string()},
-                    {"XDG_RUNTIME_DIR", (home / "config").string()}, {"GSETTINGS_BACKEND", "memory"},
-                    {"NO_AT_BRIDGE", "1"}},
-                   "TAVRO_", (home / "made.err").string());
+    const auto p = StartWith(named, home, home / "made.err");
     const auto end = std::chrono::steady_clock::now() + 20s;
     while (!fs::exists(named / "state") && std::chrono::steady_clock::now() < end) {
       std::ofstream(named / "in.tmp") << "state\n";  // the folder is there once this can be made

@@ -4,8 +4,6 @@
 // same after a restart, a user's edits while the program runs survive its
 // next save, a profile that is a link stays one, and a folder the user made
 // keeps its mode.
-#include <sys/stat.h>
-
 #include "app_harness.h"
 
 namespace tavro::guitest {
@@ -18,16 +16,6 @@ fs::path ProfileFile(const fs::path& home) { return home / "config" / "tavro" / 
 std::string Text(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-unsigned ModeOf(const fs::path& p) {
-  struct stat st {};
-  return ::lstat(p.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
-}
-
-void WriteScript(const fs::path& p, const std::string& body) {
-  std::ofstream(p, std::ios::trunc) << "#!/bin/sh\n" << body;
-  fs::permissions(p, fs::perms::owner_all);
 }
 
 // The dump's bytes begin the image (the rest is the chip's blank).
