@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
 #include <cstdio>
 #include <deque>
+#include <iterator>
 #include <sstream>
 #include <string_view>
 

@@ -28,7 +28,6 @@ std::string ProfileFolder() {
   return (base / "tavro").string();
 }
 
-
 // The file that a link at path (or a chain of them) names: the profile is
 // written there and the link stays a link.
 fs::path ThroughLinks(fs::path path) {
