@@ -8,6 +8,11 @@
 namespace tavro::guitest {
 namespace {
 
+void WriteScript(const fs::path& p, const std::string& body) {
+  std::ofstream(p, std::ios::trunc) << "#!/bin/sh\n" << body;
+  fs::permissions(p, fs::perms::owner_all);
+}
+
 // The desktop's opener takes its time (here: until the test lets it go).
 // The window answers meanwhile; when the opener then fails, the link's
 // error box follows. Were the opening on the window's thread, the window

@@ -41,12 +41,6 @@ inline void WriteFile(const fs::path& p, const std::vector<std::uint8_t>& b) {
   std::ofstream out(p, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
-// A shell script the program finds instead of a desktop tool.
-inline void WriteScript(const fs::path& p, const std::string& body) {
-  std::ofstream(p, std::ios::trunc) << "#!/bin/sh\n" << body;
-  fs::permissions(p, fs::perms::owner_all);
-}
-
 inline std::string Hex(const std::vector<std::uint8_t>& b) {
   static const char* h = "0123456789abcdef";
   std::string s;

@@ -18,6 +18,12 @@ std::string Text(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+// A shell script the program finds instead of a desktop tool.
+void WriteScript(const fs::path& p, const std::string& body) {
+  std::ofstream(p, std::ios::trunc) << "#!/bin/sh\n" << body;
+  fs::permissions(p, fs::perms::owner_all);
+}
+
 // The dump's bytes begin the image (the rest is the chip's blank).
 bool Loaded(State& s, const std::vector<std::uint8_t>& dump) { return s["image"].rfind(Hex(dump), 0) == 0; }
 
