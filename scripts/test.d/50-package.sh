@@ -290,7 +290,7 @@ check_app() { # check_app BIN USER
   dir=$(mktemp -d "$scratch/app.XXXXXX")
   mkdir "$dir/auto" "$dir/config" "$dir/run" "$dir/cwd" "$dir/home"
   chmod 755 "$dir"
-  chmod 700 "$dir/run"
+  chmod 700 "$dir/run" "$dir/auto"
   if [ -n "$user" ]; then chown -R "$user" "$dir"; fi
   local -a as_user=()
   if [ -n "$user" ]; then as_user=(runuser -u "$user" --); fi
