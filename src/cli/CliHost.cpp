@@ -49,7 +49,6 @@ void CliHost::Handle(const OpStatus& status) {
   if (status.kind == OPSTATUS_STATE) {
     const StateRow* row = FindState(status.state);
     if (!row) return;
-    m_lastState = status.state;
     if (StartsOperation(*row)) {
       // The state's text labels the line; the range is the status bar's.
       m_label = res::Tr(row->text);

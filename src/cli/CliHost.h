@@ -39,7 +39,6 @@ class CliHost : public ops::OpsHost {
 
   // Main thread only.
   std::vector<std::uint8_t>& Image() { return m_image; }
-  int LastState() const { return m_lastState; }
   // Blocks the running (or stopped) operation has completed; read once its
   // worker has been joined.
   int StepsDone() const { return m_done; }
@@ -53,7 +52,6 @@ class CliHost : public ops::OpsHost {
   const bool m_progressBar;
   std::vector<std::uint8_t> m_image;
   int m_selection = 1;
-  int m_lastState = 0;
   // Progress of the running operation.
   std::string m_label;  // empty: no operation under way
   int m_done = 0;

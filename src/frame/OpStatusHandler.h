@@ -14,7 +14,7 @@ class OpStatusHandler {
  public:
   // The chip list's selection (-1 when none).
   using Selection = std::function<int()>;
-  // Plays a tone, blocking for its length.
+  // Plays a tone (the frame queues it on its tone thread).
   using Tone = std::function<void(unsigned frequencyHz, unsigned durationMs)>;
 
   // tone defaults to platform::PlayTone.
