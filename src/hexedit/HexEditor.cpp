@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "hexedit/RowLayout.h"
 #include "platform/Desktop.h"
@@ -61,13 +62,12 @@ std::vector<MenuItem> HexEditorMenu() {
   return items;
 }
 
-CHexEditor::CHexEditor() : m_pOwnImage(std::make_unique<image::ByteImage>()), m_pImage(m_pOwnImage.get()) {
-  m_fontHex.face = "Courier New";
-  m_fontHex.height = -12;
-  m_imageListener = m_pImage->AddListener([this](const image::ByteImage::Change& c) { OnImageChanged(c); });
-}
+CHexEditor::CHexEditor() : CHexEditor(std::make_unique<image::ByteImage>(), nullptr) {}
 
-CHexEditor::CHexEditor(image::ByteImage& image) : m_pImage(&image) {
+CHexEditor::CHexEditor(image::ByteImage& image) : CHexEditor(nullptr, &image) {}
+
+CHexEditor::CHexEditor(std::unique_ptr<image::ByteImage> own, image::ByteImage* shown)
+    : m_pOwnImage(std::move(own)), m_pImage(shown ? shown : m_pOwnImage.get()) {
   m_fontHex.face = "Courier New";
   m_fontHex.height = -12;
   m_imageListener = m_pImage->AddListener([this](const image::ByteImage::Change& c) { OnImageChanged(c); });

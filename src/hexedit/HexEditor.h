@@ -184,6 +184,8 @@ class CHexEditor : public platform::ControlHandler {
     CHexEditor& m_ed;
   };
 
+  // Shows shown, or own when shown is null.
+  CHexEditor(std::unique_ptr<image::ByteImage> own, image::ByteImage* shown);
   bool OnUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   // Debug builds stop a call from any thread but the creator's.
   void AssertUiThread() const;
