@@ -439,6 +439,38 @@ TEST_F(ViewTest, RecentFilesKeepOrderAndBoundCheckTheirCommands) {
   EXPECT_EQ(shell.recent.back(), files[1].string());
 }
 
+// An edit marks the image modified; a save, and any new image (a load, a
+// chip-type change), leave it unmodified.
+TEST_F(ViewTest, AnEditedImageIsUnmodifiedAfterASaveOrANewImage) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  EXPECT_FALSE(shell.image.IsModified());
+  const std::uint8_t b = 0x12;
+  auto edit = [&] {
+    ASSERT_TRUE(shell.image.Write(3, &b, 1));
+    ASSERT_TRUE(shell.image.IsModified());
+  };
+  edit();
+  shell.saveAnswers.push_back((dir / "edited.bin").string());
+  view->OnSaveDump();
+  EXPECT_EQ(ReadBytes(dir / "edited.bin").at(3), 0x12);
+  EXPECT_FALSE(shell.image.IsModified());
+
+  edit();
+  shell.saveAnswers.push_back((dir / "no-such-dir" / "x.bin").string());
+  view->OnSaveDump();  // a failed save keeps the edit unsaved
+  EXPECT_TRUE(shell.image.IsModified());
+
+  shell.openAnswers.push_back((dir / "edited.bin").string());
+  view->OnOpenDump();
+  EXPECT_FALSE(shell.image.IsModified());
+  edit();
+  view->OnSelEndOkChipList();
+  EXPECT_FALSE(shell.image.IsModified());
+  EXPECT_EQ(shell.image.Capacity(), 512u);
+}
+
 TEST_F(ViewTest, CtrlNRebuildsTheImageAndTitle) {
   Start("absent");
   view->OnInitialUpdate();
