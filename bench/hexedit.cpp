@@ -60,6 +60,23 @@ void BM_HexEditorRepaintPlainRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_HexEditorRepaintPlainRecording)->Unit(benchmark::kMicrosecond);
 
+// Replacing the image as a read's end or a load does (SetData, ResetView):
+// the 24C128's 16384 bytes, no paint (the window has no handler).
+void BM_HexEditorSetData(benchmark::State& state) {
+  fake::ScopedFakeDesktop desk;
+  fake::FakeWindow wnd(kWidth, kHeight);
+  hexedit::CHexEditor ed;
+  ed.Attach(wnd);
+  std::vector<std::uint8_t> img(16384);
+  for (std::size_t i = 0; i < img.size(); ++i) img[i] = static_cast<std::uint8_t>(i * 7);
+  for (auto _ : state) {
+    ed.SetData(img.data(), img.size());
+    ed.ResetView();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_HexEditorSetData)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

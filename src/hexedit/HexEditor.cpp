@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cassert>
-#include <climits>
 #include <cstring>
-#include <new>
+#include <utility>
 
-#include "hexedit/HexEditorLayout.h"
+#include "hexedit/RowLayout.h"
 #include "platform/Desktop.h"
 #include "res/Resources.h"
 
@@ -54,17 +53,6 @@ class NullWindow final : public Window {
 
 NullWindow g_nullWindow;
 
-// A zero-filled block of n bytes, or nullptr when memory is short.
-std::shared_ptr<std::vector<std::uint8_t>> NewBlock(std::size_t n) {
-  try {
-    return std::make_shared<std::vector<std::uint8_t>>(n, std::uint8_t{0});
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  } catch (const std::length_error&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 std::vector<MenuItem> HexEditorMenu() {
@@ -74,14 +62,21 @@ std::vector<MenuItem> HexEditorMenu() {
   return items;
 }
 
-CHexEditor::CHexEditor() : m_pData(NewBlock(512)) {
+CHexEditor::CHexEditor() : CHexEditor(std::make_unique<image::ByteImage>(), nullptr) {}
+
+CHexEditor::CHexEditor(image::ByteImage& image) : CHexEditor(nullptr, &image) {}
+
+CHexEditor::CHexEditor(std::unique_ptr<image::ByteImage> own, image::ByteImage* shown)
+    : m_pOwnImage(std::move(own)), m_pImage(shown ? shown : m_pOwnImage.get()) {
   m_fontHex.face = "Courier New";
   m_fontHex.height = -12;
-  if (!m_pData) m_pData = std::make_shared<Buffer>();
-  m_nLength = static_cast<int>(m_pData->size());
+  m_imageListener = m_pImage->AddListener([this](const image::ByteImage::Change& c) { OnImageChanged(c); });
 }
 
-CHexEditor::~CHexEditor() { AssertUiThread(); }
+CHexEditor::~CHexEditor() {
+  AssertUiThread();
+  m_pImage->RemoveListener(m_imageListener);
+}
 
 void CHexEditor::AssertUiThread() const {
   assert(OnUiThread() && "CHexEditor: user-interface thread only");
@@ -113,28 +108,16 @@ void CHexEditor::SetClipboard(Clipboard* clipboard) {
 
 bool CHexEditor::SetData(const std::uint8_t* src, std::size_t size) {
   Entry e(*this);
-  if (size > static_cast<std::size_t>(INT_MAX) || (size > 0 && src == nullptr)) return false;
   if (size > static_cast<std::size_t>(m_nMaxLength)) return false;
-  std::shared_ptr<Buffer> block = NewBlock(size);
-  if (!block) return false;
-  if (size > 0) std::memcpy(block->data(), src, size);
-  m_pData = std::move(block);
-  m_bShared = false;
-  m_nLength = static_cast<int>(size);
-  m_nCaretOffset = 0;
-  m_nCaretX = m_nCaretY = 0;
-  m_nCaretArea = AREA_HEX_HIGH;
-  m_nTopOffset = 0;
-  m_bMetricsDirty = true;
-  SetSelectionImpl(-1, -1);
-  return true;
+  // The image's notice resets the view (OnImageChanged).
+  return m_pImage->Replace(src, size);
 }
 
 int CHexEditor::GetData(std::uint8_t* dest, int capacity) const {
   AssertUiThread();
-  int n = std::min(std::max(capacity, 0), m_nLength);
-  if (n > 0 && dest) std::memcpy(dest, m_pData->data(), static_cast<std::size_t>(n));
-  return m_nLength;
+  int n = std::min(std::max(capacity, 0), Length());
+  if (n > 0 && dest) std::memcpy(dest, m_pImage->Data(), static_cast<std::size_t>(n));
+  return Length();
 }
 
 void CHexEditor::ResetView() {
@@ -153,28 +136,33 @@ void CHexEditor::ResetViewImpl() {
 
 CHexEditor::Image CHexEditor::GetBuffer() const {
   AssertUiThread();
-  m_bShared = true;
-  return m_pData;
+  return m_pImage->Share();
 }
 
 int CHexEditor::GetLength() const {
   AssertUiThread();
-  return m_nLength;
+  return Length();
 }
 
-std::uint8_t* CHexEditor::WritableBytes() {
-  if (m_bShared) {
-    // A snapshot is out: write into a copy so the reader keeps what it took.
-    std::shared_ptr<Buffer> copy;
-    try {
-      copy = std::make_shared<Buffer>(*m_pData);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-    m_pData = std::move(copy);
-    m_bShared = false;
+bool CHexEditor::WriteByte(int offset, std::uint8_t value) { return m_pImage->Write(offset, &value, 1); }
+
+void CHexEditor::OnImageChanged(const image::ByteImage::Change& change) {
+  Entry e(*this);
+  switch (change.kind) {
+    case image::ByteImage::ChangeKind::Replaced:
+      // A new image: caret to offset 0 on the high digit at (0, 0), view at
+      // the top, selection cleared; all before anything is painted.
+      ResetViewImpl();
+      break;
+    case image::ByteImage::ChangeKind::Inserted:
+      // The caret offset and area stay.
+      m_bMetricsDirty = true;
+      SetSelectionImpl(-1, -1);
+      break;
+    case image::ByteImage::ChangeKind::Written:
+      RequestRepaint();
+      break;
   }
-  return m_pData->data();
 }
 
 bool CHexEditor::InsertBytes(int offset, int count) {
@@ -183,21 +171,10 @@ bool CHexEditor::InsertBytes(int offset, int count) {
 }
 
 bool CHexEditor::InsertBytesImpl(int offset, int count) {
-  if (!CanEdit() || offset < 0 || offset > m_nLength || count < 0) return false;
-  long long grown = static_cast<long long>(m_nLength) + count;
-  if (grown > m_nMaxLength) return false;
-  std::shared_ptr<Buffer> block = NewBlock(static_cast<std::size_t>(grown));
-  if (!block) return false;
-  const std::uint8_t* old = m_pData->data();
-  std::uint8_t* to = block->data();
-  std::memcpy(to, old, static_cast<std::size_t>(offset));
-  std::memcpy(to + offset + count, old + offset, static_cast<std::size_t>(m_nLength - offset));
-  m_pData = std::move(block);
-  m_bShared = false;
-  m_nLength = static_cast<int>(grown);
-  m_bMetricsDirty = true;
-  SetSelectionImpl(-1, -1);
-  return true;
+  if (!CanEdit() || offset < 0 || offset > Length() || count < 0) return false;
+  if (static_cast<long long>(Length()) + count > m_nMaxLength) return false;
+  // The image's notice clears the selection (OnImageChanged).
+  return m_pImage->Insert(offset, count);
 }
 
 void CHexEditor::DeleteRange(int start, int end) {
@@ -243,20 +220,23 @@ bool CHexEditor::EnsureMetrics(DrawContext* dc) {
 void CHexEditor::ComputeMetrics(DrawContext& dc) {
   m_nCharWidth = std::max(dc.GetCharAdvance(U'0'), 1);
   m_nCharHeight = std::max(dc.GetTextExtent("0").cy, 1);
-  m_nHexX = (m_bShowAddress ? AddressDigits() + 1 : 0) * m_nCharWidth;
-  m_nCharsX = m_nHexX + (m_bShowHex ? 3 * m_nBytesPerRow * m_nCharWidth : 0);
+  const RowLayout columns = RowLayout::Columns(m_nCharWidth, m_nBytesPerRow, m_bShowAddress ? AddressDigits() : 0,
+                                              m_bShowHex, m_bShowChars);
+  m_nHexX = columns.hexX;
+  m_nCharsX = columns.charsX;
   Rect client = Wnd().GetClientRect();
   m_nRowsPerPage = std::max(client.Height(), 0) / m_nCharHeight;
   m_bPartialRow = false;
-  if (static_cast<long long>(m_nBytesPerRow) * m_nRowsPerPage > m_nLength) {
-    m_nRowsPerPage = static_cast<int>((static_cast<long long>(m_nLength) + m_nBytesPerRow - 1) / m_nBytesPerRow);
-    m_bPartialRow = (m_nLength % m_nBytesPerRow) != 0;
+  const int length = Length();
+  if (static_cast<long long>(m_nBytesPerRow) * m_nRowsPerPage > length) {
+    m_nRowsPerPage = static_cast<int>((static_cast<long long>(length) + m_nBytesPerRow - 1) / m_nBytesPerRow);
+    m_bPartialRow = (length % m_nBytesPerRow) != 0;
   }
   m_bMetricsDirty = false;
   UpdateScrollBarsImpl();
 }
 
-CHexEditor::RowLayout CHexEditor::Layout() const {
+RowLayout CHexEditor::Layout() const {
   RowLayout l;
   l.cellW = CellW();
   l.cellH = CellH();

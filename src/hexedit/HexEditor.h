@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// CHexEditor: the self-painted hex editor that owns the EEPROM image and
-// shows it as rows of offset, hex bytes and characters, eight bytes a row.
-// It edits in overwrite mode; only Insert and Paste grow the image and
-// nothing shrinks it. No toolkit here: the control talks to a
-// platform::Window (caret, scroll bars, capture, menus) and a
-// platform::Clipboard, and a host forwards the window's events to it.
+// CHexEditor: the self-painted hex editor, the view and controller of an
+// EEPROM image (image::ByteImage): it shows the image as rows of offset, hex
+// bytes and characters, eight bytes a row, and edits it in overwrite mode;
+// only Insert and Paste grow it and nothing shrinks it. Whoever changes the
+// image, the editor hears of it and repaints; a new image (Replace) resets its
+// view as SetData does. Without an image of its owner's it keeps one of its
+// own. No toolkit here: the control talks to a platform::Window (caret,
+// scroll bars, capture, menus) and a platform::Clipboard, and a host forwards
+// the window's events to it. The row geometry is RowLayout's.
 //
 // Threads: user-interface thread only. Every member, the image calls
 // included, is called on the thread that created the control; the host's
@@ -18,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "hexedit/RowLayout.h"
+#include "image/ByteImage.h"
 #include "platform/Clipboard.h"
 #include "platform/Control.h"
 #include "platform/DrawContext.h"
@@ -27,14 +32,6 @@
 #include "res/Resources.h"
 
 namespace tavro::hexedit {
-
-// Where the caret sits (m_nCaretArea).
-enum CaretArea : int {
-  AREA_ADDRESS = 0,   // the address of the caret's row
-  AREA_CHARS = 1,     // the byte's character
-  AREA_HEX_HIGH = 2,  // the byte's first hex digit
-  AREA_HEX_LOW = 3,   // the byte's second hex digit
-};
 
 // The framework's edit command ids and the context menu (resource 131) live
 // with the resources.
@@ -57,9 +54,12 @@ class CHexEditor : public platform::ControlHandler {
  public:
   // A read-only snapshot of the image; it stays valid and unchanged however
   // the control's image changes afterwards.
-  using Image = std::shared_ptr<const std::vector<std::uint8_t>>;
+  using Image = image::ByteImage::Snapshot;
 
+  // Shows an image of its own: 512 zero bytes, caret in the address column.
   CHexEditor();
+  // Shows and edits image, which must outlive the control.
+  explicit CHexEditor(image::ByteImage& image);
   ~CHexEditor() override;
   CHexEditor(const CHexEditor&) = delete;
   CHexEditor& operator=(const CHexEditor&) = delete;
@@ -71,6 +71,8 @@ class CHexEditor : public platform::ControlHandler {
   void SetClipboard(platform::Clipboard* clipboard);
 
   // ---- the image --------------------------------------------------------------
+  // The image shown; changes made to it directly show as the control's own do.
+  image::ByteImage& ImageModel() const { return *m_pImage; }
   // Replaces the image by a copy of size bytes from src; caret to offset 0 on
   // the high digit at the position (0, 0), view at the top, selection cleared.
   // Returns false, with the control unchanged, when the block cannot be had
@@ -161,13 +163,20 @@ class CHexEditor : public platform::ControlHandler {
 
  private:
   // Opens every public entry that may change the view: checks the thread and,
-  // at the entry's end, paints once however many changes asked for a repaint.
-  // Public entries do not call one another (the *Impl members hold the shared
-  // work), so the paint comes after the whole handler.
+  // at the outermost entry's end, paints once however many changes asked for
+  // a repaint. Public entries do not call one another (the *Impl members hold
+  // the shared work); an entry opened inside another (the image's change
+  // notice during an edit) leaves the paint to the outer one, so it comes
+  // after the whole handler.
   class Entry {
    public:
-    explicit Entry(CHexEditor& editor) : m_ed(editor) { editor.AssertUiThread(); }
-    ~Entry() { m_ed.FlushRepaint(); }
+    explicit Entry(CHexEditor& editor) : m_ed(editor) {
+      editor.AssertUiThread();
+      ++editor.m_nEntryDepth;
+    }
+    ~Entry() {
+      if (--m_ed.m_nEntryDepth == 0) m_ed.FlushRepaint();
+    }
     Entry(const Entry&) = delete;
     Entry& operator=(const Entry&) = delete;
 
@@ -175,9 +184,8 @@ class CHexEditor : public platform::ControlHandler {
     CHexEditor& m_ed;
   };
 
-  using Buffer = std::vector<std::uint8_t>;
-  struct RowLayout;  // HexEditorLayout.h
-
+  // Shows shown, or own when shown is null.
+  CHexEditor(std::unique_ptr<image::ByteImage> own, image::ByteImage* shown);
   bool OnUiThread() const { return std::this_thread::get_id() == m_uiThread; }
   // Debug builds stop a call from any thread but the creator's.
   void AssertUiThread() const;
@@ -190,13 +198,17 @@ class CHexEditor : public platform::ControlHandler {
   RowLayout Layout() const;
   // A window less than a row high still pages by one row, so no step passes the end.
   int Page() const { return (m_nRowsPerPage > 0 ? m_nRowsPerPage : 1) * m_nBytesPerRow; }
-  int LastTopOffset() const { return m_nLength - Page(); }
+  int LastTopOffset() const { return Length() - Page(); }
   bool HexArea() const { return m_nCaretArea == AREA_HEX_HIGH || m_nCaretArea == AREA_HEX_LOW; }
-  bool CanEdit() const { return !m_bReadOnly && m_nLength > 0; }
+  bool CanEdit() const { return !m_bReadOnly && Length() > 0; }
   int AddressDigits() const { return m_bWideAddress ? 8 : 4; }
   int CellW() const { return m_nCharWidth > 0 ? m_nCharWidth : 1; }
   int CellH() const { return m_nCharHeight > 0 ? m_nCharHeight : 1; }
-  std::uint8_t* WritableBytes();
+  int Length() const { return m_pImage->Length(); }
+  // Writes one byte of the image; false when its copy cannot be had.
+  bool WriteByte(int offset, std::uint8_t value);
+  // The image's notice: the view follows what changed.
+  void OnImageChanged(const image::ByteImage::Change& change);
 
   void CreateAddressCaret();
   void CreateCellCaret();
@@ -228,13 +240,15 @@ class CHexEditor : public platform::ControlHandler {
   platform::Window* m_pWnd = nullptr;
   platform::Clipboard* m_pClipboard = nullptr;
   bool m_bRepaintPending = false;
+  int m_nEntryDepth = 0;
   bool m_bReadOnly = false;
-  mutable bool m_bShared = false;  // m_pData was handed out by GetBuffer: copy before writing
   int m_nMaxLength = 0x7FFFFFFF;
+  // The image: the owner's, or m_pOwnImage when none was given.
+  std::unique_ptr<image::ByteImage> m_pOwnImage;
+  image::ByteImage* m_pImage = nullptr;
+  image::ByteImage::ListenerId m_imageListener = 0;
 
   // The view state, in the program's terms.
-  std::shared_ptr<Buffer> m_pData;
-  int m_nLength = 512;
   int m_nTopOffset = 0;
   int m_nCaretOffset = 0;
   int m_nCaretArea = AREA_ADDRESS;

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorLayout.h"
+#include "hexedit/RowLayout.h"
 #include "platform/Keys.h"
 
 namespace tavro::hexedit {
@@ -66,16 +66,16 @@ void CHexEditor::PlaceCaretImpl(int offset) {
 
 void CHexEditor::SetCaret(int offset, CaretArea area) {
   Entry e(*this);
-  m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
+  m_nCaretOffset = Clamp(offset, 0, std::max(Length() - 1, 0));
   m_nCaretArea = area;
   PlaceCaretImpl(m_nCaretOffset);
 }
 
 void CHexEditor::ShowOffset(int offset) {
   Entry e(*this);
-  if (m_nLength <= 0) return;
+  if (Length() <= 0) return;
   EnsureMetrics(nullptr);
-  offset = Clamp(offset, 0, m_nLength - 1);
+  offset = Clamp(offset, 0, Length() - 1);
   if (m_nCaretArea != AREA_CHARS) m_nCaretArea = AREA_HEX_HIGH;
   if (m_nSelStart != -1) SetSelectionImpl(-1, -1);
   const int old = m_nTopOffset;
@@ -95,7 +95,7 @@ void CHexEditor::ShowOffset(int offset) {
 void CHexEditor::SetSelection(int start, int end) {
   Entry e(*this);
   // An owner's ends are kept to what a selection can be: -1, or 0..length.
-  auto clampToLength = [this](int v) { return v < 0 ? -1 : std::min(v, m_nLength); };
+  auto clampToLength = [this](int v) { return v < 0 ? -1 : std::min(v, Length()); };
   start = clampToLength(start);
   end = start == -1 ? -1 : clampToLength(end);
   SetSelectionImpl(start, end);
@@ -136,9 +136,9 @@ void CHexEditor::MoveCaretImpl(int dx, int dy) {
       break;
   }
   if (offset < 0) offset = 0;
-  if (offset >= m_nLength) offset -= step;  // take the step back; the digit change stays
+  if (offset >= Length()) offset -= step;  // take the step back; the digit change stays
   // Never outside the image, not even an empty one.
-  m_nCaretOffset = Clamp(offset, 0, std::max(m_nLength - 1, 0));
+  m_nCaretOffset = Clamp(offset, 0, std::max(Length() - 1, 0));
 
   m_bKeyNavigating = true;
   if (m_nCaretOffset < m_nTopOffset) VScrollImpl(scroll::LineUp, 0);
@@ -157,7 +157,7 @@ void CHexEditor::UpdateScrollBars() {
 void CHexEditor::UpdateScrollBarsImpl() {
   ScrollInfo v;
   v.min = 0;
-  v.max = m_nLength / m_nBytesPerRow - 1;
+  v.max = Length() / m_nBytesPerRow - 1;
   v.page = m_nRowsPerPage;
   v.pos = m_nTopOffset / m_nBytesPerRow;
   v.disableNoScroll = true;
@@ -181,7 +181,7 @@ void CHexEditor::OnVScroll(int code, int thumbPos) {
 }
 
 void CHexEditor::VScrollImpl(int code, int thumbPos) {
-  if (m_nLength <= 0) return;
+  if (Length() <= 0) return;
   EnsureMetrics(nullptr);
   const int old = m_nTopOffset;
   const int page = Page();
@@ -213,7 +213,7 @@ void CHexEditor::VScrollImpl(int code, int thumbPos) {
       break;
     case scroll::ThumbTrack: {
       // Never above the first row nor past the row of the last byte.
-      const int lastRow = ((m_nLength - 1) / m_nBytesPerRow) * m_nBytesPerRow;
+      const int lastRow = ((Length() - 1) / m_nBytesPerRow) * m_nBytesPerRow;
       m_nTopOffset = Clamp(static_cast<long long>(thumbPos) * m_nBytesPerRow, 0, lastRow);
       RequestRepaint();
       break;
@@ -230,13 +230,13 @@ void CHexEditor::FinishScroll(int oldTop) {
   Wnd().SetScrollPos(ScrollBar::Vertical, m_nTopOffset / m_nBytesPerRow, true);
   if (!m_bKeyNavigating)
     m_nCaretOffset = Clamp(static_cast<long long>(m_nCaretOffset) + m_nTopOffset - oldTop, 0,
-                           std::max(m_nLength - 1, 0));
+                           std::max(Length() - 1, 0));
   PlaceCaretImpl(m_nCaretOffset);
 }
 
 bool CHexEditor::OnMouseWheel(unsigned keyFlags, short delta, Point p) {
   Entry e(*this);
-  if (m_nLength <= 0) return true;
+  if (Length() <= 0) return true;
   EnsureMetrics(nullptr);
   const int old = m_nTopOffset;
   if (delta > 0 && m_nTopOffset > 0) {
@@ -263,16 +263,16 @@ bool CHexEditor::HitTest(Point p, int* row) {
 }
 
 bool CHexEditor::HitTestImpl(Point p, int* row) {
-  if (m_nLength <= 0) return false;
+  if (Length() <= 0) return false;
   EnsureMetrics(nullptr);
   const RowLayout layout = Layout();
   const int r = layout.RowAt(p.y);
-  if (r < 0 || r > m_nRowsPerPage || static_cast<long long>(r) * m_nBytesPerRow > m_nLength)
+  if (r < 0 || r > m_nRowsPerPage || static_cast<long long>(r) * m_nBytesPerRow > Length())
     return false;
   int col = 0, area = AREA_ADDRESS;
   if (!layout.ColumnAt(p.x, &col, &area)) return false;
   const long long offset = layout.RowStart(r) + col;
-  if (offset >= m_nLength) return false;
+  if (offset >= Length()) return false;
   m_nCaretOffset = static_cast<int>(offset);
   m_nCaretArea = area;
   if (row) *row = r;
@@ -282,7 +282,7 @@ bool CHexEditor::HitTestImpl(Point p, int* row) {
 void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
   Entry e(*this);
   Wnd().SetFocus();
-  if (m_nLength <= 0) return;
+  if (Length() <= 0) return;
   EnsureMetrics(nullptr);
   const bool shift = (keyFlags & mouse::ShiftDown) != 0;
   if (shift) m_nSelStart = m_nCaretOffset;  // the caret before the click is the anchor
@@ -317,7 +317,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
   Entry e(*this);
-  if (m_nLength <= 0 || !(keyFlags & mouse::LeftButton) || m_nSelStart == -1) return;
+  if (Length() <= 0 || !(keyFlags & mouse::LeftButton) || m_nSelStart == -1) return;
   EnsureMetrics(nullptr);
   const Rect client = Wnd().GetClientRect();
   Point at = p;
@@ -354,7 +354,7 @@ bool CHexEditor::OnSetCursor() {
 
 void CHexEditor::OnSetFocus() {
   Entry e(*this);
-  if (m_nLength > 0 && m_nSelStart == -1) ShowStoredCaret();
+  if (Length() > 0 && m_nSelStart == -1) ShowStoredCaret();
 }
 
 void CHexEditor::OnKillFocus() {

@@ -2,7 +2,6 @@
 // CHexEditor: edit commands, the clipboard forms and the context menu.
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <new>
 
 #include "hexedit/HexEditor.h"
@@ -29,19 +28,20 @@ void CHexEditor::OnEditCopy() {
 
 void CHexEditor::EditCopyImpl() {
   if (m_nSelStart == -1 || m_nSelEnd == -1) return;  // the clipboard keeps its contents
-  const int start = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, m_nLength);
-  const int end = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, m_nLength);
+  const int start = std::clamp(std::min(m_nSelStart, m_nSelEnd), 0, Length());
+  const int end = std::clamp(std::max(m_nSelStart, m_nSelEnd), 0, Length());
   const std::size_t n = static_cast<std::size_t>(end - start);
   const bool chars = m_nCaretArea == AREA_CHARS;
   std::vector<ClipboardItem> items(2);
   try {
     items[0].format = kFormatBinaryData;
-    items[0].data.assign(m_pData->begin() + start, m_pData->begin() + end);
+    const std::uint8_t* bytes = m_pImage->Data();
+    items[0].data.assign(bytes + start, bytes + end);
     items[1].format = kFormatText;
     std::vector<std::uint8_t>& text = items[1].data;
     text.reserve(chars ? n + 1 : 3 * n + 1);
     for (int i = start; i < end; ++i) {
-      const std::uint8_t b = (*m_pData)[static_cast<std::size_t>(i)];
+      const std::uint8_t b = bytes[i];
       if (chars) {
         text.push_back((b >= 0x20 && b <= 0x7E) ? b : static_cast<std::uint8_t>('.'));
       } else {
@@ -76,7 +76,7 @@ void CHexEditor::OnEditClear() {
 
 void CHexEditor::EditClearImpl() {
   if (!CanEdit() || m_nSelStart == -1) return;
-  m_nCaretOffset = std::clamp(m_nSelStart, 0, m_nLength - 1);  // the anchor end
+  m_nCaretOffset = std::clamp(m_nSelStart, 0, Length() - 1);  // the anchor end
   DeleteRange(m_nSelStart, m_nSelEnd);
   PlaceCaretImpl(m_nCaretOffset);
   RequestRepaint();
@@ -104,7 +104,7 @@ void CHexEditor::EditPasteImpl() {
     return;
   }
   // A block the image cannot grow by is one that cannot be had.
-  if (block.size() > static_cast<std::size_t>(INT_MAX - m_nLength)) return;
+  if (block.size() > static_cast<std::size_t>(INT_MAX - Length())) return;
   const int n = static_cast<int>(block.size());
 
   const int saved = m_nCaretOffset;
@@ -121,7 +121,7 @@ void CHexEditor::EditPasteImpl() {
     if (!InsertBytesImpl(p, n)) return;
     SetSelectionImpl(-1, -1);
   }
-  if (n > 0) std::memcpy(m_pData->data() + p, block.data(), block.size());
+  m_pImage->Write(p, block.data(), n);
   m_nCaretOffset = saved;  // not placed again
   RequestRepaint();
 }
@@ -133,7 +133,7 @@ void CHexEditor::OnEditSelectAll() {
 
 void CHexEditor::EditSelectAllImpl() {
   m_nSelStart = 0;
-  m_nSelEnd = m_nLength;
+  m_nSelEnd = Length();
   Wnd().DestroyCaret();
   RequestRepaint();
 }

@@ -32,14 +32,14 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
       return false;  // not ours: the host lets it become a character
   }
   Entry e(*this);
-  if (m_nLength <= 0) return true;  // nothing to move over or select in an empty image
+  if (Length() <= 0) return true;  // nothing to move over or select in an empty image
   EnsureMetrics(nullptr);
   const bool shift = Wnd().IsKeyDown(key::Shift);
   const bool ctrl = Wnd().IsKeyDown(key::Control);
   const bool savedNavigating = m_bKeyNavigating;
   m_bKeyNavigating = true;
 
-  const int lastByte = std::max(m_nLength - 1, 0);
+  const int lastByte = std::max(Length() - 1, 0);
   // A move: without Shift the selection goes first; with Shift the anchor is
   // set when there is none, and the end follows the caret after the move.
   auto move = [&](auto&& step, bool pastCaretInHex) {
@@ -90,7 +90,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
           m_nCaretOffset = lastByte;
           // The row count rounded to nearest, less a page.
           const int p = m_bPartialRow ? 0
-                                      : static_cast<int>((static_cast<long long>(m_nLength) + m_nBytesPerRow / 2) /
+                                      : static_cast<int>((static_cast<long long>(Length()) + m_nBytesPerRow / 2) /
                                                          m_nBytesPerRow) -
                                             m_nRowsPerPage;
           VScrollImpl(scroll::ThumbTrack, p);
@@ -136,7 +136,7 @@ bool CHexEditor::OnKeyDown(int virtualKey, unsigned repeat, unsigned flags) {
 
 void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
   Entry e(*this);
-  if (m_nLength <= 0 || code == '\t') return;
+  if (Length() <= 0 || code == '\t') return;
   if (Wnd().IsKeyDown(key::Control)) {
     switch (code) {
       case 3:  // Ctrl+C
@@ -168,14 +168,12 @@ void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
   }
 
   SetSelectionImpl(-1, -1);
-  const bool inImage = m_nCaretOffset >= 0 && m_nCaretOffset < m_nLength;
+  const bool inImage = m_nCaretOffset >= 0 && m_nCaretOffset < Length();
   switch (m_nCaretArea) {
     case AREA_ADDRESS:
       break;
     case AREA_CHARS:
-      if (inImage) {
-        if (std::uint8_t* bytes = WritableBytes()) bytes[m_nCaretOffset] = static_cast<std::uint8_t>(code & 0xFF);
-      }
+      if (inImage) WriteByte(m_nCaretOffset, static_cast<std::uint8_t>(code & 0xFF));
       MoveCaretImpl(1, 0);
       RequestRepaint();
       break;
@@ -184,11 +182,9 @@ void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
       const int v = DigitValue(code);
       if (v >= 0) {
         if (inImage) {
-          if (std::uint8_t* bytes = WritableBytes()) {
-            std::uint8_t& b = bytes[m_nCaretOffset];
-            b = m_nCaretArea == AREA_HEX_HIGH ? static_cast<std::uint8_t>(v * 16 + (b % 16))
-                                              : static_cast<std::uint8_t>(b - b % 16 + v);
-          }
+          const std::uint8_t b = (*m_pImage)[m_nCaretOffset];
+          WriteByte(m_nCaretOffset, m_nCaretArea == AREA_HEX_HIGH ? static_cast<std::uint8_t>(v * 16 + (b % 16))
+                                                                  : static_cast<std::uint8_t>(b - b % 16 + v));
         }
         MoveCaretImpl(1, 0);
       }

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "hexedit/HexEditor.h"
-#include "hexedit/HexEditorLayout.h"
+#include "hexedit/RowLayout.h"
 #include "platform/Desktop.h"
 
 namespace tavro::hexedit {
@@ -37,7 +37,7 @@ void CHexEditor::OnPaint(DrawContext& dc) {
   dc.FillSolidRect(client, kWhite);
   dc.SelectFont(m_fontHex);
 
-  if (m_nLength > 0) {
+  if (Length() > 0) {
     EnsureMetrics(&dc);
     const int ch = CellH();
     const int limitY = ch * (std::max(client.Height(), 0) / ch);
@@ -67,9 +67,10 @@ void CHexEditor::OnSize(int width, int height) {
 
 void CHexEditor::PaintAddresses(DrawContext& dc, const Rect& client, int limitY) {
   const int digits = AddressDigits();
+  const int length = Length();
   Rect r{m_nAddressX, client.top, client.right, client.bottom};
   char text[24];
-  for (long long o = m_nTopOffset; o < m_nLength && r.top < limitY; o += m_nBytesPerRow) {
+  for (long long o = m_nTopOffset; o < length && r.top < limitY; o += m_nBytesPerRow) {
     std::snprintf(text, sizeof text, m_bWideAddress ? "%08llX" : "%04llX", o);
     Rect cell = r;
     dc.DrawText(std::string_view(text, static_cast<std::size_t>(digits)), cell, kLineFormat);
@@ -78,14 +79,15 @@ void CHexEditor::PaintAddresses(DrawContext& dc, const Rect& client, int limitY)
 }
 
 void CHexEditor::PaintHexPlain(DrawContext& dc, const Rect& client, int limitY) {
-  const std::uint8_t* data = m_pData->data();
+  const std::uint8_t* data = m_pImage->Data();
+  const int length = Length();
   Rect r{m_nHexX, client.top, client.right, client.bottom};
   std::string line(static_cast<std::size_t>(3 * m_nBytesPerRow), ' ');
   int i = m_nTopOffset;
-  while (i < m_nLength && r.top < limitY) {
+  while (i < length && r.top < limitY) {
     for (int k = 0; k < m_nBytesPerRow; ++k) {
       char* p = &line[static_cast<std::size_t>(3 * k)];
-      if (i < m_nLength) {
+      if (i < length) {
         p[0] = kDigits[data[i] >> 4];
         p[1] = kDigits[data[i] & 0xF];
         ++i;
@@ -101,13 +103,14 @@ void CHexEditor::PaintHexPlain(DrawContext& dc, const Rect& client, int limitY) 
 }
 
 void CHexEditor::PaintCharsPlain(DrawContext& dc, const Rect& client, int limitY) {
-  const std::uint8_t* data = m_pData->data();
+  const std::uint8_t* data = m_pImage->Data();
+  const int length = Length();
   Rect r{m_nCharsX, client.top, client.right, client.bottom};
   std::string line;
   int i = m_nTopOffset;
-  while (i < m_nLength && r.top < limitY) {
+  while (i < length && r.top < limitY) {
     line.clear();
-    for (int k = 0; k < m_nBytesPerRow && i < m_nLength; ++k) line.push_back(Shown(data[i++]));
+    for (int k = 0; k < m_nBytesPerRow && i < length; ++k) line.push_back(Shown(data[i++]));
     Rect cell = r;
     dc.DrawText(line, cell, kLineFormat);
     r.top += CellH();
@@ -115,7 +118,8 @@ void CHexEditor::PaintCharsPlain(DrawContext& dc, const Rect& client, int limitY
 }
 
 void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
-  const std::uint8_t* data = m_pData->data();
+  const std::uint8_t* data = m_pImage->Data();
+  const int length = Length();
   const int s = std::min(m_nSelStart, m_nSelEnd);
   const int e = std::max(m_nSelStart, m_nSelEnd);
   const RowLayout layout = Layout();
@@ -138,16 +142,16 @@ void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
     ++i;
   };
   // Every run also stops at the end of the image, whatever the selection says.
-  while (i < s && i < m_nLength && y < limitY) draw();
+  while (i < s && i < length && y < limitY) draw();
   Desktop& desk = CurrentDesktop();
   dc.SetTextColor(desk.SystemColor(SysColor::HighlightText));
   dc.SetBkColor(desk.SystemColor(SysColor::Highlight));
-  while (i < e && i < m_nLength && y < limitY) draw();
+  while (i < e && i < length && y < limitY) draw();
   // Back to the editor's own black on white, not the theme's window
   // colours: under a dark theme those would make the page two-toned.
   dc.SetTextColor(kBlack);
   dc.SetBkColor(kWhite);
-  while (i < m_nLength && y < limitY) draw();
+  while (i < length && y < limitY) draw();
 }
 
 }  // namespace tavro::hexedit

@@ -50,7 +50,8 @@ class OpsHost {
   virtual std::vector<std::uint8_t> CopyImage(std::size_t count) = 0;
 
   // Replaces the image by bytes, caret at 0, nothing selected, top of the
-  // view (the editor's SetData + ResetView). Any thread: the read worker
+  // view (the image model's Replace, which the editor follows as it does
+  // SetData + ResetView). Any thread: the read worker
   // calls it; it takes effect on the user-interface thread before the
   // worker's next notification is handled.
   virtual void ReplaceImage(std::vector<std::uint8_t> bytes) = 0;

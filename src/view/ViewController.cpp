@@ -161,14 +161,14 @@ void ViewController::LoadDumpFile(std::string path) {
     return;
   }
   AddRecent(full);
-  const std::uint32_t capacity = ops::g_chipCapacity;
-  dumpfile::LoadedDump dump = dumpfile::LoadDump(p, capacity);
+  image::ByteImage& image = m_shell.Image();
+  dumpfile::LoadedDump dump = dumpfile::LoadDump(p, image.Capacity());
   if (!dump.error.empty()) {
     AppBox(res::Tr(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
     return;
   }
   if (dump.longer) AppBox(res::Tr(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
-  m_shell.SetImage(dump.bytes);
+  image.Replace(std::move(dump.bytes));
   m_shell.SetTitle(MainTitle(full));
 }
 
@@ -189,14 +189,13 @@ void ViewController::OnSaveDump() {
                platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
       return;
   }
-  const std::uint32_t capacity = ops::g_chipCapacity;
-  std::vector<std::uint8_t> bytes = m_shell.GetImage(capacity);
-  bytes.resize(capacity, 0xFF);
-  const std::string err = dumpfile::WriteFileAtomic(p, bytes);
+  image::ByteImage& image = m_shell.Image();
+  const std::string err = dumpfile::WriteFileAtomic(p, image.Copy(image.Capacity()));
   if (!err.empty()) {
     AppBox(res::Tr(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
     return;
   }
+  image.SetModified(false);
   AddRecent(target);
   m_shell.SetTitle(MainTitle(target));
 }
@@ -260,7 +259,7 @@ void ViewController::HandleStatus(const ops::OpStatus& status) {
   m_shell.OnOpStatus(status);
 }
 
-void ViewController::HandleImage(std::vector<std::uint8_t> bytes) { m_shell.SetImage(bytes); }
+void ViewController::HandleImage(std::vector<std::uint8_t> bytes) { m_shell.Image().Replace(std::move(bytes)); }
 
 void ViewController::Tone(unsigned hz, unsigned ms) { m_shell.Tone(hz, ms); }
 
@@ -269,13 +268,11 @@ void ViewController::SetChipSelection(int index) { m_shell.SetChipSelection(inde
 
 void ViewController::SetChipType(device::ChipType type) {
   ops::SelectChipType(type);
-  m_shell.SetImage(ops::FreshImage());
+  image::ByteImage& image = m_shell.Image();
+  image.SetCapacity(ops::g_chipCapacity);
+  image.Replace(ops::FreshImage());
 }
 
-std::vector<std::uint8_t> ViewController::CopyImage(std::size_t count) {
-  std::vector<std::uint8_t> out = m_shell.GetImage(count);
-  out.resize(count, 0xFF);
-  return out;
-}
+std::vector<std::uint8_t> ViewController::CopyImage(std::size_t count) { return m_shell.Image().Copy(count); }
 
 }  // namespace tavro::view

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "device/ChipTable.h"
+#include "image/ByteImage.h"
 #include "ops/Operations.h"
 #include "ops/StatusDispatcher.h"
 #include "ops/UiBridge.h"
@@ -43,9 +44,9 @@ class ViewShell {
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
   virtual int GetChipSelection() = 0;
   virtual void SetChipSelection(int index) = 0;
-  // The hex editor: SetData + ResetView; GetData of count bytes.
-  virtual void SetImage(const std::vector<std::uint8_t>& bytes) = 0;
-  virtual std::vector<std::uint8_t> GetImage(std::size_t count) = 0;
+  // The image the view works on, shown and edited by the hex editor, which
+  // follows every change made to it (a new image resets the editor's view).
+  virtual image::ByteImage& Image() = 0;
   // Read, write, verify on the menu and the whole toolbar.
   virtual void EnableDeviceCommands(bool enable) = 0;
   // While busy: the commands of BusyRefusedCommandIds greyed and the hex

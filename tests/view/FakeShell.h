@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "image/ByteImage.h"
 #include "platform/Desktop.h"
 #include "view/ViewController.h"
 
@@ -20,6 +21,11 @@ struct ShownBox {
 
 class FakeShell : public view::ViewShell {
  public:
+  FakeShell() {
+    image.AddListener([this](const image::ByteImage::Change& c) {
+      if (c.kind == image::ByteImage::ChangeKind::Replaced) ++imageSets;
+    });
+  }
   void PrepareInitialUpdate() override { ++prepared; }
   void OnOpStatus(const ops::OpStatus& s) override { statuses.push_back({s.kind, s.Value()}); }
   void Tone(unsigned hz, unsigned ms) override {
@@ -35,14 +41,9 @@ class FakeShell : public view::ViewShell {
   }
   int GetChipSelection() override { return selection; }
   void SetChipSelection(int index) override { selection = index; }
-  void SetImage(const std::vector<std::uint8_t>& bytes) override {
-    image = bytes;
-    ++imageSets;
-  }
-  std::vector<std::uint8_t> GetImage(std::size_t count) override {
-    std::vector<std::uint8_t> out(image.begin(), image.begin() + std::min(count, image.size()));
-    return out;
-  }
+  image::ByteImage& Image() override { return image; }
+  // The image's bytes, as the editor would show them.
+  std::vector<std::uint8_t> Shown() const { return image.Copy(static_cast<std::size_t>(image.Length())); }
   void EnableDeviceCommands(bool enable) override { deviceEnabled = enable; }
   void SetBusy(bool b) override {
     busy = b;
@@ -62,8 +63,8 @@ class FakeShell : public view::ViewShell {
   std::deque<std::optional<std::string>> openAnswers, saveAnswers;
   int selection = 1;
   int prepared = 0;  // the view's part of the initial update, run so often
-  std::vector<std::uint8_t> image;
-  int imageSets = 0;
+  image::ByteImage image;
+  int imageSets = 0;  // new images (an editor's SetData + ResetView)
   bool deviceEnabled = true;
   bool busy = false;
   std::vector<bool> busyChanges;

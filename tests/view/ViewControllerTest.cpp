@@ -92,7 +92,7 @@ TEST_F(ViewTest, StartWithoutProgrammerShows512BlankBytesAndNoBox) {
   Start("absent");
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
-  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  EXPECT_EQ(shell.Shown(), Bytes(512, 0xFF));
   EXPECT_EQ(shell.selection, 1);
   EXPECT_TRUE(shell.boxes.empty());
   EXPECT_EQ(shell.statuses, (std::vector<std::pair<int, int>>{{ops::OPSTATUS_LINK, ops::LINK_ABSENT}}));
@@ -106,7 +106,7 @@ TEST_F(ViewTest, StartWithA24C16SelectsItAndShows2048BlankBytes) {
   view->Dispatcher().Pump();
   EXPECT_EQ(shell.selection, 3);
   EXPECT_EQ(ops::g_chipType, 3);
-  EXPECT_EQ(shell.image, Bytes(2048, 0xFF));
+  EXPECT_EQ(shell.Shown(), Bytes(2048, 0xFF));
   EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
   EXPECT_TRUE(shell.boxes.empty());
 }
@@ -140,7 +140,7 @@ TEST_F(ViewTest, ReadFillsTheImageAndEverythingElseIsRefusedWhileItRuns) {
   EXPECT_EQ(shell.openAnswers.size(), 1u);  // no dialog was shown
 
   ASSERT_TRUE(PumpUntilIdle());
-  EXPECT_EQ(shell.image, chip);
+  EXPECT_EQ(shell.Shown(), chip);
   EXPECT_FALSE(shell.busy);
   EXPECT_TRUE(shell.deviceEnabled);
   EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
@@ -153,7 +153,7 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   view->Dispatcher().Pump();
   ASSERT_EQ(shell.selection, 0);
   const Bytes data = Pattern(256, 1);
-  shell.image = data;
+  shell.image.Replace(data);
 
   shell.answers = {platform::box::YesChosen};
   view->OnWriteEeprom();
@@ -172,7 +172,7 @@ TEST_F(ViewTest, WriteVerifyEraseCycleReachesTheChipFile) {
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(256, 0xFF));
   EXPECT_EQ(shell.boxes.at(1).text, res::TEXT_CONFIRM_ERASE);
-  EXPECT_EQ(shell.image, data);  // erasing leaves the image alone
+  EXPECT_EQ(shell.Shown(), data);  // erasing leaves the image alone
 
   view->OnVerifyEeprom();  // the image now differs from the chip
   ASSERT_TRUE(PumpUntilIdle());
@@ -223,7 +223,7 @@ TEST_F(ViewTest, ARefusedCheckShowsItsBoxAndStartsNothing) {
     EXPECT_EQ(shell.boxes[0].style, platform::box::Ok | platform::box::IconWarning);
     EXPECT_FALSE(view->IsBusy());
     EXPECT_TRUE(shell.deviceEnabled);
-    EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+    EXPECT_EQ(shell.Shown(), Bytes(512, 0xFF));
   }
 }
 
@@ -233,11 +233,11 @@ TEST_F(ViewTest, TransferFailureDuringReadKeepsTheImage) {
   Start(Chip("24C04") + ",fail-at=10");
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
-  const Bytes before = shell.image;
+  const Bytes before = shell.Shown();
   view->OnReadEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED}));
-  EXPECT_EQ(shell.image, before);
+  EXPECT_EQ(shell.Shown(), before);
   EXPECT_TRUE(shell.deviceEnabled);
   EXPECT_FALSE(shell.busy);
 }
@@ -279,8 +279,8 @@ TEST_F(ViewTest, ShutdownDuringAnOperationStopsAndJoinsTheWorker) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 5s);
   view->Dispatcher().Pump();
   EXPECT_EQ(shell.statuses.size(), statuses);
-  EXPECT_NE(shell.image.size(), 0u);
-  EXPECT_EQ(shell.image, Bytes(16384, 0xFF));  // the read never replaced it
+  EXPECT_NE(shell.image.Length(), 0);
+  EXPECT_EQ(shell.Shown(), Bytes(16384, 0xFF));  // the read never replaced it
 }
 
 // ---- dump files -------------------------------------------------------------
@@ -302,7 +302,7 @@ TEST_F(ViewTest, LoadSizesTheImageByTheCapacity) {
     view->LoadDumpFile(p.string());
     Bytes expected(512, 0xFF);
     std::copy_n(file.begin(), std::min<std::size_t>(512, file.size()), expected.begin());
-    EXPECT_EQ(shell.image, expected);
+    EXPECT_EQ(shell.Shown(), expected);
     ASSERT_EQ(shell.boxes.size(), c.warned ? 1u : 0u);
     if (c.warned) {
       EXPECT_EQ(shell.boxes[0].text, res::TEXT_FILE_TOO_LONG);
@@ -342,7 +342,7 @@ TEST_F(ViewTest, WhatCannotBeOpenedIsMissingAndChangesNothing) {
   }
   EXPECT_EQ(shell.title, "before");
   EXPECT_TRUE(shell.recent.empty());
-  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  EXPECT_EQ(shell.Shown(), Bytes(512, 0xFF));
   fs::permissions(unreadable, fs::perms::owner_all);  // removable again (Windows)
 }
 
@@ -350,11 +350,12 @@ TEST_F(ViewTest, SaveWritesTheCapacityAndAppendsBin) {
   Start("absent");
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
-  shell.image = Pattern(600, 2);  // longer than the 512 of a 24C04: cut
+  shell.image.Replace(Pattern(600, 2));  // longer than the 512 of a 24C04: cut
   shell.saveAnswers.push_back((dir / "dump").string());
   view->OnSaveDump();
   const fs::path saved = dir / "dump.bin";
-  EXPECT_EQ(ReadBytes(saved), Bytes(shell.image.begin(), shell.image.begin() + 512));
+  const Bytes shown = shell.Shown();
+  EXPECT_EQ(ReadBytes(saved), Bytes(shown.begin(), shown.begin() + 512));
   EXPECT_FALSE(fs::exists(dir / "dump"));
   EXPECT_EQ(shell.title, saved.string() + " - Harvel_存储器读写器");
   EXPECT_EQ(shell.recent.at(0), saved.string());
@@ -421,13 +422,13 @@ TEST_F(ViewTest, RecentFilesKeepOrderAndBoundCheckTheirCommands) {
   EXPECT_EQ(shell.recent, expected);
 
   view->OnOpenRecent(57618);  // third entry: r3
-  EXPECT_EQ(shell.image, Bytes(512, 3));
+  EXPECT_EQ(shell.Shown(), Bytes(512, 3));
   EXPECT_EQ(shell.recent.at(0), files[3].string());
 
-  const Bytes now = shell.image;
+  const Bytes now = shell.Shown();
   view->OnOpenRecent(57620);  // fifth position: no entry
   view->OnOpenRecent(57615);
-  EXPECT_EQ(shell.image, now);
+  EXPECT_EQ(shell.Shown(), now);
   EXPECT_TRUE(shell.boxes.empty());
 
   fs::remove(files[1]);  // a vanished entry: the box, and it stays
@@ -438,16 +439,48 @@ TEST_F(ViewTest, RecentFilesKeepOrderAndBoundCheckTheirCommands) {
   EXPECT_EQ(shell.recent.back(), files[1].string());
 }
 
+// An edit marks the image modified; a save, and any new image (a load, a
+// chip-type change), leave it unmodified.
+TEST_F(ViewTest, AnEditedImageIsUnmodifiedAfterASaveOrANewImage) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  EXPECT_FALSE(shell.image.IsModified());
+  const std::uint8_t b = 0x12;
+  auto edit = [&] {
+    ASSERT_TRUE(shell.image.Write(3, &b, 1));
+    ASSERT_TRUE(shell.image.IsModified());
+  };
+  edit();
+  shell.saveAnswers.push_back((dir / "edited.bin").string());
+  view->OnSaveDump();
+  EXPECT_EQ(ReadBytes(dir / "edited.bin").at(3), 0x12);
+  EXPECT_FALSE(shell.image.IsModified());
+
+  edit();
+  shell.saveAnswers.push_back((dir / "no-such-dir" / "x.bin").string());
+  view->OnSaveDump();  // a failed save keeps the edit unsaved
+  EXPECT_TRUE(shell.image.IsModified());
+
+  shell.openAnswers.push_back((dir / "edited.bin").string());
+  view->OnOpenDump();
+  EXPECT_FALSE(shell.image.IsModified());
+  edit();
+  view->OnSelEndOkChipList();
+  EXPECT_FALSE(shell.image.IsModified());
+  EXPECT_EQ(shell.image.Capacity(), 512u);
+}
+
 TEST_F(ViewTest, CtrlNRebuildsTheImageAndTitle) {
   Start("absent");
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
-  shell.image = Pattern(512);
+  shell.image.Replace(Pattern(512));
   shell.title = "x";
   EXPECT_EQ(shell.prepared, 1);
   view->OnCommand(res::ID_FILE_NEW);
   EXPECT_EQ(shell.prepared, 2);  // the view's part of the initial update again
-  EXPECT_EQ(shell.image, Bytes(512, 0xFF));
+  EXPECT_EQ(shell.Shown(), Bytes(512, 0xFF));
   EXPECT_EQ(shell.title, "无标题 - Harvel_存储器读写器");
 }
 
@@ -515,13 +548,14 @@ TEST_F(ViewTest, AFailedCompareShowsTheFirstDifferingByte) {
   Start(Chip("24C02"));
   view->OnInitialUpdate();
   view->Dispatcher().Pump();
-  shell.image = chip;
+  shell.image.Replace(chip);
   view->OnVerifyEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   EXPECT_EQ(shell.statuses.back(), (std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
 
-  shell.image[200] ^= 1;
-  shell.image[201] ^= 1;
+  const std::uint8_t flipped[] = {static_cast<std::uint8_t>(shell.image[200] ^ 1),
+                                 static_cast<std::uint8_t>(shell.image[201] ^ 1)};
+  shell.image.Write(200, flipped, 2);
   view->OnVerifyEeprom();
   ASSERT_TRUE(PumpUntilIdle());
   // The hand-over comes after the worker's end: wait for it.

@@ -178,20 +178,8 @@ int CTavroView::ShowMessageBox(const std::string& text, const std::string& capti
 int CTavroView::GetChipSelection() { return m_frame->GetChipSelection(); }
 void CTavroView::SetChipSelection(int index) { m_frame->SetChipSelection(index); }
 
-void CTavroView::SetImage(const std::vector<std::uint8_t>& bytes) {
-  m_wndHexEditor.SetData(bytes.data(), bytes.size());
-  m_wndHexEditor.ResetView();
-}
-
 void CTavroView::ShowDifference(std::uint32_t offset) {
   m_wndHexEditor.ShowOffset(static_cast<int>(offset));
-}
-
-std::vector<std::uint8_t> CTavroView::GetImage(std::size_t count) {
-  std::vector<std::uint8_t> out(count);
-  const int length = m_wndHexEditor.GetData(out.data(), static_cast<int>(count));
-  out.resize(std::min<std::size_t>(count, static_cast<std::size_t>(std::max(0, length))));
-  return out;
 }
 
 void CTavroView::EnableDeviceCommands(bool enable) { m_frame->EnableDeviceCommands(enable); }

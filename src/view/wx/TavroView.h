@@ -60,8 +60,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int GetChipSelection() override;
   void SetChipSelection(int index) override;
-  void SetImage(const std::vector<std::uint8_t>& bytes) override;
-  std::vector<std::uint8_t> GetImage(std::size_t count) override;
+  image::ByteImage& Image() override { return m_image; }
   void ShowDifference(std::uint32_t offset) override;
   void EnableDeviceCommands(bool enable) override;
   void SetBusy(bool busy) override;
@@ -81,7 +80,9 @@ class CTavroView : public wxPanel, public view::ViewShell {
   ViewSettings& m_settings;
   ViewHooks m_hooks;
   controls::CLinkLabel m_wndLink;
-  hexedit::CHexEditor m_wndHexEditor;
+  // The image, before the editor that shows it, so it outlives the editor.
+  image::ByteImage m_image;
+  hexedit::CHexEditor m_wndHexEditor{m_image};
   wxFont m_fontView;
   platform::wx::WxControlHost* m_linkHost = nullptr;
   platform::wx::WxControlHost* m_hexHost = nullptr;

@@ -1,16 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The geometry of a row, in one place: where a byte's cell lies (offset to
-// pixel: the caret, the highlighted paint) and which byte and digit a pixel
-// falls on (pixel to offset: the mouse). Both read the same column starts and
-// cell size, so a click lands where the caret is drawn.
+// RowLayout: the geometry of the hex editor's rows, in one place: where the
+// columns start, where a byte's cell lies (offset to pixel: the caret, the
+// highlighted paint) and which byte and digit a pixel falls on (pixel to
+// offset: the mouse). Both directions read the same column starts and cell
+// size, so a click lands where the caret is drawn. Plain arithmetic, no state
+// of the editor.
 #include <algorithm>
 
-#include "hexedit/HexEditor.h"
+#include "platform/Geometry.h"
 
 namespace tavro::hexedit {
 
-struct CHexEditor::RowLayout {
+// Where the caret sits (m_nCaretArea).
+enum CaretArea : int {
+  AREA_ADDRESS = 0,   // the address of the caret's row
+  AREA_CHARS = 1,     // the byte's character
+  AREA_HEX_HIGH = 2,  // the byte's first hex digit
+  AREA_HEX_LOW = 3,   // the byte's second hex digit
+};
+
+struct RowLayout {
   int cellW = 1;         // a character's advance, at least 1
   int cellH = 1;         // a row's height, at least 1
   int bytesPerRow = 8;
@@ -20,6 +30,20 @@ struct CHexEditor::RowLayout {
   int charsX = 0;        // the character column's left edge
   bool showHex = true;
   bool showChars = true;
+
+  // The columns for cells cellW wide: the hex column one blank after the
+  // address (at 0 without one), three cells a byte; the characters after it.
+  static RowLayout Columns(int cellW, int bytesPerRow, int addressCells, bool showHex, bool showChars) {
+    RowLayout l;
+    l.cellW = cellW;
+    l.bytesPerRow = bytesPerRow;
+    l.addressCells = addressCells;
+    l.showHex = showHex;
+    l.showChars = showChars;
+    l.hexX = (addressCells > 0 ? addressCells + 1 : 0) * cellW;
+    l.charsX = l.hexX + (showHex ? 3 * bytesPerRow * cellW : 0);
+    return l;
+  }
 
   // The left edge of column col's cell in area. The address caret sits at the
   // row's start; a byte takes three cells in hex (two digits, a blank) and one
