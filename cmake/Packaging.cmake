@@ -12,6 +12,7 @@
 # The programs' own install rules live in src/CMakeLists.txt; this file adds
 # the data around them. What belongs to the desktop program is installed only
 # when its target exists, so a tree without it still packages tavro-cli.
+set(TAVRO_VENDOR "Tavro developers")  # both systems' packages name it
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/PackagingWin.cmake)
   return()
@@ -116,8 +117,8 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tavro)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "Tavro developers")
-set(CPACK_PACKAGE_CONTACT "Tavro developers <tavro@example.org>")
+set(CPACK_PACKAGE_VENDOR "${TAVRO_VENDOR}")
+set(CPACK_PACKAGE_CONTACT "${TAVRO_VENDOR} <tavro@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

@@ -12,7 +12,7 @@ namespace tavro::app {
 
 std::unique_ptr<wxConfigBase> OpenProfileStore(std::string& folder) {
   folder.clear();
-  return std::make_unique<wxRegConfig>(platform::wx::ToWx(res::TEXT_APP_NAME), wxS("TAVRO"), wxString(),
+  return std::make_unique<wxRegConfig>(platform::wx::ToWx(res::TEXT_APP_NAME), platform::wx::ToWx(res::PROFILE_VENDOR), wxString(),
                                        wxString(), wxCONFIG_USE_LOCAL_FILE);
 }
 

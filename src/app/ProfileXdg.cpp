@@ -51,7 +51,7 @@ std::unique_ptr<wxConfigBase> OpenProfileStore(std::string& folder) {
   const fs::path file = ThroughLinks(fs::path(folder) / "tavro.ini");
   // Values are the text after "=" as it stands: no backslash escapes (a
   // path's backslash stays) and no environment variables ($HOME stays).
-  auto config = std::make_unique<wxFileConfig>(platform::wx::ToWx(res::TEXT_APP_NAME), wxS("TAVRO"),
+  auto config = std::make_unique<wxFileConfig>(platform::wx::ToWx(res::TEXT_APP_NAME), platform::wx::ToWx(res::PROFILE_VENDOR),
                                                platform::wx::ToWx(file.string()), wxString(),
                                                wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
   config->SetUmask(0077);

@@ -200,7 +200,7 @@ bool CTavroApp::OnInit() {
                  func.utf8_str().data(), file.utf8_str().data(), line, msg.utf8_str().data());
   });
   SetAppName(ToWx(res::TEXT_APP_NAME));
-  SetVendorName(wxS("TAVRO"));
+  SetVendorName(ToWx(res::PROFILE_VENDOR));
   // Commands are enabled and greyed explicitly, never through update-UI
   // events; sparing the toolbar and menus that walk after every event keeps
   // each progress hand-off from a worker cheap.

@@ -123,6 +123,9 @@ std::string ShownDocumentStringField(int index);
 
 // Texts of the program (used exactly as they stand).
 inline constexpr std::string_view TEXT_APP_NAME = "tavro";
+// The profile's key: the registry key "TAVRO" on Windows, the vendor name
+// the toolkit is told elsewhere.
+inline constexpr std::string_view PROFILE_VENDOR = "TAVRO";
 // The device-state pictures of the status bar's pane 2.
 inline constexpr std::string_view IMAGE_LINK_ABSENT = "BM1";
 inline constexpr std::string_view IMAGE_LINK_PRESENT = "BM2";
