@@ -12,19 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "common/SourceFile.h"
 #include "cli/Interface.h"
 
 namespace {
 
 using tavro::cli::kCommands;
 using tavro::cli::kOptions;
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string HelpText() {
   std::string out;
@@ -84,7 +78,7 @@ TEST(CliInterface, HelpNamesEveryCommandAndOptionAndNoOther) {
 }
 
 TEST(CliInterface, CompletionOffersExactlyTheTable) {
-  const std::string text = ReadSource("packaging/completion/tavro-cli");
+  const std::string text = tavro::test::ReadSourceFile("packaging/completion/tavro-cli");
   EXPECT_EQ(Words(CompletionList(text, "identify")), TableCommands());
   std::set<std::string> offered;
   for (std::string w : Words(CompletionList(text, "--simulate"))) {
@@ -107,7 +101,7 @@ TEST(CliInterface, CompletionOffersExactlyTheTable) {
 }
 
 TEST(CliInterface, ManPageDocumentsEveryCommandAndOption) {
-  const std::string man = ReadSource("packaging/man/tavro-cli.1");
+  const std::string man = tavro::test::ReadSourceFile("packaging/man/tavro-cli.1");
   ASSERT_FALSE(man.empty());
   auto roff = [](std::string_view s) {
     std::string r;

@@ -14,18 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "common/SourceFile.h"
 #include "device/ChipTable.h"
 
 namespace {
 
 using tavro::device::ChipTable;
-
-std::string ReadSource(const std::string& relative) {
-  std::ifstream in(std::string(TAVRO_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::set<std::string> TableNames() {
   std::set<std::string> names;
@@ -47,7 +41,7 @@ class ChipFacts : public ::testing::TestWithParam<FactsCase> {};
 // first row to the last, and a "seven chip types" count matches.
 TEST_P(ChipFacts, AgreeWithTheChipTable) {
   const FactsCase& c = GetParam();
-  const std::string text = ReadSource(c.file);
+  const std::string text = tavro::test::ReadSourceFile(c.file);
   ASSERT_FALSE(text.empty()) << c.file;
   const std::set<std::string> table = TableNames();
 
