@@ -329,6 +329,61 @@ TEST(AppKeyboard, TheMenusMnemonicsWorkFromEveryControl) {
   EXPECT_EQ(app.WaitExit(10s), std::optional<int>(0)) << "Alt+X from the chip list";
 }
 
+// The toolbar's buttons (left of the chip list) as the screen shows them,
+// the pointer away from them.
+bool ShotToolButtons(App& app, const fs::path& file) {
+  const State s = app.Query();
+  if (s.empty()) return false;
+  const auto screen = Ints(s.at("screen")), frame = Ints(s.at("frame")), list = Ints(s.at("screen.chiplist"));
+  // (Not --sync: that waits for a move, and the pointer may be there already.)
+  Xdo("mousemove " + std::to_string(screen[0] - 1) + " " + std::to_string(screen[1] - 1));
+  std::this_thread::sleep_for(700ms);  // a button's hover fades
+  const std::string crop = std::to_string(list[0] - frame[0] - 4) + "x" + std::to_string(list[3]) + "+" +
+                           std::to_string(frame[0]) + "+" + std::to_string(list[1]);
+  return std::system(("import -window root png:- | convert - -crop " + crop + " +repage " + file.string()).c_str()) == 0;
+}
+
+bool SamePixels(const fs::path& a, const fs::path& b) {
+  return std::system(("compare -metric AE " + a.string() + " " + b.string() + " null: >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(AppKeyboard, TheToolbarIsDrawnAsItIsAfterAPickAndAnOperation) {
+  NEED_XDOTOOL();
+  if (std::system("command -v import >/dev/null && command -v compare >/dev/null") != 0)
+    GTEST_SKIP() << "imagemagick missing";
+  const fs::path home = FreshDir("toolbar");
+  const fs::path chip = home / "chip.bin";
+  WriteFile(chip, Pattern(256, 3));
+  App app("24C02:" + chip.string(), home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "0" && st["busy"] == "0"; });
+  ASSERT_TRUE(FocusWindow(app));
+  ASSERT_TRUE(ShotToolButtons(app, home / "start.png"));
+  // A pick with the pointer (the first entry, the type selected).
+  ClickCentre(s["screen.chiplist"]);
+  Settle();
+  const auto list = Ints(s["screen.chiplist"]);
+  Xdo("mousemove --sync " + std::to_string(list[0] + list[2] / 2) + " " + std::to_string(list[1] + list[3] + 8) +
+      " click 1");
+  s = app.WaitUntil([](State& st) { return st["focus"] == "chiplist"; }, 5s);
+  ASSERT_EQ(s["focus"], "chiplist");
+  ASSERT_TRUE(ShotToolButtons(app, home / "picked.png"));
+  EXPECT_TRUE(SamePixels(home / "start.png", home / "picked.png")) << "after a pick";
+  // A read (the toolbar off while it runs, on again after) and an
+  // auto-select.
+  app.Send({"cmd 32779"});
+  s = app.WaitUntil([&](State& st) { return st["busy"] == "0" && st["image"] == Hex(Pattern(256, 3)); });
+  ASSERT_EQ(s["image"], Hex(Pattern(256, 3)));
+  for (int id : {32779, 32780, 32796, 32781}) EXPECT_EQ(s["tool." + std::to_string(id)], "1") << id;
+  ASSERT_TRUE(ShotToolButtons(app, home / "read.png"));
+  EXPECT_TRUE(SamePixels(home / "start.png", home / "read.png")) << "after a read";
+  ClickCentre(s["screen.autoselect"]);
+  app.WaitUntil([](State& st) { return st["focus"] == "autoselect" && st["busy"] == "0"; });
+  ASSERT_TRUE(ShotToolButtons(app, home / "auto.png"));
+  EXPECT_TRUE(SamePixels(home / "start.png", home / "auto.png")) << "after an auto-select";
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
 TEST(AppKeyboard, TabCyclesThroughTheAboutBoxsButtonAndLinks) {
   NEED_XDOTOOL();
   const fs::path home = FreshDir("abouttab");

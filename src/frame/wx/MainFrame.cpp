@@ -290,6 +290,7 @@ void CMainFrame::EnableDeviceCommands(bool enable) {
   if (m_wndToolBar) m_wndToolBar->Enable(enable);
   if (m_wndChipList) m_wndChipList->Enable(enable);
   if (m_wndAutoSelect) m_wndAutoSelect->Enable(enable);
+  RedrawToolBar();
   if (enable) FocusSlotWindow(m_focusKeeper.OnEnable(FocusedSlot(), [this](FocusSlot s) { return CanFocus(s); }));
 }
 
@@ -343,6 +344,15 @@ void CMainFrame::SetBusyCommands(bool busy) {
     if (item && !placeholder) item->Enable(!busy);
     if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(id))) m_wndToolBar->EnableTool(ToWxId(id), !busy);
   }
+  RedrawToolBar();
+}
+
+void CMainFrame::RedrawToolBar() {
+  // wxGTK picks a button's image (normal or greyed) from the button's own
+  // state when it draws, and GTK draws again only when it sees a change of
+  // its own: after a change of state the whole bar is drawn anew, so no
+  // image drawn under the old state stays on screen.
+  if (m_wndToolBar) m_wndToolBar->Refresh();
 }
 
 bool CMainFrame::IsCommandEnabled(int command) const {
