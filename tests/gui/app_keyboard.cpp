@@ -230,15 +230,22 @@ TEST(AppKeyboard, PickingTheSelectedChipTypeAgainReplacesTheImage) {
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
 
+// The program without a programmer, and with no opener and no browser to
+// be found: opening a link fails.
+std::unique_ptr<App> StartWithoutOpener(const fs::path& home) {
+  fs::create_directories(home / "nobin");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (home / "nobin").c_str(), 1);
+  auto app = std::make_unique<App>("absent", home);
+  ::setenv("PATH", path.c_str(), 1);
+  return app;
+}
+
 TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
   NEED_XDOTOOL();
   const fs::path home = FreshDir("linkbox");
-  fs::create_directories(home / "nobin");
-  // No opener and no browser to be found: opening fails.
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (home / "nobin").c_str(), 1);
-  App app("absent", home);
-  ::setenv("PATH", path.c_str(), 1);
+  auto started = StartWithoutOpener(home);
+  App& app = *started;
   app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
   app.Send({"cmd 57664"});  // About
   app.WaitUntil([](State& st) { return st["modal"] == "1"; });
@@ -256,6 +263,16 @@ TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
   app.WaitIdle();
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+// A pick with the pointer: the chip list opened, its first entry (24C02)
+// clicked.
+void PickFirstEntry(State& s) {
+  ClickCentre(s["screen.chiplist"]);
+  Settle();
+  const auto list = Ints(s["screen.chiplist"]);
+  Xdo("mousemove --sync " + std::to_string(list[0] + list[2] / 2) + " " + std::to_string(list[1] + list[3] + 8) +
+      " click 1");
 }
 
 // Alt+H, then A ("关于(&A)..."): the About box opens; it is closed again.
@@ -295,11 +312,7 @@ TEST(AppKeyboard, TheMenusMnemonicsWorkFromEveryControl) {
   ASSERT_EQ(app.Query()["image"].substr(0, 4), "abff");
   // A pick with the pointer: the list opened, its first entry (24C02, the
   // type selected) clicked; the image is replaced and the list keeps the focus.
-  ClickCentre(s["screen.chiplist"]);
-  Settle();
-  const auto list = Ints(s["screen.chiplist"]);
-  Xdo("mousemove --sync " + std::to_string(list[0] + list[2] / 2) + " " + std::to_string(list[1] + list[3] + 8) +
-      " click 1");
+  PickFirstEntry(s);
   s = app.WaitUntil([](State& st) { return st["image"].substr(0, 4) == "ffff"; }, 5s);
   ASSERT_EQ(s["image"].substr(0, 4), "ffff") << "the entry was not picked";
   ASSERT_EQ(s["focus"], "chiplist");
@@ -359,11 +372,7 @@ TEST(AppKeyboard, TheToolbarIsDrawnAsItIsAfterAPickAndAnOperation) {
   ASSERT_TRUE(FocusWindow(app));
   ASSERT_TRUE(ShotToolButtons(app, home / "start.png"));
   // A pick with the pointer (the first entry, the type selected).
-  ClickCentre(s["screen.chiplist"]);
-  Settle();
-  const auto list = Ints(s["screen.chiplist"]);
-  Xdo("mousemove --sync " + std::to_string(list[0] + list[2] / 2) + " " + std::to_string(list[1] + list[3] + 8) +
-      " click 1");
+  PickFirstEntry(s);
   s = app.WaitUntil([](State& st) { return st["focus"] == "chiplist"; }, 5s);
   ASSERT_EQ(s["focus"], "chiplist");
   ASSERT_TRUE(ShotToolButtons(app, home / "picked.png"));
@@ -387,12 +396,8 @@ TEST(AppKeyboard, TheToolbarIsDrawnAsItIsAfterAPickAndAnOperation) {
 TEST(AppKeyboard, TabCyclesThroughTheAboutBoxsButtonAndLinks) {
   NEED_XDOTOOL();
   const fs::path home = FreshDir("abouttab");
-  fs::create_directories(home / "nobin");
-  // No opener and no browser to be found: a link that opens shows its box.
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (home / "nobin").c_str(), 1);
-  App app("absent", home);
-  ::setenv("PATH", path.c_str(), 1);
+  auto started = StartWithoutOpener(home);  // a link that opens shows its box
+  App& app = *started;
   app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
   const std::string about(res::AboutTemplate().caption);
   // The box opens with 确定 focused; the links come after it in Tab's order.
