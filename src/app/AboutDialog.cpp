@@ -23,6 +23,20 @@ wxRect Pixels(const res::DialogControlRes& c) {
                 res::DluToPixelsX(c.cx, res::DIALOG_BASE_X), res::DluToPixelsY(c.cy, res::DIALOG_BASE_Y));
 }
 
+// The host takes every key for its control, Tab included, which the link
+// has no use for: Tab and Shift+Tab go on to the box's next or previous
+// control, as they do from 确定. Bound after the host's own handler, this
+// one sees the key first.
+void PassTabOn(wxWindow& host) {
+  host.Bind(wxEVT_KEY_DOWN, [&host](wxKeyEvent& e) {
+    if (e.GetKeyCode() != WXK_TAB || e.ControlDown() || e.AltDown()) {
+      e.Skip();
+      return;
+    }
+    host.Navigate(e.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+  });
+}
+
 }  // namespace
 
 CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
@@ -60,6 +74,7 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
         // Bound with its defaults: sized to its caption, underlined, and,
         // having no address of its own, opening the one it shows.
         link.Attach(&host->Services(), address, controls::SS_LEFT | controls::SS_NOTIFY, linkFont);
+        PassTabOn(*host);
         break;
       }
       case res::CtlKind::EtchedLine:

@@ -196,6 +196,9 @@ inline constexpr std::string_view DUMP_FILTER_LABEL_ALL = Msg("所有文件(*.*)
 inline constexpr std::string_view DUMP_PATTERN_BIN_POSIX = "*.bin;*.BIN";
 inline constexpr std::string_view DUMP_PATTERN_ALL_POSIX = "*";
 inline constexpr std::string_view DUMP_DEFAULT_EXT = "bin";
+// The file dialogs' titles (GTK shows none of its own).
+inline constexpr std::string_view TEXT_OPEN_TITLE = Msg("打开");
+inline constexpr std::string_view TEXT_SAVE_AS_TITLE = Msg("另存为");
 
 // The menu label of recent entry index (0 = most recent): "&1 path".
 std::string RecentMenuLabel(int index, std::string_view path);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program driven with real keys and the pointer (xdotool against the X
 // server of the test run): the bar's exit item, the accelerators whatever
-// has the focus, F6 between the controls, and picks in the chip list.
+// has the focus, F6 between the controls, and picks in the chip list; the
+// menus' mnemonics from every control, Tab in the About box, the file
+// dialogs' titles.
 #include "app_harness.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "res/Resources.h"
@@ -26,6 +29,44 @@ std::vector<int> Ints(const std::string& csv) {
 bool FocusWindow(App& app) {
   return Xdo("search --sync --onlyvisible --pid " + std::to_string(app.Pid()) +
              " --name Harvel windowfocus --sync") == 0;
+}
+
+// What xdotool prints for args, one entry a line.
+std::vector<std::string> XdoLines(const std::string& args) {
+  std::vector<std::string> lines;
+  if (FILE* p = ::popen(("xdotool " + args + " 2>/dev/null").c_str(), "r")) {
+    std::string all;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) all.append(buf, n);
+    ::pclose(p);
+    std::stringstream ss(all);
+    for (std::string l; std::getline(ss, l);)
+      if (!l.empty()) lines.push_back(l);
+  }
+  return lines;
+}
+
+struct ShownWindow {
+  std::string id, title;
+};
+
+// The program's windows on screen, with their titles (empty when untitled).
+std::vector<ShownWindow> ShownWindows(App& app) {
+  std::vector<ShownWindow> shown;
+  for (const std::string& id : XdoLines("search --onlyvisible --pid " + std::to_string(app.Pid()))) {
+    const std::vector<std::string> name = XdoLines("getwindowname " + id);
+    shown.push_back({id, name.empty() ? std::string() : name.front()});
+  }
+  return shown;
+}
+
+// Gives the keyboard to the program's window titled title, or with
+// otherThan set, to one not titled that (without a window manager a
+// dialog does not get the keyboard by itself).
+bool FocusShownWindow(App& app, const std::string& title, bool otherThan = false) {
+  for (const ShownWindow& w : ShownWindows(app))
+    if ((w.title == title) != otherThan) return Xdo("windowfocus --sync " + w.id) == 0;
+  return false;
 }
 
 // A pause for the toolkit to act on keys that should change nothing.
@@ -189,15 +230,22 @@ TEST(AppKeyboard, PickingTheSelectedChipTypeAgainReplacesTheImage) {
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
 
+// The program without a programmer, and with no opener and no browser to
+// be found: opening a link fails.
+std::unique_ptr<App> StartWithoutOpener(const fs::path& home) {
+  fs::create_directories(home / "nobin");
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (home / "nobin").c_str(), 1);
+  auto app = std::make_unique<App>("absent", home);
+  ::setenv("PATH", path.c_str(), 1);
+  return app;
+}
+
 TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
   NEED_XDOTOOL();
   const fs::path home = FreshDir("linkbox");
-  fs::create_directories(home / "nobin");
-  // No opener and no browser to be found: opening fails.
-  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-  ::setenv("PATH", (home / "nobin").c_str(), 1);
-  App app("absent", home);
-  ::setenv("PATH", path.c_str(), 1);
+  auto started = StartWithoutOpener(home);
+  App& app = *started;
   app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
   app.Send({"cmd 57664"});  // About
   app.WaitUntil([](State& st) { return st["modal"] == "1"; });
@@ -215,6 +263,233 @@ TEST(AppKeyboard, TheLinksErrorBoxBelongsToTheAboutBox) {
   app.WaitIdle();
   app.Send({"close"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+// A pick with the pointer: the chip list opened, its first entry (24C02)
+// clicked.
+void PickFirstEntry(State& s) {
+  ClickCentre(s["screen.chiplist"]);
+  Settle();
+  const auto list = Ints(s["screen.chiplist"]);
+  Xdo("mousemove --sync " + std::to_string(list[0] + list[2] / 2) + " " + std::to_string(list[1] + list[3] + 8) +
+      " click 1");
+}
+
+// Alt+H, then A ("关于(&A)..."): the About box opens; it is closed again.
+void AboutByMnemonic(App& app, const std::string& from) {
+  Xdo("key --delay 150 alt+h a");
+  State s = app.WaitUntil([](State& st) { return st["modal"] == "1"; }, 5s);
+  EXPECT_EQ(s["modal"], "1") << "Alt+H did nothing with the focus in the " << from;
+  if (s["modal"] == "1") {
+    app.Send({"endmodal"});
+  } else {
+    Xdo("key --delay 80 Escape Escape");
+  }
+  app.WaitIdle();
+  FocusWindow(app);
+}
+
+// F6 until the focus is in slot (at most one round).
+bool F6To(App& app, const std::string& slot) {
+  for (int i = 0; i < 5; ++i) {
+    if (app.Query()["focus"] == slot) return true;
+    Xdo("key F6");
+    app.WaitUntil([](State& st) { return !st["focus"].empty(); }, 2s);
+  }
+  return app.Query()["focus"] == slot;
+}
+
+TEST(AppKeyboard, TheMenusMnemonicsWorkFromEveryControl) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("mnemonic");
+  const fs::path chip = home / "chip.bin", dump = home / "dump.bin";
+  WriteFile(chip, Pattern(256, 1));
+  WriteFile(dump, Pattern(256, 9));
+  App app("24C02:" + chip.string(), home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "0" && st["busy"] == "0"; });
+  ASSERT_TRUE(FocusWindow(app));
+  app.Send({"caret 0 2", "char 97", "char 98"});  // byte 0 becomes 0xAB
+  ASSERT_EQ(app.Query()["image"].substr(0, 4), "abff");
+  // A pick with the pointer: the list opened, its first entry (24C02, the
+  // type selected) clicked; the image is replaced and the list keeps the focus.
+  PickFirstEntry(s);
+  s = app.WaitUntil([](State& st) { return st["image"].substr(0, 4) == "ffff"; }, 5s);
+  ASSERT_EQ(s["image"].substr(0, 4), "ffff") << "the entry was not picked";
+  ASSERT_EQ(s["focus"], "chiplist");
+  ASSERT_EQ(s["chip"], "0");
+  AboutByMnemonic(app, "chip list after a pick");
+  // Every control reached with F6.
+  for (const char* slot : {"editor", "chiplist", "autoselect", "link"}) {
+    ASSERT_TRUE(F6To(app, slot)) << slot;
+    AboutByMnemonic(app, slot);
+    EXPECT_EQ(app.Query()["imageLength"], "256") << slot;
+  }
+  // The other menus from the chip list: Alt+F, O opens a file; Alt+E, R
+  // reads the chip; Alt+X ends the program.
+  ASSERT_TRUE(F6To(app, "chiplist"));
+  app.Send({"dialog " + dump.string()});
+  Xdo("key --delay 150 alt+f o");
+  s = app.WaitUntil([&](State& st) { return st["image"] == Hex(Pattern(256, 9)); }, 5s);
+  EXPECT_EQ(s["image"], Hex(Pattern(256, 9))) << "Alt+F, O from the chip list";
+  app.WaitIdle();
+  ASSERT_TRUE(FocusWindow(app));
+  ASSERT_TRUE(F6To(app, "chiplist"));
+  Xdo("key --delay 150 alt+e r");
+  s = app.WaitUntil([&](State& st) { return st["busy"] == "0" && st["image"] == Hex(Pattern(256, 1)); }, 5s);
+  EXPECT_EQ(s["image"], Hex(Pattern(256, 1))) << "Alt+E, R from the chip list";
+  ASSERT_TRUE(F6To(app, "chiplist"));
+  Xdo("key alt+x");
+  EXPECT_EQ(app.WaitExit(10s), std::optional<int>(0)) << "Alt+X from the chip list";
+}
+
+// The toolbar's buttons (left of the chip list) as the screen shows them,
+// the pointer away from them.
+bool ShotToolButtons(App& app, const fs::path& file) {
+  const State s = app.Query();
+  if (s.empty()) return false;
+  const auto screen = Ints(s.at("screen")), frame = Ints(s.at("frame")), list = Ints(s.at("screen.chiplist"));
+  // (Not --sync: that waits for a move, and the pointer may be there already.)
+  Xdo("mousemove " + std::to_string(screen[0] - 1) + " " + std::to_string(screen[1] - 1));
+  std::this_thread::sleep_for(700ms);  // a button's hover fades
+  const std::string crop = std::to_string(list[0] - frame[0] - 4) + "x" + std::to_string(list[3]) + "+" +
+                           std::to_string(frame[0]) + "+" + std::to_string(list[1]);
+  return std::system(("import -window root png:- | convert - -crop " + crop + " +repage " + file.string()).c_str()) == 0;
+}
+
+bool SamePixels(const fs::path& a, const fs::path& b) {
+  return std::system(("compare -metric AE " + a.string() + " " + b.string() + " null: >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(AppKeyboard, TheToolbarIsDrawnAsItIsAfterAPickAndAnOperation) {
+  NEED_XDOTOOL();
+  if (std::system("command -v import >/dev/null && command -v compare >/dev/null") != 0)
+    GTEST_SKIP() << "imagemagick missing";
+  const fs::path home = FreshDir("toolbar");
+  const fs::path chip = home / "chip.bin";
+  WriteFile(chip, Pattern(256, 3));
+  App app("24C02:" + chip.string(), home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "0" && st["busy"] == "0"; });
+  ASSERT_TRUE(FocusWindow(app));
+  ASSERT_TRUE(ShotToolButtons(app, home / "start.png"));
+  // A pick with the pointer (the first entry, the type selected).
+  PickFirstEntry(s);
+  s = app.WaitUntil([](State& st) { return st["focus"] == "chiplist"; }, 5s);
+  ASSERT_EQ(s["focus"], "chiplist");
+  ASSERT_TRUE(ShotToolButtons(app, home / "picked.png"));
+  EXPECT_TRUE(SamePixels(home / "start.png", home / "picked.png")) << "after a pick";
+  // A read (the toolbar off while it runs, on again after) and an
+  // auto-select.
+  app.Send({"cmd 32779"});
+  s = app.WaitUntil([&](State& st) { return st["busy"] == "0" && st["image"] == Hex(Pattern(256, 3)); });
+  ASSERT_EQ(s["image"], Hex(Pattern(256, 3)));
+  for (int id : {32779, 32780, 32796, 32781}) EXPECT_EQ(s["tool." + std::to_string(id)], "1") << id;
+  ASSERT_TRUE(ShotToolButtons(app, home / "read.png"));
+  EXPECT_TRUE(SamePixels(home / "start.png", home / "read.png")) << "after a read";
+  ClickCentre(s["screen.autoselect"]);
+  app.WaitUntil([](State& st) { return st["focus"] == "autoselect" && st["busy"] == "0"; });
+  ASSERT_TRUE(ShotToolButtons(app, home / "auto.png"));
+  EXPECT_TRUE(SamePixels(home / "start.png", home / "auto.png")) << "after an auto-select";
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, TabCyclesThroughTheAboutBoxsButtonAndLinks) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("abouttab");
+  auto started = StartWithoutOpener(home);  // a link that opens shows its box
+  App& app = *started;
+  app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+  const std::string about(res::AboutTemplate().caption);
+  // The box opens with 确定 focused; the links come after it in Tab's order.
+  struct Case {
+    const char* keys;
+    bool onLink;  // Enter then opens a link, else it closes the box
+  };
+  const Case cases[] = {
+      {"Tab", true},
+      {"Tab Tab", true},
+      {"Tab Tab Tab", false},
+      {"Tab Tab Tab Tab", true},
+      {"shift+Tab", true},
+      {"shift+Tab shift+Tab", true},
+      {"shift+Tab shift+Tab shift+Tab", false},
+      {"Tab Tab shift+Tab shift+Tab", false},
+  };
+  for (const Case& c : cases) {
+    app.Send({"cmd 57664"});  // About
+    State s = app.WaitUntil([](State& st) { return st["modal"] == "1" && !st["screen.aboutlink"].empty(); });
+    ASSERT_EQ(s["modal"], "1");
+    const std::size_t boxes = std::stoul(s["boxes"]);
+    ASSERT_TRUE(FocusShownWindow(app, about)) << c.keys;
+    Xdo(std::string("key --delay 120 ") + c.keys + " Return");
+    if (c.onLink) {
+      s = app.WaitForBox(boxes + 1);
+      EXPECT_EQ(std::stoul(s["boxes"]), boxes + 1) << c.keys << ": Enter did not open a link";
+      app.Send({"answer 1"});
+      s = app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+      app.Send({"endmodal"});
+    } else {
+      s = app.WaitUntil([](State& st) { return st["modal"] == "0"; }, 5s);
+      EXPECT_EQ(s["modal"], "0") << c.keys << ": Enter did not reach 确定";
+      EXPECT_EQ(std::stoul(s["boxes"]), boxes) << c.keys << ": Enter opened a link";
+      if (s["modal"] == "1") {  // the link's box, then the About box
+        if (std::stoul(s["boxes"]) > boxes) app.Send({"answer 1"});
+        app.WaitUntil([](State& st) { return st["modal"] == "1"; }, 2s);
+        app.Send({"endmodal"});
+      }
+    }
+    app.WaitIdle();
+  }
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, TheFileDialogsAreTitled) {
+  NEED_XDOTOOL();
+  struct Case {
+    const char* language;
+    const char* key;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"LANG=C", "ctrl+o", "打开"},
+      {"LANG=C", "ctrl+s", "另存为"},
+      {"LANGUAGE=en", "ctrl+o", "Open"},
+      {"LANGUAGE=en", "ctrl+s", "Save As"},
+  };
+  for (const Case& c : cases) {
+    const fs::path home = FreshDir("dialogtitle");
+    App app("absent", home, {}, {c.language});
+    app.WaitUntil([](State& st) { return st["pane2"] == "BM1"; });
+    ASSERT_TRUE(FocusWindow(app));
+    const std::string frameTitle = app.Query()["title"];
+    Xdo(std::string("key ") + c.key);
+    // GTK's file dialog is no top-level window of wx's (the test channel
+    // does not see it): it is the program's other window on screen.
+    auto others = [&] {
+      std::vector<std::string> titles;
+      for (const ShownWindow& w : ShownWindows(app))
+        if (w.title != frameTitle) titles.push_back(w.title);
+      return titles;
+    };
+    std::vector<std::string> titles;
+    for (int i = 0; i < 200 && titles.empty(); ++i) {
+      std::this_thread::sleep_for(100ms);
+      titles = others();
+    }
+    ASSERT_EQ(titles.size(), 1u) << c.language << " " << c.key << ": no dialog";
+    EXPECT_EQ(titles.front(), c.title) << c.language << " " << c.key;
+    // Cancelled with Escape.
+    ASSERT_TRUE(FocusShownWindow(app, frameTitle, true));
+    Xdo("key Escape");
+    for (int i = 0; i < 100 && !titles.empty(); ++i) {
+      std::this_thread::sleep_for(100ms);
+      titles = others();
+    }
+    EXPECT_TRUE(titles.empty()) << "Escape left the dialog open";
+    app.Send({"close"});
+    EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+  }
 }
 
 // A click in the vertical scroll bar's trough near its bottom, with GTK's

@@ -60,6 +60,20 @@ bool IsSwallowed(int command) {
   }
 }
 
+// The chip list's popup. A character typed with Alt is a menu's mnemonic,
+// not the start of an entry's name: left unhandled, it reaches the menu bar
+// (the list's own search took it, and Alt+F did nothing there).
+class ChipListPopup : public wxVListBoxComboPopup {
+ public:
+  void OnComboCharEvent(wxKeyEvent& e) override {
+    if (e.AltDown() && !e.ControlDown()) {
+      e.Skip();
+      return;
+    }
+    wxVListBoxComboPopup::OnComboCharEvent(e);
+  }
+};
+
 wxPoint StartPosition() {
   const wxSize screen = wxGetDisplaySize();
   // 180, not 183: the window sits a few pixels right of the exact centre.
@@ -155,8 +169,12 @@ bool CMainFrame::CreateToolBar128() {
       // A list whose popup reports every pick, also of the entry already
       // selected (GTK's own combo box reports changes only).
       m_wndChipList = new wxOwnerDrawnComboBox(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxString(),
-                                               wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1), names,
-                                               wxCB_READONLY);
+                                               wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1),
+                                               wxArrayString(), wxCB_READONLY);
+      // The entries go into the popup set here (the one made while the list
+      // was created is replaced, with whatever it held).
+      m_wndChipList->SetPopupControl(new ChipListPopup);  // the list owns it
+      m_wndChipList->Append(names);
       m_wndChipList->SetPopupMaxHeight(kChipListDropHeight);
       m_wndChipList->SetSelection(device::DEFAULT_CHIP_TYPE);
       m_wndToolBar->AddControl(m_wndChipList);
@@ -272,6 +290,7 @@ void CMainFrame::EnableDeviceCommands(bool enable) {
   if (m_wndToolBar) m_wndToolBar->Enable(enable);
   if (m_wndChipList) m_wndChipList->Enable(enable);
   if (m_wndAutoSelect) m_wndAutoSelect->Enable(enable);
+  RedrawToolBar();
   if (enable) FocusSlotWindow(m_focusKeeper.OnEnable(FocusedSlot(), [this](FocusSlot s) { return CanFocus(s); }));
 }
 
@@ -325,6 +344,15 @@ void CMainFrame::SetBusyCommands(bool busy) {
     if (item && !placeholder) item->Enable(!busy);
     if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(id))) m_wndToolBar->EnableTool(ToWxId(id), !busy);
   }
+  RedrawToolBar();
+}
+
+void CMainFrame::RedrawToolBar() {
+  // wxGTK picks a button's image (normal or greyed) from the button's own
+  // state when it draws, and GTK draws again only when it sees a change of
+  // its own: after a change of state the whole bar is drawn anew, so no
+  // image drawn under the old state stays on screen.
+  if (m_wndToolBar) m_wndToolBar->Refresh();
 }
 
 bool CMainFrame::IsCommandEnabled(int command) const {

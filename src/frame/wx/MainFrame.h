@@ -99,6 +99,7 @@ class CMainFrame : public wxFrame {
   // one runs (a close must wait for it to return).
   bool EndModalLoops();
   void LayoutClient();
+  void RedrawToolBar();
   wxWindow* SlotWindow(FocusSlot slot) const;
   bool CanFocus(FocusSlot slot) const;
   void FocusSlotWindow(FocusSlot slot);

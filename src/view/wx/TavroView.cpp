@@ -192,7 +192,7 @@ void CTavroView::SetBusy(bool busy) {
 std::optional<std::string> CTavroView::AskOpenPath() {
   if (m_hooks.scriptedDialogAnswer)
     if (auto scripted = m_hooks.scriptedDialogAnswer()) return *scripted;
-  wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(), DumpWildcard(),
+  wxFileDialog dlg(m_frame, platform::wx::ToWxTr(res::TEXT_OPEN_TITLE), wxString(), wxString(), DumpWildcard(),
                    wxFD_OPEN | wxFD_FILE_MUST_EXIST);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   return FromWx(dlg.GetPath());
@@ -201,7 +201,7 @@ std::optional<std::string> CTavroView::AskOpenPath() {
 std::optional<std::string> CTavroView::AskSavePath() {
   if (m_hooks.scriptedDialogAnswer)
     if (auto scripted = m_hooks.scriptedDialogAnswer()) return *scripted;
-  wxFileDialog dlg(m_frame, wxString(), wxString(), wxString(), DumpWildcard(),
+  wxFileDialog dlg(m_frame, platform::wx::ToWxTr(res::TEXT_SAVE_AS_TITLE), wxString(), wxString(), DumpWildcard(),
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
   return FromWx(dlg.GetPath());
