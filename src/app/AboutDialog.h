@@ -16,9 +16,6 @@ class CAboutDialog : public wxDialog {
   CAboutDialog(wxWindow* owner, const Profile& profile);
   ~CAboutDialog() override;
 
-  controls::CLinkLabel& HomeLink() { return m_wndHomeLink; }
-  controls::CLinkLabel& SecondLink() { return m_wndSecondLink; }
-
  private:
   controls::CLinkLabel m_wndSecondLink;
   controls::CLinkLabel m_wndHomeLink;
