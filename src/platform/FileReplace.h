@@ -2,8 +2,8 @@
 #pragma once
 // The system's part of replacing a file whole: a new file beside the target,
 // given the target's rights, flushed to the disk, then renamed over it in one
-// step (FileReplacePosix.cpp, FileReplaceWin.cpp). Failures come back as an
-// errno value, for the caller's own message.
+// step (FileReplacePosix.cpp, FileReplaceWin.cpp). Failures come back as
+// errno values (the rename's in words), for the caller's own message.
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
