@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Language.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/stdpaths.h>
 #include <wx/translation.h>
-#include <wx/uilocale.h>
 
+#include "platform/wx/UiLanguages.h"
 #include "platform/wx/WxText.h"
 #include "res/Translate.h"
 
@@ -17,23 +16,6 @@ namespace tavro::app {
 namespace {
 using platform::wx::FromWx;
 using platform::wx::ToWx;
-
-std::vector<std::string> PreferredLanguages() {
-#ifdef _WIN32
-  // The user's display languages as the system orders them ("en-GB", ...).
-  std::vector<std::string> out;
-  for (const wxString& l : wxUILocale::GetPreferredUILanguages()) {
-    std::string s = FromWx(l);
-    for (char& c : s)
-      if (c == '-') c = '_';
-    out.push_back(s);
-  }
-  return out;
-#else
-  return res::PreferredLanguagesFromEnvironment([](const char* name) { return std::getenv(name); });
-#endif
-}
-
 }  // namespace
 
 std::string InstallLanguage(const std::string& setting) {
@@ -47,7 +29,7 @@ std::string InstallLanguage(const std::string& setting) {
   auto* translations = new wxTranslations();
   wxTranslations::Set(translations);  // owns it from here
 
-  const std::vector<std::string> preferred = PreferredLanguages();
+  const std::vector<std::string> preferred = platform::wx::PreferredUiLanguages();
   // Listing the installed catalogues walks every language folder of every
   // search path (milliseconds at each start); when the program's own texts
   // are chosen anyway (a C or Chinese locale) it is skipped.

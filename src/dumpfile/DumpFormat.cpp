@@ -6,12 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
 #include "dumpfile/HexRecords.h"
+#include "platform/FileStreams.h"
 
 namespace tavro::dumpfile {
 namespace fs = std::filesystem;
@@ -166,9 +162,7 @@ LoadedInput LoadDumpAs(const fs::path& path, std::size_t capacity, std::optional
 
 LoadedInput LoadDumpStreamAs(std::FILE* stream, std::size_t capacity, std::optional<DumpFormat> format,
                              const std::string& name) {
-#ifdef _WIN32
-  _setmode(_fileno(stream), _O_BINARY);
-#endif
+  platform::UseBinaryMode(stream);
   return Load(Source{stream, name, nullptr}, capacity, format, false);
 }
 

@@ -12,11 +12,9 @@
 #include <vector>
 
 #if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 #include <process.h>
+
+#include "platform/win/WinApi.h"
 #else
 #include <sys/wait.h>
 #include <unistd.h>
