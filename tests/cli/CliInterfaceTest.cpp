@@ -22,7 +22,8 @@ using tavro::cli::kOptions;
 
 std::string HelpText() {
   std::string out;
-  if (FILE* p = popen((std::string("'") + TAVRO_CLI_PATH + "' --help").c_str(), "r")) {
+  // Double quotes: both the POSIX shell and Windows' command processor take them.
+  if (FILE* p = popen((std::string("\"") + TAVRO_CLI_PATH + "\" --help").c_str(), "r")) {
     char buf[4096];
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
     pclose(p);
