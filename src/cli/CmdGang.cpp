@@ -422,6 +422,11 @@ void LoopOn(Context& ctx, const Target& t, GangHost& host) {
   const device::ProgrammerLink link{&device::CurrentHidPlatform(), t.path};
   const ops::ChipType probeType = ctx.wanted ? ops::ChipType(*ctx.wanted) : device::DEFAULT_CHIP_TYPE;
   for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(ctx.outMutex);
+      ClearProgress(ctx);
+      std::fprintf(stderr, "%d %s: waiting for a chip\n", t.number, t.path.c_str());
+    }
     // A chip: any answer but 0 (no chip) from a programmer that is there.
     for (;;) {
       if (ctx.stopping) return;
