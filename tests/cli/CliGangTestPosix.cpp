@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ToolProcess.h"
 #include "common/ScratchFolder.h"
 
 namespace tavro {
@@ -31,69 +32,13 @@ namespace {
 namespace fs = std::filesystem;
 using test::Bytes;
 
-struct Child {
-  pid_t pid = -1;
-  std::FILE* out = nullptr;  // stdout and stderr, in order
-  std::string seen;
-
-  // Reads lines until the count-th one holding text has come (counting
-  // those seen before); false at the end of the output.
-  bool WaitFor(const std::string& text, int count = 1) {
-    auto have = [&] {
-      int n = 0;
-      for (std::size_t at = seen.find(text); at != std::string::npos; at = seen.find(text, at + 1)) ++n;
-      return n;
-    };
-    char line[1024];
-    while (have() < count) {
-      if (std::fgets(line, sizeof line, out) == nullptr) return false;
-      seen += line;
-    }
-    return true;
-  }
-  int Finish() {
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, out)) > 0) seen.append(buf, got);
-    std::fclose(out);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
+using Child = test::ToolChild;
 
 class CliGang : public test::ScratchFolderTest {
  protected:
   CliGang() : ScratchFolderTest("cligang") {}
 
-  Child Start(const std::vector<std::string>& args) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    Child c;
-    c.pid = ::fork();
-    if (c.pid == 0) {
-      ::dup2(fds[1], 1);
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      const int in = ::open("/dev/null", O_RDONLY);
-      ::dup2(in, 0);
-      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::unsetenv("TAVRO_SIMULATE");
-      std::vector<char*> argv{const_cast<char*>(TAVRO_CLI_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(TAVRO_CLI_PATH, argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    c.out = ::fdopen(fds[0], "r");
-    return c;
-  }
+  Child Start(const std::vector<std::string>& args) { return test::StartTool(dir, args, true); }
   int Run(const std::vector<std::string>& args, std::string* output = nullptr) {
     Child c = Start(args);
     const int status = c.Finish();
@@ -327,7 +272,7 @@ TEST_P(CliLogKill, LogReadsAfterAKill) {
   std::string out;
   ASSERT_EQ(Run({"--simulate", "24C128:chip1.bin", "--log", log, "erase", "--yes"}, &out), 0) << out;
   Child c = Start({"--simulate", sim, "--device", "all", "--log", log, "write", "img.bin"});
-  ASSERT_TRUE(c.WaitFor("1 sim:programmer:1: 24C128: ")) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal("1 sim:programmer:1: 24C128: ")) << c.seen;
   ::kill(c.pid, SIGKILL);
   EXPECT_EQ(c.Finish(), 128 + SIGKILL);
   const std::string script = log.ends_with(".csv") ? R"(import csv
@@ -369,20 +314,20 @@ TEST_F(CliGang, LoopFollowsInsertionsAndRemovals) {
                    "--verify", "img.bin", "--serial", "0:2", "--serial-file", "counter", "--serial-start", "500",
                    "--log", "chips.jsonl"});
   const std::string wait1 = "1 sim:programmer:1: waiting for a chip", wait2 = "2 sim:programmer:2: waiting for a chip";
-  ASSERT_TRUE(c.WaitFor(wait1) && c.WaitFor(wait2)) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal(wait1) && c.WaitForTotal(wait2)) << c.seen;
   Socket("s1", "24C16:chip-a.bin");
-  ASSERT_TRUE(c.WaitFor("1 sim:programmer:1: 24C16: ")) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal("1 sim:programmer:1: 24C16: ")) << c.seen;
   Socket("s2", "24C02:chip-b.bin");
-  ASSERT_TRUE(c.WaitFor("2 sim:programmer:2: 24C02: ")) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal("2 sim:programmer:2: 24C02: ")) << c.seen;
   // Out, and a chip that fails; out, and a good one.
   Socket("s1", "none");
-  ASSERT_TRUE(c.WaitFor(wait1, 2)) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal(wait1, 2)) << c.seen;
   Socket("s1", "24C16:chip-c.bin,fail-at=9");
-  ASSERT_TRUE(c.WaitFor("1 sim:programmer:1: 24C16: ", 2)) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal("1 sim:programmer:1: 24C16: ", 2)) << c.seen;
   Socket("s1", "none");
-  ASSERT_TRUE(c.WaitFor(wait1, 3)) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal(wait1, 3)) << c.seen;
   Socket("s1", "24C16:chip-d.bin");
-  ASSERT_TRUE(c.WaitFor("1 sim:programmer:1: 24C16: ", 3)) << c.seen;
+  ASSERT_TRUE(c.WaitForTotal("1 sim:programmer:1: 24C16: ", 3)) << c.seen;
   ::kill(c.pid, SIGINT);
   EXPECT_EQ(c.Finish(), 6) << c.seen;
   EXPECT_NE(c.seen.find("loop: 4 chips done, 1 failed; serials used: "), std::string::npos) << c.seen;
