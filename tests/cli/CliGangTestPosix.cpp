@@ -291,7 +291,11 @@ for r in rows:
     assert re.fullmatch(r'[0-9a-f]{64}', r['sha256']), r
     assert int(r['bytes']) == 16384 and r['chip'] == '24C128', r
     float(r['seconds'])
-import hashlib
+import datetime, hashlib
+now = datetime.datetime.now(datetime.timezone.utc)
+for r in rows:
+    t = datetime.datetime.strptime(r['time'], '%Y-%m-%dT%H:%M:%S.%fZ').replace(tzinfo=datetime.timezone.utc)
+    assert abs((now - t).total_seconds()) < 3600, (r['time'], now)
 assert rows[1]['sha256'] == hashlib.sha256(open('img.bin', 'rb').read()).hexdigest()
 assert rows[0]['sha256'] == hashlib.sha256(b'\xff' * 16384).hexdigest()
 with open(')" + log + R"(', 'rb') as f:
