@@ -30,10 +30,10 @@ struct SerialSpec {
 bool ParseSerialSpec(const std::string& text, SerialSpec& spec, std::string& error);
 // The largest number LEN bytes of FORMAT hold.
 std::uint64_t SerialLimit(const SerialSpec& spec);
-// Puts number (at most SerialLimit) into image at the spec's place, which
+// Puts number (at most SerialLimit) into image at its place (ADDR, LEN), which
 // must lie inside it.
 void PutSerial(const SerialSpec& spec, std::uint64_t number, std::vector<std::uint8_t>& image);
-// The number a chip's bytes hold at the spec's place; nullopt when they are
+// The number a chip's bytes hold at that place; nullopt when they are
 // not one of FORMAT (a blank chip, say).
 std::optional<std::uint64_t> GetSerial(const SerialSpec& spec, const std::vector<std::uint8_t>& bytes);
 
