@@ -30,6 +30,9 @@ inline constexpr OptionSpec kOptions[] = {
     {"--all", "", false},      {"--limit", "", true},      {"--format", "", true},
     {"--fill", "", true},      {"--record-size", "", true}, {"--json", "", false},
     {"--help", "-h", false},   {"--version", "", false},
+    // The production line (gang mode, cli/Gang.h).
+    {"--serial", "", true},    {"--serial-file", "", true}, {"--serial-start", "", true},
+    {"--log", "", true},       {"--loop", "", false},      {"--quiet", "", false},
 };
 
 // The command named name; nullptr when there is none.

@@ -17,6 +17,9 @@ enum Exit : int {
   EXIT_NO_PROGRAMMER = 3,
   EXIT_CHIP = 4,
   EXIT_DIFFERENCE = 5,
+  // Gang mode: of several programmers, at least one did not succeed (each
+  // one's line and --json object carry its own status).
+  EXIT_SOME_FAILED = 6,
 };
 
 // "tavro-cli: text".

@@ -20,6 +20,7 @@
 #include "cli/CmdCommon.h"
 #include "cli/Commands.h"
 #include "cli/DataOptions.h"
+#include "cli/Gang.h"
 #include "cli/Interface.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
@@ -85,9 +86,14 @@ constexpr const char* kUsage =
     "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
     "                (also TAVRO_SIMULATE=SIM); CHIP is a chip name, none or\n"
     "                absent; OPTION is fail-at=N, unplug-at=N, ident=CODE,\n"
-    "                latency-us=N or write-protect\n"
+    "                latency-us=N or write-protect; several programmers:\n"
+    "                SIM;SIM;... (a ';' inside a FILE written ';;'), each listed\n"
+    "                at sim:programmer:N; socket=PATH: the chip in the socket is\n"
+    "                the SIM that the file PATH holds, read again as it changes\n"
     "  --device PATH use the programmer at PATH (as 'list' shows it) or number N\n"
-    "                in 'list'; default: the first one found\n"
+    "                in 'list'; default: the first one found. Gang mode: all,\n"
+    "                numbers N,M,... or --device repeated runs the command on\n"
+    "                each of them at once (see Production line below)\n"
     "  --yes, -y     erase without asking (it asks only on a terminal)\n"
     "  --verbose, -v print every feature transfer to stderr\n"
     "  --verify, -V  write: read the chip back afterwards and compare\n"
@@ -106,10 +112,29 @@ constexpr const char* kUsage =
     "                (not with 'read -')\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
+    "Production line (gang mode: write, write --verify, verify, erase, blank, read):\n"
+    "  --device all  every programmer at once; one line per programmer and a\n"
+    "                summary on stdout (with --json one object each, then a\n"
+    "                summary object); read's FILE is a pattern: {n} the\n"
+    "                programmer's number, {serial} the chip's serial number\n"
+    "  --serial ADDR:LEN[:FORMAT]  write: put the next serial number into the\n"
+    "                image at ADDR, LEN bytes; FORMAT be (default), le, bcd, ascii\n"
+    "                or hex; read: the serial for {serial}\n"
+    "  --serial-file PATH  the counter file the numbers come from (taken under\n"
+    "                a lock: unique across processes); a failed chip's number is\n"
+    "                spoiled, never used again\n"
+    "  --serial-start N  the first number, when PATH does not exist yet\n"
+    "  --log FILE    append a line per chip: JSON Lines, CSV when FILE ends in .csv\n"
+    "  --loop        wait for a chip, run, beep (once: success, twice: failure),\n"
+    "                wait for its removal, again; Ctrl+C ends it between chips\n"
+    "  --quiet       --loop without beeps\n"
+    "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
     "error, 3 no programmer, 4 chip not recognised, hardware error or chip\n"
     "different from --chip, 5 verify found a difference or blank a byte that\n"
-    "is not 0xFF, 130 stopped by Ctrl+C (SIGINT), 143 by SIGTERM, 129 by SIGHUP.\n";
+    "is not 0xFF, 6 gang mode: of several programmers at least one failed (or\n"
+    "in --loop a chip failed), 130 stopped by Ctrl+C (SIGINT), 143 by SIGTERM,\n"
+    "129 by SIGHUP.\n";
 
 struct Args {
   std::string simulate;
@@ -123,7 +148,15 @@ struct Args {
   std::string command;
   std::string file;
   DataOptions data;
+  GangOptions gang;
 };
+
+// A whole-text decimal number.
+bool ParseCount(const std::string& s, std::uint64_t& out) {
+  if (s.empty() || s.size() > 19 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  out = std::stoull(s);
+  return true;
+}
 
 // Returns -1 when parsing succeeded, else the exit status.
 int Parse(int argc, char** argv, Args& a) {
@@ -183,8 +216,36 @@ int Parse(int argc, char** argv, Args& a) {
       a.chipGiven = true;
     } else if ((got = value("--device", a.device)) != 0) {
       if (got == 2 || a.device.empty()) return Usage("--device needs a value");
-      if (a.deviceGiven) return Usage("--device given twice");
+      // Repeated, it names several programmers (gang mode); the same twice is a slip.
+      for (const std::string& d : a.gang.devices)
+        if (d == a.device) return Usage("--device given twice: " + a.device);
+      if (!a.deviceGiven) a.gang.devices.clear();
+      a.gang.devices.push_back(a.device);
+      a.device = a.gang.devices.front();
       a.deviceGiven = true;
+    } else if (std::string v; (got = value("--serial", v)) != 0) {
+      if (got == 2) return Usage("--serial needs a value");
+      if (a.gang.serial) return Usage("--serial given twice");
+      SerialSpec spec;
+      if (std::string err; !ParseSerialSpec(v, spec, err)) return Usage(err);
+      a.gang.serial = spec;
+    } else if ((got = value("--serial-file", v)) != 0) {
+      if (got == 2 || v.empty()) return Usage("--serial-file needs a value");
+      if (!a.gang.serialFile.empty()) return Usage("--serial-file given twice");
+      a.gang.serialFile = v;
+    } else if ((got = value("--serial-start", v)) != 0) {
+      std::uint64_t n = 0;
+      if (got == 2 || !ParseCount(v, n)) return Usage("--serial-start needs a number");
+      if (a.gang.serialStart) return Usage("--serial-start given twice");
+      a.gang.serialStart = n;
+    } else if ((got = value("--log", v)) != 0) {
+      if (got == 2 || v.empty()) return Usage("--log needs a value");
+      if (!a.gang.log.empty()) return Usage("--log given twice");
+      a.gang.log = v;
+    } else if (arg == "--loop") {
+      a.gang.loop = true;
+    } else if (arg == "--quiet") {
+      a.gang.quiet = true;
     } else if (std::string err; (got = ParseDataOption(i, argc, argv, a.data, err)) != 0) {
       if (got == 2) return Usage(err);
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -212,6 +273,10 @@ int Parse(int argc, char** argv, Args& a) {
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
   if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
+  if (a.gang.Wanted()) {
+    GangRequest q{a.command, a.file, a.chip, a.data, a.gang};
+    if (const std::string err = CheckGangRequest(q); !err.empty()) return Usage(err);
+  }
   if (a.data.json) RequestJson();
   if (a.data.json && a.command == "read" && a.file == "-")
     return Usage("--json cannot go with 'read -': standard output is the file");
@@ -302,6 +367,14 @@ int RunCommand(const Args& a) {
   if (a.verbose) device::LogTransfersTo(stderr);
   if (a.command == "list")
     return a.data.json ? RunListJson() : RunList(a.simulateGiven || std::getenv("TAVRO_SIMULATE") != nullptr);
+  if (a.gang.Wanted()) {
+    if (a.command == "erase" && !a.yes && IsTerminal(stdin) &&
+        !Confirm(res::Tr(res::TEXT_CONFIRM_ERASE) + " (erase the chip in every programmer named?)")) {
+      Error("nothing erased");
+      return EXIT_TRANSFER;
+    }
+    return RunGang(GangRequest{a.command, a.file, a.chip, a.data, a.gang});
+  }
   if (a.deviceGiven) {
     std::string path = a.device;
     // A number counts the programmers as `list` does, unless a path is called so.

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "device/sim/SimProgrammer.h"
+#include "device/sim/SimProgrammerSet.h"
 #include "device/sim/SimSetup.h"
 
 namespace tavro::device {
@@ -57,6 +58,15 @@ bool SelectHidBackend(const std::string& simulate, std::string& error) {
   if (text.empty()) {
     // No simulation asked for: the native backend, created on first use
     // (a backend a test installed beforehand stays).
+    return true;
+  }
+  if (sim::IsSimSetupList(text)) {
+    // Several programmers (or one whose chip a socket file changes).
+    std::vector<sim::SimEntry> entries;
+    if (!sim::ParseSimSetupList(text, entries, error, origin)) return false;
+    std::unique_ptr<sim::SimProgrammerSet> set = sim::SimProgrammerSet::Create(entries, error);
+    if (!set) return false;
+    InstallHidPlatform(std::move(set));
     return true;
   }
   sim::SimSetup setup;

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ToolProcess.h"
 #include "common/ScratchFolder.h"
 
 namespace tavro {
@@ -36,32 +37,7 @@ Bytes Pattern(std::size_t n, unsigned seed) {
 }
 
 // A started tool: its stderr is read line by line; stdout goes to a file.
-struct Child {
-  pid_t pid = -1;
-  std::FILE* err = nullptr;
-  std::string seen;
-
-  // Reads stderr until a line holding text has come; false at its end.
-  bool WaitFor(const std::string& text, int count = 1) {
-    char line[512];
-    int n = 0;
-    while (std::fgets(line, sizeof line, err) != nullptr) {
-      seen += line;
-      if (std::string(line).find(text) != std::string::npos && ++n == count) return true;
-    }
-    return false;
-  }
-  // Waits for the end; the exit status, 128 + signal when killed.
-  int Finish() {
-    char buf[4096];
-    std::size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, err)) > 0) seen.append(buf, got);
-    std::fclose(err);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-};
+using Child = test::ToolChild;
 
 class CliRun : public test::ScratchFolderTest {
  protected:
@@ -78,35 +54,7 @@ class CliRun : public test::ScratchFolderTest {
 
   // Starts the tool in the test folder, stdin from /dev/null, signals at
   // their default (a shell's background job would ignore SIGINT).
-  Child Start(const std::vector<std::string>& args) {
-    int fds[2];
-    EXPECT_EQ(::pipe(fds), 0);
-    Child c;
-    c.pid = ::fork();
-    if (c.pid == 0) {
-      ::dup2(fds[1], 2);
-      ::close(fds[0]);
-      ::close(fds[1]);
-      const int in = ::open("/dev/null", O_RDONLY);
-      ::dup2(in, 0);
-      const int out = ::open((dir / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(out, 1);
-      for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
-      sigset_t none;
-      sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      if (::chdir(dir.c_str()) != 0) ::_exit(126);
-      ::unsetenv("TAVRO_SIMULATE");
-      std::vector<char*> argv{const_cast<char*>(TAVRO_CLI_PATH)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(TAVRO_CLI_PATH, argv.data());
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    c.err = ::fdopen(fds[0], "r");
-    return c;
-  }
+  Child Start(const std::vector<std::string>& args) { return test::StartTool(dir, args, false); }
 
   // Runs a shell line in the test folder; the exit status and stderr.
   int Shell(const std::string& line, std::string* err = nullptr) {

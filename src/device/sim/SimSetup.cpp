@@ -165,3 +165,75 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
 }
 
 }  // namespace tavro::device::sim
+
+namespace tavro::device::sim {
+namespace {
+
+// The programmers of a list, ";;" taken as one ';' of the text.
+std::vector<std::string> SplitProgrammers(const std::string& text) {
+  std::vector<std::string> parts(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != ';') {
+      parts.back() += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == ';') {
+      parts.back() += ';';
+      ++i;
+    } else {
+      parts.emplace_back();
+    }
+  }
+  return parts;
+}
+
+constexpr const char* kSocketOption = "socket=";
+
+}  // namespace
+
+bool IsSimSetupList(const std::string& text) {
+  return text.find(';') != std::string::npos || text.find(std::string(",") + kSocketOption) != std::string::npos;
+}
+
+bool ParseSimSetupList(const std::string& text, std::vector<SimEntry>& entries, std::string& error,
+                       const std::string& origin) {
+  std::vector<SimEntry> out;
+  const std::vector<std::string> parts = SplitProgrammers(text);
+  for (std::size_t n = 0; n < parts.size(); ++n) {
+    const std::string where = parts.size() > 1 ? origin + " (programmer " + std::to_string(n + 1) + ")" : origin;
+    if (parts[n].empty()) {
+      error = "empty programmer description in " + where;
+      return false;
+    }
+    // socket=PATH is the list's own option: taken out before the rest is read.
+    SimEntry entry;
+    std::string rest;
+    std::size_t start = 0;
+    bool first = true;
+    for (;;) {
+      const std::size_t comma = parts[n].find(',', start);
+      const std::string item = parts[n].substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!first && item.rfind(kSocketOption, 0) == 0) {
+        if (!entry.socketFile.empty()) {
+          error = "option socket given twice in " + where;
+          return false;
+        }
+        entry.socketFile = item.substr(std::string(kSocketOption).size());
+        if (entry.socketFile.empty()) {
+          error = "missing value for socket in " + where;
+          return false;
+        }
+      } else {
+        rest += (first ? "" : ",") + item;
+      }
+      first = false;
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (!ParseSimSetup(rest, entry.setup, error, where)) return false;
+    out.push_back(std::move(entry));
+  }
+  entries = std::move(out);
+  error.clear();
+  return true;
+}
+
+}  // namespace tavro::device::sim

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "device/ChipTable.h"
 
@@ -42,5 +43,31 @@ struct SimSetup {
 // came from, for example "--simulate" or "TAVRO_SIMULATE").
 bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
                   const std::string& origin = "--simulate");
+
+}  // namespace tavro::device::sim
+
+namespace tavro::device::sim {
+
+// One programmer of a list of simulated programmers. socketFile, when set,
+// names a file holding the description of what sits in the socket now (a
+// SIM of one programmer: "24C16:chip7.bin", "none", "absent"); the simulator
+// reads it again whenever the programmer is looked for or opened, so a
+// script changes the chip in the socket over time by rewriting it.
+struct SimEntry {
+  SimSetup setup;
+  std::string socketFile;
+};
+
+// Several programmers: SIM;SIM;... Every printable character but '/' may
+// stand in a Linux file name, so no separator is safe by itself: ';' parts
+// the programmers, and a ';' that belongs to a FILE is written twice (";;").
+// Each SIM is read as ParseSimSetup reads it, plus the option socket=PATH.
+// A text without ';' and without socket= gives one entry, as ParseSimSetup
+// would.
+bool ParseSimSetupList(const std::string& text, std::vector<SimEntry>& entries, std::string& error,
+                       const std::string& origin = "--simulate");
+
+// True when text needs the list form: several programmers, or a socket file.
+bool IsSimSetupList(const std::string& text);
 
 }  // namespace tavro::device::sim
