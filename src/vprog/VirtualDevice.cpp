@@ -67,6 +67,14 @@ constexpr std::uint8_t kForeignDescriptor[] = {
     0xC0,        // End Collection
 };
 
+// An event of type with nothing else set.
+uhid_event Event(std::uint32_t type) {
+  uhid_event ev;
+  std::memset(&ev, 0, sizeof ev);
+  ev.type = type;
+  return ev;
+}
+
 }  // namespace
 
 std::unique_ptr<VirtualDevice> VirtualDevice::MakeProgrammer(
@@ -126,10 +134,7 @@ bool VirtualDevice::Create(std::string& error) {
 void VirtualDevice::Destroy() {
   if (!m_exists) return;
   m_exists = false;
-  uhid_event ev;
-  std::memset(&ev, 0, sizeof ev);
-  ev.type = UHID_DESTROY;
-  m_channel->Send(ev);  // closing the channel would destroy it as well
+  m_channel->Send(Event(UHID_DESTROY));  // closing the channel would destroy it as well
   if (m_firmware) m_firmware->Detach();
 }
 
@@ -159,9 +164,7 @@ VirtualDevice::Outcome VirtualDevice::Handle(const uhid_event& ev) {
 }
 
 VirtualDevice::Outcome VirtualDevice::GetReport(const uhid_get_report_req& req) {
-  uhid_event reply;
-  std::memset(&reply, 0, sizeof reply);
-  reply.type = UHID_GET_REPORT_REPLY;
+  uhid_event reply = Event(UHID_GET_REPORT_REPLY);
   auto& r = reply.u.get_report_reply;
   r.id = req.id;
   r.err = EIO;
@@ -184,9 +187,7 @@ VirtualDevice::Outcome VirtualDevice::GetReport(const uhid_get_report_req& req) 
 }
 
 VirtualDevice::Outcome VirtualDevice::SetReport(const uhid_set_report_req& req) {
-  uhid_event reply;
-  std::memset(&reply, 0, sizeof reply);
-  reply.type = UHID_SET_REPORT_REPLY;
+  uhid_event reply = Event(UHID_SET_REPORT_REPLY);
   auto& r = reply.u.set_report_reply;
   r.id = req.id;
   r.err = EIO;
