@@ -53,7 +53,7 @@ constexpr const char* kUsage =
     "  write-protect  writes are acknowledged and change nothing\n"
     "\n"
     "Options:\n"
-    "  --count N   N programmers (1 ... 64) from one SIM; its FILE must hold {n},\n"
+    "  --count N   N programmers (1 ... 64) from one SIM; a FILE must hold {n},\n"
     "              which becomes 1 ... N\n"
     "  --foreign   one more HID device with other ids (1234:5678, a keyboard's\n"
     "              descriptor), which refuses every report\n"
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     if (!device::sim::ParseSimSetup(text, setup, error, "SIM")) return Usage(error);
     if (setup.socket == device::sim::SimSocket::Absent)
       return Usage("'absent' makes no programmer; leave it out");
-    if (opt.count > 1 && setup.file.find("{n}") == std::string::npos)
+    if (opt.count > 1 && !setup.file.empty() && setup.file.find("{n}") == std::string::npos)
       return Usage("--count " + std::to_string(opt.count) + " needs {n} in the chip file's name ('" +
                    setup.file + "'), so each programmer has a file of its own");
     for (unsigned n = 1; n <= opt.count; ++n) {

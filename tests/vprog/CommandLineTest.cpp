@@ -47,7 +47,6 @@ TEST_F(VprogCommandLine, UsageErrorsExitTwoWithoutTouchingTheDevice) {
       {"--count 0 24C02", "bad value for --count: '0'"},
       {"--count x 24C02", "bad value for --count: 'x'"},
       {"--count 2 24C02:chip.bin", "needs {n} in the chip file's name"},
-      {"--count 2 24C02", "needs {n}"},
       {"--count 2 24C02:c{n}.bin 24C04", "from one SIM"},
       {"24C02:a.bin 24C16:a.bin", "two programmers on one chip file ('a.bin')"},
       {"--log", "--log needs a file name"},
@@ -67,11 +66,15 @@ TEST_F(VprogCommandLine, UsageErrorsExitTwoWithoutTouchingTheDevice) {
 }
 
 TEST_F(VprogCommandLine, AMissingUhidDeviceSaysToLoadTheModule) {
-  std::string out, err;
-  EXPECT_EQ(Run("--count 2 --foreign 24C16:chip{n}.bin", dir / "uhid", out, err), 1);
-  EXPECT_EQ(err, "tavro-virtual-programmer: " + (dir / "uhid").string() +
-                     " is missing (load the kernel module: modprobe uhid)\n");
-  EXPECT_EQ(out, "");
+  // Well-formed command lines, the file-less --count among them.
+  for (const char* args : {"--count 2 --foreign 24C16:chip{n}.bin", "--count 3 none", "24C02 24C128,ident=0x10"}) {
+    SCOPED_TRACE(args);
+    std::string out, err;
+    EXPECT_EQ(Run(args, dir / "uhid", out, err), 1);
+    EXPECT_EQ(err, "tavro-virtual-programmer: " + (dir / "uhid").string() +
+                       " is missing (load the kernel module: modprobe uhid)\n");
+    EXPECT_EQ(out, "");
+  }
   EXPECT_FALSE(fs::exists(dir / "chip1.bin"));
 }
 
