@@ -3,6 +3,7 @@
 // made real HID devices of the kernel's through /dev/uhid, answered by the
 // simulated programmer's firmware model, until SIGINT or SIGTERM.
 #include <poll.h>
+#include <signal.h>
 
 #include <cerrno>
 #include <chrono>
@@ -19,7 +20,6 @@
 
 #include "device/sim/Firmware.h"
 #include "device/sim/SimSetup.h"
-#include "platform/StopSignals.h"
 #include "platform/uhid/Uhid.h"
 #include "vprog/VirtualDevice.h"
 
@@ -96,6 +96,24 @@ std::string Replace(std::string text, const std::string& what, const std::string
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
     text.replace(at, what.size(), with);
   return text;
+}
+
+volatile sig_atomic_t g_stop = 0;
+extern "C" void OnStop(int) { g_stop = 1; }
+
+// SIGINT and SIGTERM stop it even where the shell that started it in the
+// background ignores SIGINT for its children (a script's "prog &"): the
+// devices must go away on either. SIGHUP too, unless ignored (nohup).
+void InstallStopHandlers() {
+  struct sigaction sa {};
+  sa.sa_handler = OnStop;
+  sigemptyset(&sa.sa_mask);  // no SA_RESTART: the wait returns at once
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  struct sigaction old {};
+  ::sigaction(SIGHUP, nullptr, &old);
+  if (old.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &sa, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
 }
 
 struct Options {
@@ -222,7 +240,7 @@ int main(int argc, char** argv) {
     devices.push_back(VirtualDevice::MakeForeign(std::move(channel), "foreign", uniqBase + "foreign", sink));
   }
 
-  platform::InstallStopHandlers("");
+  InstallStopHandlers();
   for (auto& d : devices) {
     std::string error;
     if (!d->Create(error)) return Fail("device " + d->Label() + ": " + error);
@@ -233,7 +251,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> nodes(devices.size());
   bool ready = false;
   const auto started = std::chrono::steady_clock::now();
-  while (platform::StopSignal() == 0) {
+  while (g_stop == 0) {
     if (!ready) {
       ready = true;
       for (std::size_t i = 0; i < devices.size(); ++i) {
@@ -281,6 +299,5 @@ int main(int argc, char** argv) {
   }
   devices.clear();  // destroys every device still there
   if (log != nullptr) std::fclose(log);
-  platform::StopHandlersDone();
   return 0;
 }
