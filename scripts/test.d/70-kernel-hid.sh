@@ -81,7 +81,7 @@ cp scripts/kernel-hid/init "$root/init"
 cp scripts/kernel-hid/cases.sh "$root/cases.sh"
 chmod +x "$root/init"
 for exe in "$CLI" "$VP"; do
-  ldd "$exe" | grep -oE '/[^ ]+' | while read -r lib; do
+  { ldd "$exe" 2>/dev/null || true; } | { grep -oE '/[^ ]+' || true; } | while read -r lib; do
     mkdir -p "$root$(dirname "$lib")"
     cp -L "$lib" "$root$lib"
   done
