@@ -40,7 +40,8 @@ fi
 WORK=$(mktemp -d)
 PID=
 trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
-mkdir -p "$WORK/auto" "$WORK/config" "$WORK/run"
+mkdir -p "$WORK/config" "$WORK/run"
+mkdir -m 700 "$WORK/auto"
 chmod 700 "$WORK/run"
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1

@@ -54,10 +54,10 @@ class BenchHost : public UiBridge {
   }
 
  protected:
-  void HandleStatus(int kind, int value) override {
-    if (kind == ops::OPSTATUS_STEP) ++position;
-    if (kind == ops::OPSTATUS_STATE) {
-      lastState = value;
+  void HandleStatus(const ops::OpStatus& s) override {
+    if (s.kind == ops::OPSTATUS_STEP) position = s.block + 1;
+    if (s.kind == ops::OPSTATUS_STATE) {
+      lastState = s.state;
       position = 0;
     }
   }

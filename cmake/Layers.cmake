@@ -14,7 +14,7 @@ set(TAVRO_LAYERS
   "res               tavro_res             platform"
   "platform/wx       tavro_platform_wx     platform res"
   "device            tavro_device          platform"
-  "ops               tavro_ops             device"
+  "ops               tavro_ops             device res"
   "dumpfile          tavro_dumpfile        platform"
   "hexedit           tavro_hexedit         platform res"
   "controls          tavro_controls        platform res"

@@ -134,7 +134,8 @@ contents() { dpkg-deb --fsys-tarfile "$1" | tar -t | sed 's|^\./||; /\/$/d' | so
 cli_files=$(contents "${debs[0]}")
 cli_expect=(usr/bin/tavro-cli usr/share/man/man1/tavro-cli.1.gz
   usr/lib/udev/rules.d/70-tavro-programmer.rules
-  usr/share/doc/tavro-cli/changelog.gz usr/share/doc/tavro-cli/copyright)
+  usr/share/doc/tavro-cli/changelog.gz usr/share/doc/tavro-cli/copyright
+  $(for po in po/*.po; do [ -e "$po" ] && echo "usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/tavro.mo"; done))
 [ ! -e packaging/bash-completion/tavro-cli ] || cli_expect+=(usr/share/bash-completion/completions/tavro-cli)
 for f in "${cli_expect[@]}"; do
   check "tavro-cli lacks /$f" grep -qxF "$f" <<<"$cli_files"
@@ -146,8 +147,7 @@ if [ "$has_app" = 1 ]; then
            usr/share/metainfo/io.github.tavro.tavro.metainfo.xml \
            usr/share/icons/hicolor/48x48/apps/tavro.png \
            usr/share/icons/hicolor/scalable/apps/tavro.svg \
-           usr/share/doc/tavro/changelog.gz usr/share/doc/tavro/copyright \
-           $(for po in po/*.po; do [ -e "$po" ] && echo "usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/tavro.mo"; done); do
+           usr/share/doc/tavro/changelog.gz usr/share/doc/tavro/copyright; do
     check "tavro lacks /$f" grep -qxF "$f" <<<"$app_files"
   done
   # Each file belongs to one package; the rule to tavro-cli alone.
@@ -290,7 +290,7 @@ check_app() { # check_app BIN USER
   dir=$(mktemp -d "$scratch/app.XXXXXX")
   mkdir "$dir/auto" "$dir/config" "$dir/run" "$dir/cwd" "$dir/home"
   chmod 755 "$dir"
-  chmod 700 "$dir/run"
+  chmod 700 "$dir/run" "$dir/auto"
   if [ -n "$user" ]; then chown -R "$user" "$dir"; fi
   local -a as_user=()
   if [ -n "$user" ]; then as_user=(runuser -u "$user" --); fi

@@ -368,7 +368,7 @@ hex() { od -An -tx1 -v "$1" | tr -d ' \n'; }
 
 say "tavro.exe reads a simulated 24C16 (screenshot: $BUILD/tavro-wine.png)"
 cd "$WORK"
-mkdir -p shot
+mkdir -p -m 700 shot
 head -c 2048 /dev/urandom >chip.bin
 auto_seq=0
 TAVRO_AUTOMATION="$WORK/shot" "${RUN[@]}" "$APP" --simulate=24C16:chip.bin >shot.out 2>&1 &
@@ -405,7 +405,8 @@ done
 pass
 # The program from the unpacked archive finds its English catalogue beside
 # it (the profile's Language setting asks for it).
-mkdir -p "$WORK/portable" "$WORK/port"
+mkdir -p "$WORK/portable"
+mkdir -p -m 700 "$WORK/port"
 unzip -q "$ZIP" -d "$WORK/portable" || fail "unzip $ZIP"
 PROFILE='HKCU\Software\TAVRO\tavro\Settings'
 reg add "$PROFILE" /v Language /t REG_SZ /d en /f || fail "the profile's Language setting"
@@ -433,7 +434,7 @@ pass
 reg query "$UNINSTKEY" || fail "no uninstall entry"
 "${RUN[@]}" "$INSTDIR/tavro-cli.exe" --version >"$WORK/version.out" 2>&1 || fail "installed tavro-cli.exe --version"
 grep -q "$VERSION" "$WORK/version.out" || fail "installed tavro-cli.exe --version: $(cat "$WORK/version.out")"; pass
-mkdir -p "$WORK/inst"
+mkdir -p -m 700 "$WORK/inst"
 auto_seq=0
 TAVRO_AUTOMATION="$WORK/inst" "${RUN[@]}" "$INSTDIR/tavro.exe" --simulate=absent >"$WORK/inst.out" 2>&1 &
 app_pid=$!

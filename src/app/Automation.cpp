@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Automation.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <deque>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <sstream>
-#include <thread>
-#include <chrono>
+#include <string_view>
 
 #include <wx/app.h>
 #include <wx/dialog.h>
@@ -18,6 +18,7 @@
 
 #include "device/HidBackend.h"
 #include "device/sim/SimProgrammer.h"
+#include "platform/PrivateFolder.h"
 #include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
 #include "view/wx/TavroView.h"
@@ -29,8 +30,10 @@
 
 namespace tavro::app {
 namespace {
-namespace fs = std::filesystem;
 using platform::wx::FromWx;
+
+// More than any test sends at once; a larger file is taken in part.
+constexpr std::size_t kInputLimit = 1 << 20;
 
 std::deque<std::optional<std::string>> g_dialogAnswers;
 
@@ -43,6 +46,32 @@ wxRect InFrame(wxWindow* w, wxWindow* frame) {
   if (!w) return {};
   const wxPoint p = frame->ScreenToClient(w->GetScreenPosition());
   return wxRect(p, w->GetSize());
+}
+
+// The whole of text as a decimal number that fits T.
+template <class T>
+std::optional<T> Number(std::string_view text) {
+  T value{};
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || stop != end) return std::nullopt;
+  return value;
+}
+
+// A line as it can be shown on a terminal: control bytes as \xNN.
+std::string Printable(const std::string& line) {
+  std::string out;
+  for (const char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F || c == '\\') {
+      char esc[5];
+      std::snprintf(esc, sizeof esc, "\\x%02X", b);
+      out += esc;
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -60,7 +89,7 @@ void Automation::SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std:
   m_about = std::move(about);
 }
 
-Automation::Automation(std::string folder) : m_folder(std::move(folder)), m_runner(this) {
+Automation::Automation(std::unique_ptr<platform::PrivateFolder> folder) : m_folder(std::move(folder)), m_runner(this) {
   platform::wx::SetBoxObserver([this](const std::string& text, const std::string& caption, unsigned style,
                                       const std::string& owner) {
     m_boxes.push_back(caption + "|" + text);
@@ -77,19 +106,18 @@ Automation::~Automation() {
 
 void Automation::Notify() {
   if (m_stopped) return;
-  const fs::path in = fs::path(m_folder) / "in";
-  std::error_code ec;
-  if (!fs::exists(in, ec)) return;
   // Under Wine a file just renamed into place can be seen empty for a
   // moment: it is read again on the next tick, never dropped.
-  if (fs::file_size(in, ec) == 0 || ec) return;
-  std::ifstream f(in);
+  const std::optional<std::string> text = m_folder->Read("in", kInputLimit);
+  if (!text || text->empty()) return;
   std::vector<std::string> lines;
-  for (std::string line; std::getline(f, line);)
+  std::istringstream f(*text);
+  for (std::string line; std::getline(f, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // written with Windows' line ends
     if (!line.empty()) lines.push_back(line);
-  f.close();
+  }
   if (lines.empty()) return;
-  fs::remove(in, ec);
+  m_folder->Remove("in");
   m_pending.insert(m_pending.end(), lines.begin(), lines.end());
   // The lines run from a timer of their own, after this notification has
   // returned: a line may open a modal loop, in which this timer must go on
@@ -102,40 +130,60 @@ void Automation::RunPending() {
   while (!m_pending.empty() && !m_stopped) {
     const std::string line = m_pending.front();
     m_pending.pop_front();
-    Run(line);
+    const std::string fault = Run(line);
+    if (!fault.empty()) {
+      ++m_ignored;
+      std::fprintf(stderr, "tavro: automation: line ignored (%s): %s\n", Printable(fault).c_str(),
+                   Printable(line).c_str());
+    }
   }
 }
 
-void Automation::Run(const std::string& line) {
+std::string Automation::Run(const std::string& line) {
   std::istringstream in(line);
   std::string verb;
   in >> verb;
   std::string rest;
   std::getline(in, rest);
   if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+  const bool numbered = verb == "answer" || verb == "cmd" || verb == "chip";
+  const std::optional<int> number = numbered ? Number<int>(rest) : std::nullopt;
+  if (numbered && !number) return "not a number that fits: '" + rest + "'";
+  const int n = number.value_or(0);
   if (verb == "answer") {
-    platform::wx::AnswerShownBox(std::stoi(rest));
-    return;
+    platform::wx::AnswerShownBox(n);
+    return {};
   }
   if (verb == "state") {
     WriteState();
-    return;
+    return {};
   }
-  if (!m_frame || !m_view) return;
+  std::optional<int> offset, area;
+  if (verb == "caret") {
+    const std::size_t space = rest.find(' ');
+    if (space != std::string::npos) {
+      offset = Number<int>(std::string_view(rest).substr(0, space));
+      area = Number<int>(std::string_view(rest).substr(space + 1));
+    }
+    if (!offset || !area) return "needs two numbers that fit: '" + rest + "'";
+  }
+  const std::optional<unsigned> code = verb == "char" ? Number<unsigned>(rest) : std::nullopt;
+  if (verb == "char" && !code) return "not a character code: '" + rest + "'";
+  static const char* const kKnown[] = {"cmd",  "chip",  "dialog",   "caret", "char",
+                                       "link", "about", "endmodal", "close"};
+  if (std::find(std::begin(kKnown), std::end(kKnown), verb) == std::end(kKnown)) return "unknown command";
+  if (!m_frame || !m_view) return {};  // before the windows exist
   if (verb == "cmd") {
-    m_frame->ExecuteCommand(std::stoi(rest));
+    m_frame->ExecuteCommand(n);
   } else if (verb == "chip") {
-    m_frame->SetChipSelection(std::stoi(rest));
+    m_frame->SetChipSelection(n);
     m_view->OnCommand(res::IDC_CHIPLIST);
   } else if (verb == "dialog") {
     g_dialogAnswers.push_back(rest == "-" ? std::nullopt : std::optional<std::string>(rest));
   } else if (verb == "caret") {
-    std::istringstream args(rest);
-    int offset = 0, area = 0;
-    args >> offset >> area;
-    m_view->HexEditor().SetCaret(offset, static_cast<hexedit::CaretArea>(area));
+    m_view->HexEditor().SetCaret(offset.value_or(0), static_cast<hexedit::CaretArea>(area.value_or(0)));
   } else if (verb == "char") {
-    m_view->HexEditor().OnChar(static_cast<unsigned>(std::stoul(rest)), 1, 0);
+    m_view->HexEditor().OnChar(code.value_or(0), 1, 0);
   } else if (verb == "link") {
     m_view->Link().OnLinkClicked();
   } else if (verb == "about") {
@@ -151,12 +199,14 @@ void Automation::Run(const std::string& line) {
   } else if (verb == "close") {
     m_frame->Close();
   }
+  return {};
 }
 
 void Automation::WriteState() {
   std::ostringstream s;
   s << "seq=" << ++m_sequence << "\n";
   s << "windows=" << (m_frame && m_view) << "\n";
+  s << "ignored=" << m_ignored << "\n";
   s << "boxes=" << m_boxes.size() << "\n";
   for (std::size_t i = 0; i < m_boxes.size(); ++i) s << "box" << i << "=" << m_boxes[i] << "\n";
   // Style and owner's title of each box.
@@ -262,21 +312,9 @@ void Automation::WriteState() {
   // The last line: a reader that does not see it has read the file before
   // it was whole (Wine can show a replaced file part-written) and reads again.
   s << "end=" << m_sequence << "\n";
-  const fs::path out = fs::path(m_folder) / "state";
-  const fs::path tmp = fs::path(m_folder) / "state.tmp";
-  {
-    std::ofstream f(tmp, std::ios::trunc);
-    f << s.str();
-  }
-  // On Windows a file another program has open cannot be replaced: while
-  // the test reads the last state, try again shortly (bounded).
-  std::error_code ec;
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    fs::rename(tmp, out, ec);
-    if (!ec) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  std::fprintf(stderr, "tavro: automation: cannot write %s: %s\n", out.string().c_str(), ec.message().c_str());
+  std::string error;
+  if (!m_folder->WriteWhole("state", s.str(), error))
+    std::fprintf(stderr, "tavro: automation: %s\n", error.c_str());
 }
 
 }  // namespace tavro::app

@@ -16,14 +16,23 @@
 //   state          writes the state: title, chip, image, commands, panes ...
 //                  ending with "end=SEQ" (SEQ as in its first line, "seq=")
 //
-// Nothing here reads anything but that folder; the folder is the user's.
+// A line that is not one of these (an unknown word, a number that is none or
+// does not fit) is reported on stderr and skipped; the state counts them
+// ("ignored="). Nothing here reads anything but that folder, which must be
+// the user's alone (platform::PrivateFolder; the program refuses to start
+// otherwise), and the state is written for the user alone.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/timer.h>
+
+namespace tavro::platform {
+class PrivateFolder;
+}
 
 namespace tavro::frame::wx {
 class CMainFrame;
@@ -41,7 +50,7 @@ class Automation : public wxTimer {
  public:
   // Runs from the start (a box shown before the window exists can be
   // answered); the windows are given once they exist.
-  explicit Automation(std::string folder);
+  explicit Automation(std::unique_ptr<platform::PrivateFolder> folder);
   void SetWindows(frame::wx::CMainFrame* frame, CTavroView* view, std::function<void()> about);
   ~Automation() override;
   void Stop() {
@@ -64,10 +73,12 @@ class Automation : public wxTimer {
     Automation* m_owner;
   };
   void RunPending();
-  void Run(const std::string& line);
+  // Runs one line; what is wrong with it when it is not run.
+  std::string Run(const std::string& line);
   void WriteState();
 
-  std::string m_folder;
+  std::unique_ptr<platform::PrivateFolder> m_folder;
+  int m_ignored = 0;
   frame::wx::CMainFrame* m_frame = nullptr;
   CTavroView* m_view = nullptr;
   std::function<void()> m_about;

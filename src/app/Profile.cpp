@@ -17,7 +17,8 @@ wxString Key(std::string_view group, std::string_view key) {
 
 }  // namespace
 
-Profile::Profile() : m_config(OpenProfileStore(m_folder)) {
+Profile::Profile() {
+  Reread();
   bool added = false;
   for (const res::WebSetting* s : {&res::SETTING_HOME_PAGE, &res::SETTING_SUPPORT_PAGE,
                                    &res::SETTING_WELCOME_ADDRESS, &res::SETTING_MAIN_ADDRESS,
@@ -31,8 +32,12 @@ Profile::Profile() : m_config(OpenProfileStore(m_folder)) {
   if (added) m_config->Flush();
 }
 
-Profile::~Profile() {
-  if (m_config) m_config->Flush();
+// Every change is written at once; nothing is left to write at the end.
+Profile::~Profile() = default;
+
+void Profile::Reread() {
+  m_config = OpenProfileStore(m_folder);
+  m_config->SetExpandEnvVars(false);  // "$HOME" in a value is those five characters
 }
 
 std::vector<std::string> Profile::RecentFiles() const {
@@ -46,9 +51,20 @@ std::vector<std::string> Profile::RecentFiles() const {
 }
 
 void Profile::SetRecentFiles(const std::vector<std::string>& paths) {
-  m_config->DeleteGroup(ToWx("/" + std::string(res::RECENT_GROUP)));
-  for (std::size_t i = 0; i < paths.size() && i < static_cast<std::size_t>(res::RECENT_FILE_COUNT); ++i)
-    m_config->Write(Key(res::RECENT_GROUP, "File" + std::to_string(i + 1)), ToWx(view::RecentPathToProfile(paths[i])));
+  // The profile as it is now: what the user changed in it meanwhile (another
+  // group, an address) stays, and only the entries that differ are written.
+  Reread();
+  for (int i = 1; i <= res::RECENT_FILE_COUNT; ++i) {
+    const wxString key = Key(res::RECENT_GROUP, "File" + std::to_string(i));
+    wxString now;
+    const bool there = m_config->Read(key, &now);
+    if (static_cast<std::size_t>(i) <= paths.size()) {
+      const wxString value = ToWx(view::RecentPathToProfile(paths[i - 1]));
+      if (!there || now != value) m_config->Write(key, value);
+    } else if (there) {
+      m_config->DeleteEntry(key);
+    }
+  }
   m_config->Flush();
 }
 

@@ -2,10 +2,13 @@
 #pragma once
 // The per-user profile, keyed "TAVRO" / "tavro". It holds the recent-file
 // list (4 entries, most recent first) and the web-address settings, written
-// with their defaults on first use so a user can change them. Where it is
-// kept is the platform's (OpenProfileStore): an XDG config file
-// ($XDG_CONFIG_HOME/tavro/tavro.ini, default ~/.config/tavro/, user-only
-// permissions; ProfileXdg.cpp) or the registry key
+// with their defaults on first use so a user can change them. Values are
+// read as written (no variables expanded, no escapes taken). Each change the
+// program makes is written at once into the profile as it is then, so what
+// the user edited meanwhile stays. Where it is kept is the platform's
+// (OpenProfileStore): an XDG config file ($XDG_CONFIG_HOME/tavro/tavro.ini,
+// default ~/.config/tavro/, a folder made for the user alone, the file
+// written through a link; ProfileXdg.cpp) or the registry key
 // HKEY_CURRENT_USER\Software\TAVRO\tavro (ProfileWin.cpp).
 #include <memory>
 #include <string>
@@ -34,11 +37,13 @@ class Profile : public view::ViewSettings {
   std::string Setting(const res::WebSetting& setting) const override;
 
  private:
+  void Reread();  // the store as it is now
+
   std::string m_folder;
   std::unique_ptr<wxConfigBase> m_config;
 };
 
-// Opens the platform's profile store, creating it when missing, and sets
+// Opens (reads afresh) the platform's profile store, creating it when missing, and sets
 // folder to where it lives on disk (empty when it is no folder). Never fails:
 // an unusable place gives a store that lives in memory only.
 std::unique_ptr<wxConfigBase> OpenProfileStore(std::string& folder);

@@ -27,16 +27,33 @@ std::string ProfileFolder() {
   }
   return (base / "tavro").string();
 }
+
+// The file that a link at path (or a chain of them) names: the profile is
+// written there and the link stays a link.
+fs::path ThroughLinks(fs::path path) {
+  std::error_code ec;
+  for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, ec)); ++hops) {
+    const fs::path target = fs::read_symlink(path, ec);
+    if (ec) break;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return fs::absolute(path, ec);
+}
 }  // namespace
 
 std::unique_ptr<wxConfigBase> OpenProfileStore(std::string& folder) {
   folder = ProfileFolder();
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  ::chmod(folder.c_str(), 0700);  // the folder is the user's alone
-  const std::string file = (fs::path(folder) / "tavro.ini").string();
+  fs::create_directories(fs::path(folder).parent_path(), ec);
+  // Made here, the folder is the user's alone; one the user made is left as
+  // it is.
+  ::mkdir(folder.c_str(), 0700);
+  const fs::path file = ThroughLinks(fs::path(folder) / "tavro.ini");
+  // Values are the text after "=" as it stands: no backslash escapes (a
+  // path's backslash stays) and no environment variables ($HOME stays).
   auto config = std::make_unique<wxFileConfig>(platform::wx::ToWx(res::TEXT_APP_NAME), wxS("TAVRO"),
-                                               platform::wx::ToWx(file), wxString(), wxCONFIG_USE_LOCAL_FILE);
+                                               platform::wx::ToWx(file.string()), wxString(),
+                                               wxCONFIG_USE_LOCAL_FILE | wxCONFIG_USE_NO_ESCAPE_CHARACTERS);
   config->SetUmask(0077);
   return config;
 }

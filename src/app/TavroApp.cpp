@@ -18,6 +18,7 @@
 #include "app/GtkStyle.h"
 #include "app/Language.h"
 #include "app/Profile.h"
+#include "platform/PrivateFolder.h"
 #include "view/wx/TavroView.h"
 #include "device/AccessCheck.h"
 #include "frame/wx/MainFrame.h"
@@ -161,6 +162,15 @@ bool CTavroApp::Initialize(int& argc_, wxChar** argv_) {
   std::string error;
   if (!ParseArguments(args, error)) UsageError(error);
   if (!device::SelectHidBackend(m_simulate, error)) UsageError(error);
+  // The test channel takes commands from its folder and writes the image
+  // there: a folder another user could write in or put there is refused.
+  if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir) {
+    m_automationFolder = platform::PrivateFolder::Open(dir, error);
+    if (!m_automationFolder) {
+      std::fprintf(stderr, "tavro: TAVRO_AUTOMATION: %s: %s\n", dir, error.c_str());
+      std::exit(kExitUsage);
+    }
+  }
   return wxApp::Initialize(argc_, argv_);
 }
 
@@ -201,8 +211,7 @@ bool CTavroApp::OnInit() {
   for (const device::UnopenableProgrammer& p : device::FindUnopenableProgrammers())
     std::fprintf(stderr, "tavro: %s\n", AccessProblemLine(p).c_str());
 
-  if (const char* dir = std::getenv("TAVRO_AUTOMATION"); dir && *dir)
-    m_automation = std::make_unique<Automation>(dir);
+  if (m_automationFolder) m_automation = std::make_unique<Automation>(std::move(m_automationFolder));
   m_profile = std::make_unique<Profile>();
   const std::string language = InstallLanguage(m_profile->Setting(res::SETTING_LANGUAGE));
   SetTextLanguage(language);

@@ -10,6 +10,7 @@
 
 namespace tavro::platform {
 class InstanceLock;
+class PrivateFolder;
 }
 namespace tavro::frame::wx {
 class CMainFrame;
@@ -51,6 +52,7 @@ class CTavroApp : public wxApp {
 
   std::unique_ptr<platform::InstanceLock> m_instance;
   std::unique_ptr<Profile> m_profile;
+  std::unique_ptr<platform::PrivateFolder> m_automationFolder;  // until OnInit hands it on
   std::unique_ptr<Automation> m_automation;
   frame::wx::CMainFrame* m_frame = nullptr;
   CTavroView* m_view = nullptr;

@@ -7,7 +7,6 @@
 #include "cli/Terminal.h"
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
-#include "res/Resources.h"
 
 namespace tavro::cli {
 
@@ -17,9 +16,9 @@ using namespace device;
 
 CliHost::CliHost(bool progressBar) : m_progressBar(progressBar) {}
 
-void CliHost::SendStatus(int kind, int value) { Handle(kind, value); }
+void CliHost::SendStatus(const OpStatus& status) { Handle(status); }
 
-void CliHost::PostStatus(int kind, int value) { Handle(kind, value); }
+void CliHost::PostStatus(const OpStatus& status) { Handle(status); }
 
 // A command-line tool stays silent: the outcome is in its texts and status.
 void CliHost::Tone(unsigned, unsigned) {}
@@ -46,27 +45,22 @@ std::vector<std::uint8_t> CliHost::CopyImage(std::size_t count) {
 
 void CliHost::ReplaceImage(std::vector<std::uint8_t> bytes) { m_image = std::move(bytes); }
 
-void CliHost::Handle(int kind, int value) {
-  if (kind == ops::OPSTATUS_STATE) {
-    if (value < ops::STATE_READING || value > ops::STATE_HARDWARE_ERROR) return;
-    m_lastState = value;
-    if (value <= ops::STATE_VERIFYING) {
-      const int sel = std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1);
-      // The texts are literals, so their data ends in a NUL.
-      m_label = (value == ops::STATE_READING  ? res::TEXT_STATE_READING
-                 : value == STATE_WRITING     ? res::TEXT_STATE_WRITING
-                                              : res::TEXT_STATE_VERIFYING)
-                    .data();
-      m_total = (value == STATE_WRITING ? ChipTable[sel].writeProgressMax()
-                                        : ChipTable[sel].readProgressMax()) + 1;
+void CliHost::Handle(const OpStatus& status) {
+  if (status.kind == OPSTATUS_STATE) {
+    const StateRow* row = FindState(status.state);
+    if (!row) return;
+    if (StartsOperation(*row)) {
+      // The state's text labels the line; the range is the status bar's.
+      m_label = res::Tr(row->text);
+      m_total = ProgressUpper(*row, std::clamp(m_selection, 0, CHIP_TYPE_COUNT - 1)).value_or(-1) + 1;
       m_done = 0;
       m_drawn = -1;
       DrawBar();
     } else {
       EndBar();
     }
-  } else if (kind == ops::OPSTATUS_STEP) {
-    if (m_label && m_done < m_total) ++m_done;
+  } else if (status.kind == OPSTATUS_STEP) {
+    if (!m_label.empty() && status.block >= 0) m_done = std::min(status.block + 1, m_total);
     DrawBar();
   }
 }
@@ -101,18 +95,18 @@ std::string ProgressLine(const char* label, int done, int total, int columns) {
 }
 
 void CliHost::DrawBar() {
-  if (!m_progressBar || !m_label || m_total <= 0) return;
+  if (!m_progressBar || m_label.empty() || m_total <= 0) return;
   const int percent = m_done * 100 / m_total;
   if (percent == m_drawn) return;
   m_drawn = percent;
   // The line only grows as the count does: nothing of the last one is left.
-  std::fprintf(stderr, "\r%s", ProgressLine(m_label, m_done, m_total, TerminalColumns(stderr)).c_str());
+  std::fprintf(stderr, "\r%s", ProgressLine(m_label.c_str(), m_done, m_total, TerminalColumns(stderr)).c_str());
   std::fflush(stderr);
 }
 
 void CliHost::EndBar() {
-  if (m_progressBar && m_label && m_drawn >= 0) std::fputc('\n', stderr);
-  m_label = nullptr;
+  if (m_progressBar && !m_label.empty() && m_drawn >= 0) std::fputc('\n', stderr);
+  m_label.clear();
   m_drawn = -1;
 }
 

@@ -25,8 +25,8 @@ class CliHost : public ops::OpsHost {
  public:
   explicit CliHost(bool progressBar);
 
-  void SendStatus(int kind, int value) override;
-  void PostStatus(int kind, int value) override;
+  void SendStatus(const ops::OpStatus& status) override;
+  void PostStatus(const ops::OpStatus& status) override;
   void Tone(unsigned hz, unsigned ms) override;
   void EnableDeviceCommands(bool enable) override;
   int GetChipSelection() override;
@@ -39,13 +39,12 @@ class CliHost : public ops::OpsHost {
 
   // Main thread only.
   std::vector<std::uint8_t>& Image() { return m_image; }
-  int LastState() const { return m_lastState; }
   // Blocks the running (or stopped) operation has completed; read once its
   // worker has been joined.
   int StepsDone() const { return m_done; }
 
  private:
-  void Handle(int kind, int value);
+  void Handle(const ops::OpStatus& status);
   void DrawBar();
   void EndBar();
 
@@ -53,9 +52,8 @@ class CliHost : public ops::OpsHost {
   const bool m_progressBar;
   std::vector<std::uint8_t> m_image;
   int m_selection = 1;
-  int m_lastState = 0;
   // Progress of the running operation.
-  const char* m_label = nullptr;
+  std::string m_label;  // empty: no operation under way
   int m_done = 0;
   int m_total = 0;
   int m_drawn = -1;  // percentage last drawn

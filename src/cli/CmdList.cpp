@@ -23,12 +23,13 @@ int RunListJson() {
   }
   JsonArray list;
   int index = 0, opened = 0;
-  bool refused = false;
+  bool refused = false, busy = false;
   for (const device::ProgrammerListing& p : programmers) {
     JsonObject entry;
     entry.Num("index", ++index).Str("path", p.path).Bool("opened", p.opened);
     if (!p.opened) {
       refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      busy = busy || p.why == platform::hid::OpenFailure::Busy;
       entry.Str("reason", device::DescribeOpenFailure(p.why));
     } else {
       ++opened;
@@ -38,7 +39,8 @@ int RunListJson() {
     }
     list.Add(entry.Text());
   }
-  const int code = opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
+  // One that another program holds is there all the same, as in the text.
+  const int code = opened > 0 || busy ? EXIT_OK : EXIT_NO_PROGRAMMER;
   JsonObject o;
   o.Str("command", "list").Num("exit", code).Raw("programmers", list.Text());
   if (refused) o.Bool("permission_denied", true);

@@ -139,7 +139,8 @@ int VerifyAfterWrite(CliHost& host, int wanted) {
   if (report.outcome == ops::WorkerOutcome::Difference && report.difference) {
     Say(res::TEXT_STATE_FAILURE, "the chip differs from the file after the write; is the chip write-protected?");
     const ops::VerifyDifference& d = *report.difference;
-    PrintFirstDifference(d.address, d.expected, d.found);
+    NoteJsonMember("first_difference", DifferenceJson(d.address, d.expected, d.found));
+    if (!JsonRequested()) PrintFirstDifference(d.address, d.expected, d.found);
     return EXIT_DIFFERENCE;
   }
   SaySuccess("read back, the chip equals the file");

@@ -112,9 +112,6 @@ std::string CheckDataOptions(const std::string& command, const DataOptions& o) {
     return "--format is for 'read', 'write' and 'verify' only";
   if (o.recordSize != 16 && command != "read") return "--record-size is for 'read' only";
   if (o.fill && command != "write" && command != "verify") return "--fill is for 'write' and 'verify' only";
-  if (o.json && command != "identify" && command != "list" && command != "verify" && command != "blank" &&
-      command != "checksum")
-    return "--json is for 'identify', 'list', 'verify', 'blank' and 'checksum' only";
   return {};
 }
 

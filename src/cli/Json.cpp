@@ -4,11 +4,18 @@
 #include <cstdio>
 
 #include "cli/Report.h"
+#include "ops/ChipSelection.h"
 
 namespace tavro::cli {
 namespace {
 
 bool g_printed = false;
+bool g_requested = false;
+bool g_chipFound = false;
+JsonObject& Noted() {
+  static JsonObject members;
+  return members;
+}
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0.
 std::size_t Utf8Length(std::string_view s, std::size_t i) {
@@ -93,6 +100,11 @@ JsonObject& JsonObject::Raw(std::string_view key, std::string_view json) {
   return *this;
 }
 
+JsonObject& JsonObject::Append(const JsonObject& other) {
+  if (!other.m_body.empty()) m_body += (m_body.empty() ? "" : ",") + other.m_body;
+  return *this;
+}
+
 JsonArray& JsonArray::Add(std::string_view json) {
   if (!m_body.empty()) m_body += ',';
   m_body.append(json);
@@ -106,12 +118,25 @@ void PrintJson(const JsonObject& object) {
   g_printed = true;
 }
 
+void NoteChipFound() { g_chipFound = true; }
+
+void NoteJsonMember(std::string_view key, std::string_view json) { Noted().Raw(key, json); }
+
+bool JsonPrinted() { return g_printed; }
+
+void RequestJson() { g_requested = true; }
+
+bool JsonRequested() { return g_requested; }
+
 void PrintJsonFallback(const std::string& command, int exitCode) {
   if (g_printed) return;
   JsonObject o;
   o.Str("command", command).Num("exit", exitCode);
+  if (g_chipFound)
+    o.Str("chip", ChipName(ops::g_chipType)).Num("capacity", static_cast<std::int64_t>(ops::g_chipCapacity));
   if (!Last().text.empty()) o.Str("message", Last().text);
   if (!Last().gloss.empty()) o.Str("error", Last().gloss);
+  o.Append(Noted());
   PrintJson(o);
 }
 

@@ -20,6 +20,7 @@ class JsonObject {
   JsonObject& Num(std::string_view key, std::int64_t value);
   JsonObject& Bool(std::string_view key, bool value);
   JsonObject& Raw(std::string_view key, std::string_view json);  // an object or array already built
+  JsonObject& Append(const JsonObject& other);                    // other's members after these
   std::string Text() const { return "{" + m_body + "}"; }
 
  private:
@@ -39,8 +40,22 @@ class JsonArray {
 // Prints the run's object on stdout, a line of its own.
 void PrintJson(const JsonObject& object);
 
+// What the object of a failed run holds besides its outcome, once known:
+// NoteChipFound after the chip was identified or checked (chip, capacity);
+// NoteJsonMember for anything else (a write's ranges), in the order noted.
+void NoteChipFound();
+void NoteJsonMember(std::string_view key, std::string_view json);
+
 // When the run printed no object (it failed before its result): prints
-// {"command", "exit", "message", "error"} from the last message said.
+// {"command", "exit", "chip", "capacity", "message", "error", ...} from the
+// last message said and the members noted.
 void PrintJsonFallback(const std::string& command, int exitCode);
+
+// Set once by the parser: stdout is for the object alone.
+void RequestJson();
+bool JsonRequested();
+
+// True once an object was printed on stdout.
+bool JsonPrinted();
 
 }  // namespace tavro::cli

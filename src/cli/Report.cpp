@@ -3,9 +3,14 @@
 
 #include "device/AccessCheck.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "cli/Json.h"
 #include "device/ChipTable.h"
+#include "device/DeviceChoice.h"
+#include "device/Programmer.h"
+#include "ops/ChipSelection.h"
 #include "res/Resources.h"
 
 namespace tavro::cli {
@@ -30,12 +35,21 @@ int Usage(const std::string& text) {
 }
 
 void Say(std::string_view text, const std::string& gloss) {
+  // The --json object keeps the program's own text; the line is in the
+  // language chosen (cli/Language.h).
   g_last = {std::string(text), gloss};
   FlushResults();
-  std::fprintf(stderr, "%.*s (%s)\n", static_cast<int>(text.size()), text.data(), gloss.c_str());
+  std::fprintf(stderr, "%s (%s)\n", res::Tr(text).c_str(), gloss.c_str());
 }
 
 int SayAbsent(bool hint) {
+  // With --device PATH the question is what PATH is.
+  if (const std::string path = device::ChosenDevicePath(); !path.empty()) {
+    if (const std::string why = device::WhyNotAProgrammer(path); !why.empty()) {
+      Say(res::TEXT_LINK_ABSENT, "no programmer found at " + path + ": " + why);
+      return EXIT_NO_PROGRAMMER;
+    }
+  }
   Say(res::TEXT_LINK_ABSENT, std::string("no programmer found: vendor 0x6677, product 0x0002") +
                       (hint ? "; 'tavro-cli list' says why" : ""));
   // A programmer that is there but cannot be opened is named at once.
@@ -83,6 +97,33 @@ int SayCheck(const ops::CheckResult& r, int wanted) {
       return EXIT_CHIP;
   }
   return EXIT_TRANSFER;
+}
+
+std::string HowFar(ops::OpKind kind, const ops::WorkerReport& report) {
+  if (kind != ops::OpKind::Write && kind != ops::OpKind::Erase) return {};
+  const bool erase = kind == ops::OpKind::Erase;
+  const std::uint32_t cap = ops::g_chipCapacity;
+  const std::uint32_t done = std::min(report.bytesDone, cap);
+  auto range = [](std::uint32_t from, std::uint32_t to) { return Hex(from, 4) + "-" + Hex(to - 1, 4); };
+  auto json = [](std::uint32_t from, std::uint32_t to) {
+    return JsonObject().Num("start", from).Num("end", to - 1).Text();
+  };
+  const char* doneWord = erase ? " erased" : " written";
+  std::string text;
+  if (done > 0) {
+    text = range(0, done) + doneWord;
+    NoteJsonMember(erase ? "erased" : "written", json(0, done));
+  }
+  if (done < cap) {
+    text += (text.empty() ? "" : ", ") + range(done, cap) + " not" + doneWord;
+    NoteJsonMember(erase ? "not_erased" : "not_written", json(done, cap));
+    if (report.failedBlock) {
+      const std::uint32_t end = std::min<std::uint32_t>(cap, done + device::WRITE_BLOCK_SIZE);
+      text += "; " + range(done, end) + " may be" + doneWord + " in part";
+      NoteJsonMember("in_doubt", json(done, end));
+    }
+  }
+  return text;
 }
 
 const LastMessage& Last() { return g_last; }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/Interrupt.h"
+#include "cli/Json.h"
 #include "cli/Report.h"
 #include "device/ChipTable.h"
 #include "ops/WorkerRunner.h"
@@ -61,7 +62,7 @@ std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops
   });
   host.Dispatcher().Pump();
   switch (start.result) {
-    case StartResult::Started: break;
+    case StartResult::Started: NoteChipFound(); break;
     case StartResult::CheckRefused: return SayCheck(start.check, wanted);
     case StartResult::Busy:
     case StartResult::ThreadFailed:
@@ -75,13 +76,18 @@ std::optional<int> RunOperation(CliHost& host, ops::OpKind kind, int wanted, ops
     case WorkerOutcome::Success:
     case WorkerOutcome::Difference: return std::nullopt;
     case WorkerOutcome::Absent: return SayAbsent();
-    case WorkerOutcome::TransferFailed:
+    case WorkerOutcome::TransferFailed: {
+      // A write or an erase that failed part-way has changed the chip: say how far.
+      const std::string howFar = HowFar(kind, report);
       Say(res::TEXT_STATE_FAILURE, "a transfer to the programmer failed" +
                       std::string(readsIntoFile ? "; " + (fileName.empty() ? std::string("FILE") : fileName) +
                                                       " was not written"
-                                                : ""));
+                                                : "") +
+                      (howFar.empty() ? "" : "; " + howFar));
       return EXIT_TRANSFER;
+    }
     case WorkerOutcome::Stopped:
+      HowFar(kind, report);  // the ranges for --json; the line counts the bytes
       if (StopSignal() != 0) {
         Error(StoppedText(host, kind, readsIntoFile ? fileName : std::string()));
         return StopExitStatus(StopSignal());

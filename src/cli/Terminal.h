@@ -1,28 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The few console services the command-line tool needs, portable.
+// The few console services the command-line tool needs, portable: the
+// system's own in platform/ (Console.h, FileNames.h).
 #include <cstdio>
-#include <filesystem>
-#include <string>
-#include <vector>
+
+#include "platform/Console.h"
+#include "platform/FileNames.h"
 
 namespace tavro::cli {
 
-// True when the stream is an interactive terminal.
-bool IsTerminal(std::FILE* stream);
+using platform::IsTerminal;      // true when the stream is an interactive terminal
+using platform::PathFromUtf8;    // a path from a UTF-8 file name
+using platform::PrepareConsole;  // lets a Windows console show the UTF-8 texts
+using platform::Utf8Arguments;   // the command-line arguments in UTF-8
 
 // The terminal's width in columns (COLUMNS when it cannot be asked, else 80).
 int TerminalColumns(std::FILE* stream);
-
-// Lets a Windows console show the UTF-8 texts; nothing elsewhere.
-void PrepareConsole();
-
-// The command-line arguments in UTF-8. Windows hands main() its arguments in
-// the ANSI code page, which cannot spell every file name: there they are
-// taken from the UTF-16 command line instead.
-std::vector<std::string> Utf8Arguments(int argc, char** argv);
-
-// A path from a UTF-8 file name.
-std::filesystem::path PathFromUtf8(const std::string& name);
 
 }  // namespace tavro::cli

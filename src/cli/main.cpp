@@ -17,10 +17,13 @@
 
 #include "cli/CliHost.h"
 #include "cli/CmdInput.h"
+#include "cli/CmdCommon.h"
 #include "cli/Commands.h"
 #include "cli/DataOptions.h"
+#include "cli/Interface.h"
 #include "cli/Interrupt.h"
 #include "cli/Json.h"
+#include "cli/Language.h"
 #include "cli/Report.h"
 #include "cli/RunOp.h"
 #include "cli/Terminal.h"
@@ -35,7 +38,6 @@
 #include "ops/Operations.h"
 #include "ops/WorkerRunner.h"
 #include "device/HidBackend.h"
-#include "platform/hid/HidPlatform.h"
 #include "res/Resources.h"
 
 namespace tavro::cli {
@@ -47,11 +49,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Standard output's failure was said already (a dump written to it): the
+// end of the run does not say it again.
+bool g_outputFailureSaid = false;
+
 constexpr const char* kUsage =
     "Usage: tavro-cli [--simulate=SIM] [--device PATH] [--chip NAME|auto] [--yes]\n"
     "                 [-v] COMMAND\n"
     "       tavro-cli [--simulate=SIM] [-v] list\n"
-    "       tavro-cli --help | --version\n"
+    "       tavro-cli --help (-h) | --version\n"
     "\n"
     "Reads, compares, writes and erases 24Cxx EEPROMs through the USB HID\n"
     "programmer (vendor 0x6677, product 0x0002).\n"
@@ -96,8 +102,8 @@ constexpr const char* kUsage =
     "                give, and those past a shorter raw FILE, are BYTE (0-255\n"
     "                or 0x00-0xFF)\n"
     "  --record-size N  read: 16 or 32 data bytes a HEX or S-record line (16)\n"
-    "  --json        identify, list, verify, blank, checksum: one JSON object\n"
-    "                on stdout\n"
+    "  --json        one JSON object on stdout for the outcome, whatever it is\n"
+    "                (not with 'read -')\n"
     "  --            what follows is not an option (a FILE beginning with '-')\n"
     "\n"
     "Exit status: 0 success, 1 a transfer or the output file failed, 2 usage\n"
@@ -122,11 +128,17 @@ struct Args {
 // Returns -1 when parsing succeeded, else the exit status.
 int Parse(int argc, char** argv, Args& a) {
   std::vector<std::string> words;
+  // The command is known as soon as it is seen, for the --json object of a
+  // usage error after it.
+  auto addWord = [&](const std::string& w) {
+    if (words.empty()) a.command = w;
+    words.push_back(w);
+  };
   bool optionsEnded = false;  // after "--", a FILE may begin with '-'
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (optionsEnded) {
-      words.push_back(arg);
+      addWord(arg);
       continue;
     }
     if (arg == "--") {
@@ -179,15 +191,14 @@ int Parse(int argc, char** argv, Args& a) {
       // Also after the command: a mistyped option must not become a file name.
       return Usage("unknown option '" + arg + "'");
     } else {
-      words.push_back(arg);
+      addWord(arg);
     }
   }
   if (words.empty()) return Usage("no command given");
   a.command = words[0];
-  const bool needsFile = a.command == "read" || a.command == "write" || a.command == "verify";
-  const bool known = needsFile || a.command == "identify" || a.command == "erase" ||
-                     a.command == "list" || a.command == "blank" || a.command == "checksum";
-  if (!known) return Usage("unknown command '" + a.command + "'");
+  const CommandSpec* spec = FindCommand(a.command);
+  if (!spec) return Usage("unknown command '" + a.command + "'");
+  const bool needsFile = spec->takesFile;
   if (needsFile) {
     if (words.size() < 2) return Usage("'" + a.command + "' needs a FILE");
     a.file = words[1];
@@ -201,6 +212,9 @@ int Parse(int argc, char** argv, Args& a) {
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
     return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
   if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
+  if (a.data.json) RequestJson();
+  if (a.data.json && a.command == "read" && a.file == "-")
+    return Usage("--json cannot go with 'read -': standard output is the file");
   return -1;
 }
 
@@ -215,8 +229,7 @@ bool Confirm(const std::string& question) {
 // What `list` looked at when it found no programmer: every HID interface and
 // why it is not one, and the system's hidraw nodes.
 void ExplainNoProgrammer(bool simulated) {
-  std::vector<platform::hid::HidInterfaceInfo> infos;
-  device::CurrentHidPlatform().Enumerate(infos);
+  const std::vector<platform::hid::HidInterfaceInfo> infos = device::SurveyInterfaces();
   std::fprintf(stderr, "looked at %zu HID interface%s%s\n", infos.size(), infos.size() == 1 ? "" : "s",
                infos.empty() ? "" : ":");
   for (const auto& info : infos) {
@@ -230,22 +243,15 @@ void ExplainNoProgrammer(bool simulated) {
     std::fprintf(stderr, "(the simulated programmer: --simulate or TAVRO_SIMULATE)\n");
     return;
   }
-#if defined(__linux__)
-  std::vector<std::string> nodes;
-  std::error_code ec;
-  for (fs::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.rfind("hidraw", 0) == 0) nodes.push_back(it->path().string());
-  }
-  std::sort(nodes.begin(), nodes.end());
-  if (nodes.empty()) {
+  const std::optional<std::vector<std::string>> nodes = device::RawHidNodes();
+  if (!nodes) return;
+  if (nodes->empty()) {
     std::fprintf(stderr, "hidraw nodes: none in /dev (no HID device is plugged in, or the kernel has no hidraw)\n");
   } else {
     std::string all;
-    for (const std::string& n : nodes) all += (all.empty() ? "" : ", ") + n;
+    for (const std::string& n : *nodes) all += (all.empty() ? "" : ", ") + n;
     std::fprintf(stderr, "hidraw nodes: %s\n", all.c_str());
   }
-#endif
 }
 
 int RunList(bool simulated) {
@@ -255,12 +261,13 @@ int RunList(bool simulated) {
     return EXIT_NO_PROGRAMMER;
   }
   int opened = 0;
-  bool refused = false;
+  bool refused = false, busy = false;
   int number = 0;  // what --device N counts
   for (const device::ProgrammerListing& p : programmers) {
     ++number;
     if (!p.opened) {
       refused = refused || p.why == platform::hid::OpenFailure::PermissionDenied;
+      busy = busy || p.why == platform::hid::OpenFailure::Busy;
       std::printf("%d: %s\n  opened: no (%s)\n", number, p.path.c_str(), device::DescribeOpenFailure(p.why));
       continue;
     }
@@ -284,7 +291,8 @@ int RunList(bool simulated) {
     ExplainNoProgrammer(simulated);
     return EXIT_NO_PROGRAMMER;
   }
-  return opened > 0 ? EXIT_OK : EXIT_NO_PROGRAMMER;
+  // One that another program holds is there all the same.
+  return opened > 0 || busy ? EXIT_OK : EXIT_NO_PROGRAMMER;
 }
 
 int RunCommand(const Args& a) {
@@ -332,6 +340,7 @@ int RunCommand(const Args& a) {
     const AutoSelectResult r = AutoSelect(host);
     host.Dispatcher().Pump();
     if (r != AutoSelectResult::Selected) return SayAutoSelect(r);
+    NoteChipFound();
     wanted = ops::g_chipType;
   } else {
     wanted = *device::ChipTypeFromName(a.chip);
@@ -349,6 +358,7 @@ int RunCommand(const Args& a) {
       const CheckResult c = CheckChipDetailed(host);
       host.Dispatcher().Pump();
       if (c.verdict != CheckVerdict::Passed) return SayCheck(c, wanted);
+      NoteChipFound();
     }
     if (a.data.json) return PrintIdentifyJson();
     std::printf("%s (%u bytes)\n", ChipName(ops::g_chipType).c_str(), unsigned(ops::g_chipCapacity));
@@ -373,7 +383,7 @@ int RunCommand(const Args& a) {
   } else if (a.command == "erase") {
     kind = OpKind::Erase;
     if (!a.yes && IsTerminal(stdin) &&
-        !Confirm(std::string(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
+        !Confirm(res::Tr(res::TEXT_CONFIRM_ERASE) + " (erase the whole " + ChipName(ops::g_chipType) +
                  "?)")) {
       Error("nothing erased");
       return EXIT_TRANSFER;
@@ -414,6 +424,7 @@ int RunCommand(const Args& a) {
     }
     if (!err.empty()) {
       Error(err);
+      g_outputFailureSaid = piped;
       return EXIT_TRANSFER;
     }
   } else if (StopSignal() != 0) {
@@ -427,13 +438,32 @@ int RunCommand(const Args& a) {
                                                     : bytes + " erased";
   Say(res::TEXT_STATE_SUCCESS, std::string("success: ") + ChipName(g_chipType) + ", " + done);
   if (kind == OpKind::Read) PrintReadChecksums(host.Image());
-  if (kind == OpKind::Write && a.data.verifyAfterWrite) return VerifyAfterWrite(host, wanted);
-  return EXIT_OK;
+  const int code =
+      kind == OpKind::Write && a.data.verifyAfterWrite ? VerifyAfterWrite(host, wanted) : int(EXIT_OK);
+  if (a.data.json && code == EXIT_OK && !JsonPrinted()) {  // verify has printed its own
+    JsonObject o = ChipObject(a.command, code);
+    if (kind != OpKind::Erase)
+      o.Str("file", a.file).Str("format", dumpfile::DumpFormatName(FormatFor(a.data, a.file)));
+    if (kind == OpKind::Write) o.Bool("verified", a.data.verifyAfterWrite);
+    PrintJson(o);
+  }
+  return code;
+}
+
+// True when --json stands among the options, however the line failed.
+bool JsonAsked(int argc, char** argv) {
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
+    if (std::string_view(argv[i]) == "--json") return true;
+  return false;
 }
 
 int Run(int argc, char** argv) {
   Args a;
-  if (const int r = Parse(argc, argv, a); r >= 0) return r;
+  if (const int r = Parse(argc, argv, a); r >= 0) {
+    // A script reads one object for a mistake on the line too.
+    if (r == EXIT_USAGE && JsonAsked(argc, argv)) PrintJsonFallback(a.command, r);
+    return r;
+  }
   const int code = RunCommand(a);
   // A script reads one object, whatever the outcome.
   if (a.data.json) PrintJsonFallback(a.command, code);
@@ -444,14 +474,18 @@ int Run(int argc, char** argv) {
 }  // namespace tavro::cli
 
 // Standard output's last buffered bytes and its close can fail (a full disk,
-// a closed pipe): that is a failure of the run, said once on stderr.
+// a closed pipe): that is a failure of the run, said once on stderr. A
+// result that did not reach its reader (success, or the differences found)
+// becomes the output error's status; an earlier failure keeps its own.
 int FinishOutput(int status) {
   const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout) != 0;
   const int err = errno;
   if (std::fclose(stdout) != 0 || failed) {
-    std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
-                 std::strerror(failed ? (err != 0 ? err : EIO) : errno));
-    return status == 0 ? 1 : status;
+    if (!tavro::cli::g_outputFailureSaid)
+      std::fprintf(stderr, "tavro-cli: cannot write to standard output: %s\n",
+                   std::strerror(failed ? (err != 0 ? err : EIO) : errno));
+    return status == tavro::cli::EXIT_OK || status == tavro::cli::EXIT_DIFFERENCE ? tavro::cli::EXIT_TRANSFER
+                                                                                    : status;
   }
   return status;
 }
@@ -459,6 +493,9 @@ int FinishOutput(int status) {
 int main(int argc, char** argv) {
   tavro::cli::PrepareConsole();
   tavro::cli::InstallStopHandlers();
+  // Before any text is said: the outcome lines' language.
+  tavro::cli::InstallLanguage([](const char* name) { return std::getenv(name); },
+                              tavro::cli::CatalogueFolders(tavro::cli::ProgramFolder()));
   std::vector<std::string> args = tavro::cli::Utf8Arguments(argc, argv);
   std::vector<char*> utf8;
   for (std::string& a : args) utf8.push_back(a.data());

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "device/AccessCheck.h"
 
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
 #include "device/HidDevice.h"
 #include "device/HidBackend.h"
 
@@ -16,6 +20,19 @@ std::optional<std::string> DeviceString(platform::hid::HidPlatform& hp, platform
   if (!ok) return std::nullopt;
   units[DEVICE_STRING_BUFFER_BYTES / 2 - 1] = 0;
   return NarrowUtf16(units);
+}
+
+std::string OpenFailureWithHint(platform::hid::OpenFailure why) {
+  std::string text = DescribeOpenFailure(why);
+  if (why == platform::hid::OpenFailure::PermissionDenied)
+    text += " (install the udev rule 70-tavro-programmer.rules, then plug the programmer in again)";
+  return text;
+}
+
+std::string Hex4(unsigned v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%04X", v & 0xFFFFu);
+  return buf;
 }
 
 }  // namespace
@@ -101,10 +118,44 @@ const char* DescribeOpenFailure(platform::hid::OpenFailure why) {
 }
 
 std::string AccessProblemLine(const UnopenableProgrammer& p) {
-  std::string line = "cannot open the programmer at " + p.path + ": " + DescribeOpenFailure(p.why);
-  if (p.why == platform::hid::OpenFailure::PermissionDenied)
-    line += " (install the udev rule 70-tavro-programmer.rules, then plug the programmer in again)";
-  return line;
+  return "cannot open the programmer at " + p.path + ": " + OpenFailureWithHint(p.why);
 }
+
+std::string WhyNotAProgrammer(const std::string& path) {
+  platform::hid::HidPlatform& hp = CurrentHidPlatform();
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  hp.Enumerate(infos);
+  for (const auto& info : infos) {
+    if (info.path != path) continue;
+    std::uint16_t vid = info.vendorId, pid = info.productId;
+    if (!info.idsKnown || (vid == PROGRAMMER_VENDOR_ID && pid == PROGRAMMER_PRODUCT_ID)) {
+      platform::hid::OpenFailure why = platform::hid::OpenFailure::None;
+      const platform::hid::HidHandle h = hp.Open(path, &why);
+      if (h == platform::hid::kInvalidHandle)
+        return OpenFailureWithHint(why == platform::hid::OpenFailure::None ? platform::hid::OpenFailure::Other : why);
+      const bool attributes = hp.GetAttributes(h, vid, pid);
+      hp.Close(h);
+      if (!attributes) return "its ids cannot be read";
+      if (vid == PROGRAMMER_VENDOR_ID && pid == PROGRAMMER_PRODUCT_ID) return {};
+    }
+    return "another device: vendor " + Hex4(vid) + ", product " + Hex4(pid);
+  }
+  // Not an interface the enumeration lists: say what the path is.
+  std::error_code ec;
+  const std::filesystem::file_status st = std::filesystem::status(std::filesystem::path(path), ec);
+  if (st.type() == std::filesystem::file_type::not_found) return "no such file or device";
+  if (ec) return "cannot look at it: " + ec.message();
+  if (st.type() == std::filesystem::file_type::directory) return "a folder, not a device";
+  if (st.type() == std::filesystem::file_type::regular) return "a regular file, not a HID device";
+  return "not one of the HID interfaces present";
+}
+
+std::vector<platform::hid::HidInterfaceInfo> SurveyInterfaces() {
+  std::vector<platform::hid::HidInterfaceInfo> infos;
+  if (!CurrentHidPlatform().Enumerate(infos)) infos.clear();
+  return infos;
+}
+
+std::optional<std::vector<std::string>> RawHidNodes() { return platform::hid::RawHidNodes(); }
 
 }  // namespace tavro::device

@@ -39,6 +39,12 @@ bool ListProgrammers(std::vector<ProgrammerListing>& out);
 // be programmers without opening them; others are not looked at.
 std::vector<UnopenableProgrammer> FindUnopenableProgrammers();
 
+// What a search for the programmer looked at, for saying why none was
+// found: every HID interface the backend lists, and the system's raw HID
+// nodes (nullopt where the system has no such thing).
+std::vector<platform::hid::HidInterfaceInfo> SurveyInterfaces();
+std::optional<std::vector<std::string>> RawHidNodes();
+
 // A device string (UTF-16) as UTF-8, for showing it.
 std::string NarrowUtf16(const char16_t* s);
 
@@ -48,5 +54,13 @@ const char* DescribeOpenFailure(platform::hid::OpenFailure why);
 // One line for a terminal: the node, the reason and, for a refused
 // permission, how to install the udev rule.
 std::string AccessProblemLine(const UnopenableProgrammer& p);
+
+// Why the interface at path (as given to --device) is no programmer this
+// process can use: the reason it does not open (with the udev hint for a
+// refused permission), the ids of another device, or, for a path the
+// enumeration does not list, what the path is ("no such file or device",
+// "a folder, not a device", "a regular file, not a HID device"). Empty when
+// it is a programmer and opens.
+std::string WhyNotAProgrammer(const std::string& path);
 
 }  // namespace tavro::device

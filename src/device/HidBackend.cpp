@@ -7,40 +7,9 @@
 #include "device/sim/SimProgrammer.h"
 #include "device/sim/SimSetup.h"
 
-#if defined(TAVRO_HID_HIDAPI)
-#include "platform/hid/hidapi/HidapiPlatform.h"
-#endif
-#if defined(TAVRO_HID_WIN)
-#include "platform/hid/win/WinHidPlatform.h"
-#endif
-
 namespace tavro::device {
 
 namespace {
-
-// A build without a native backend sees no HID interfaces at all.
-class NoHidPlatform final : public HidPlatform {
- public:
-  bool Enumerate(std::vector<platform::hid::HidInterfaceInfo>& out) override {
-    out.clear();
-    return true;
-  }
-  HidHandle Open(const std::string&, OpenFailure* why) override {
-    if (why) *why = OpenFailure::Gone;
-    return kInvalidHandle;
-  }
-  void Close(HidHandle) override {}
-  bool GetAttributes(HidHandle, std::uint16_t&, std::uint16_t&) override { return false; }
-  bool GetManufacturerString(HidHandle, char16_t*, std::size_t) override { return false; }
-  bool GetProductString(HidHandle, char16_t*, std::size_t) override { return false; }
-  bool SetFeature(HidHandle, const std::uint8_t*, std::size_t) override { return false; }
-  bool GetFeature(HidHandle, std::uint8_t*, std::size_t) override { return false; }
-  bool Read(HidHandle, std::uint8_t*, std::size_t, std::size_t& got) override {
-    got = 0;
-    return false;
-  }
-  bool Write(HidHandle, const std::uint8_t*, std::size_t) override { return false; }
-};
 
 // The user-interface thread and a worker both reach the backend: creating
 // and replacing it happens under this lock.
@@ -71,13 +40,7 @@ std::unique_ptr<platform::hid::HidPlatform> InstallHidPlatform(std::unique_ptr<p
 }
 
 std::unique_ptr<platform::hid::HidPlatform> MakeNativeHidPlatform() {
-#if defined(TAVRO_HID_WIN)
-  return platform::hid::MakeWindowsHidPlatform();
-#elif defined(TAVRO_HID_HIDAPI)
-  return platform::hid::MakeHidapiHidPlatform();
-#else
-  return std::make_unique<NoHidPlatform>();
-#endif
+  return platform::hid::MakeNativeHidPlatform();
 }
 
 bool SelectHidBackend(const std::string& simulate, std::string& error) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "ops/ChipSelection.h"
-#include "ops/OpStatus.h"
 #include "platform/Tone.h"
 #include "res/Resources.h"
 
@@ -16,24 +15,6 @@ constexpr int kPaneText = 0;
 constexpr int kPaneProgress = 1;
 constexpr int kPanePicture = 2;
 
-struct StateRow {
-  std::string_view text;
-  enum Range { None, ReadMax, WriteMax } range;
-  int pos;
-  enum Sound { Silent, Success, Failure } sound;
-};
-
-// Indexed by state value - 1.
-constexpr StateRow kStates[] = {
-    {res::TEXT_STATE_READING, StateRow::ReadMax, 0, StateRow::Silent},
-    {res::TEXT_STATE_WRITING, StateRow::WriteMax, 1, StateRow::Silent},
-    {res::TEXT_STATE_VERIFYING, StateRow::ReadMax, 0, StateRow::Silent},
-    {res::TEXT_STATE_SUCCESS, StateRow::None, 0, StateRow::Success},
-    {res::TEXT_STATE_FAILURE, StateRow::None, 0, StateRow::Failure},
-    {res::TEXT_STATE_NOT_RECOGNISED, StateRow::None, 0, StateRow::Failure},
-    {res::TEXT_STATE_HARDWARE_ERROR, StateRow::None, 0, StateRow::Failure},
-};
-
 }  // namespace
 
 OpStatusHandler::OpStatusHandler(CPaneStatusBar& bar, Selection selection, Tone tone)
@@ -41,59 +22,48 @@ OpStatusHandler::OpStatusHandler(CPaneStatusBar& bar, Selection selection, Tone 
   if (!m_tone) m_tone = [](unsigned hz, unsigned ms) { platform::PlayTone(hz, ms); };
 }
 
-long OpStatusHandler::OnOpStatus(std::uintptr_t kind, std::intptr_t value) {
+long OpStatusHandler::OnOpStatus(const ops::OpStatus& status) {
   // The bar needs its three panes; before the frame has made them there is
-  // nothing to show the notification in.
+  // nothing to show the event in.
   if (m_bar.GetPaneCount() <= kPanePicture) return 0;
-  switch (kind) {
-    case ops::OPSTATUS_LINK: OnLink(value); break;
-    case ops::OPSTATUS_STATE: OnState(value); break;
-    case ops::OPSTATUS_STEP: OnStep(); break;
+  switch (status.kind) {
+    case ops::OPSTATUS_LINK: OnLink(status.link); break;
+    case ops::OPSTATUS_STATE: OnState(status.state); break;
+    case ops::OPSTATUS_STEP: OnStep(status.block); break;
     default: break;
   }
   return 0;
 }
 
-void OpStatusHandler::OnLink(std::intptr_t value) {
-  const std::string picture(value == ops::LINK_PRESENT ? res::IMAGE_LINK_PRESENT : res::IMAGE_LINK_ABSENT);
+void OpStatusHandler::OnLink(ops::LinkState link) {
+  const std::string picture(link == ops::LINK_PRESENT ? res::IMAGE_LINK_PRESENT : res::IMAGE_LINK_ABSENT);
   m_bar.GetPane(kPanePicture).SetText(picture, picture);
-  m_bar.InvalidateBar();
   m_bar.GetPane(kPaneText).SetText(res::Tr(res::String(res::ID_INDICATOR_STATUS)), "");
   m_bar.InvalidateBar();
 }
 
-void OpStatusHandler::OnState(std::intptr_t value) {
-  if (value < ops::STATE_READING || value > ops::STATE_HARDWARE_ERROR) return;
-  const StateRow& row = kStates[value - 1];
-  m_bar.GetPane(kPaneText).SetText(res::Tr(row.text), "");
-  m_bar.InvalidateBar();
-
-  if (row.range != StateRow::None) {
+void OpStatusHandler::OnState(ops::OpState state) {
+  const ops::StateRow* row = ops::FindState(state);
+  if (!row) return;
+  m_bar.GetPane(kPaneText).SetText(res::Tr(row->text), "");
+  if (ops::StartsOperation(*row)) {
     // The chip list's selection is the chip type during an operation; should
     // the list have none, the process-wide chip type stands in for it.
     int type = m_selection ? m_selection() : -1;
     if (type < 0 || type >= device::CHIP_TYPE_COUNT) type = ops::g_chipType;
-    if (type >= 0 && type < device::CHIP_TYPE_COUNT) {
-      const device::ChipInfo& chip = device::ChipTable[static_cast<std::size_t>(type)];
-      const int upper = row.range == StateRow::ReadMax ? chip.readProgressMax() : chip.writeProgressMax();
-      if (platform::ProgressControl* progress = Progress()) progress->SetRange(0, upper);
-    }
-    m_bar.InvalidateBar();
+    if (const std::optional<int> upper = ops::ProgressUpper(*row, type))
+      if (platform::ProgressControl* progress = Progress()) progress->SetRange(0, *upper);
+    m_stepBase = row->position;
   }
-  SetPos(row.pos);
-
-  if (row.sound == StateRow::Success) {
-    m_tone(ops::TONE_SUCCESS.hz, ops::TONE_SUCCESS.ms);
-  } else if (row.sound == StateRow::Failure) {
-    for (const ops::ToneSpec& t : ops::TONES_FAILURE) m_tone(t.hz, t.ms);
-  }
+  SetPos(row->position);
+  m_bar.InvalidateBar();
+  for (const ops::ToneSpec& t : ops::TonesOf(*row)) m_tone(t.hz, t.ms);
 }
 
-void OpStatusHandler::OnStep() {
-  platform::ProgressControl* progress = Progress();
-  if (!progress) return;
-  // A step at the top leaves the bar full.
-  if (progress->GetPos() < progress->GetUpper()) progress->DeltaPos(1);
+void OpStatusHandler::OnStep(int block) {
+  // Block k finished puts the bar k + 1 past its start; a step past the
+  // top leaves it full.
+  if (block >= 0) SetPos(m_stepBase + block + 1);
 }
 
 platform::ProgressControl* OpStatusHandler::Progress() {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The frame's handler of the status channel (WM_OPSTATUS): turns each
-// notification into the status text of pane 0, the progress of pane 1's
-// control, the device picture of pane 2 and the beeps.
-#include <cstdint>
+// The frame's handler of the status channel: turns each event into the
+// status text of pane 0, the progress of pane 1's control, the device
+// picture of pane 2 and the beeps, as the state table (ops/OpStatus.h) says.
 #include <functional>
 
 #include "frame/PaneStatusBar.h"
+#include "ops/OpStatus.h"
 
 namespace tavro::frame {
 
@@ -14,25 +14,28 @@ class OpStatusHandler {
  public:
   // The chip list's selection (-1 when none).
   using Selection = std::function<int()>;
-  // Plays a tone, blocking for its length.
+  // Plays a tone (the frame queues it on its tone thread).
   using Tone = std::function<void(unsigned frequencyHz, unsigned durationMs)>;
 
   // tone defaults to platform::PlayTone.
   OpStatusHandler(CPaneStatusBar& bar, Selection selection, Tone tone = nullptr);
 
-  // Always 0, as the message's result.
-  long OnOpStatus(std::uintptr_t kind, std::intptr_t value);
+  // Always 0, the result the channel's message had.
+  long OnOpStatus(const ops::OpStatus& status);
 
  private:
-  void OnLink(std::intptr_t value);
-  void OnState(std::intptr_t value);
-  void OnStep();
+  void OnLink(ops::LinkState link);
+  void OnState(ops::OpState state);
+  void OnStep(int block);
   platform::ProgressControl* Progress();
   void SetPos(int pos);
 
   CPaneStatusBar& m_bar;
   Selection m_selection;
   Tone m_tone;
+  // Where the bar stood when the running operation started: a step puts it
+  // that far past its block.
+  int m_stepBase = 0;
 };
 
 }  // namespace tavro::frame

@@ -17,8 +17,6 @@ using platform::SysColor;
 
 namespace {
 
-CPaneStatusBar* g_pStatusBar = nullptr;
-
 // Repeats draw(pos) from start while pos <= end (or < end), stepping by step.
 // A step below 1 draws once instead of looping for ever.
 template <typename Draw>
@@ -31,15 +29,13 @@ void Repeat(int start, int end, int step, bool inclusive, Draw draw) {
 
 }  // namespace
 
-CPaneStatusBar::CPaneStatusBar() { g_pStatusBar = this; }
+CPaneStatusBar::CPaneStatusBar() = default;
 
 CPaneStatusBar::~CPaneStatusBar() {
-  // Panes (and their progress controls) go before the bar is forgotten.
+  // Panes (and their progress controls, children of this bar's window) go
+  // while the bar is still whole.
   m_panes.clear();
-  if (g_pStatusBar == this) g_pStatusBar = nullptr;
 }
-
-CPaneStatusBar* CPaneStatusBar::Current() { return g_pStatusBar; }
 
 bool CPaneStatusBar::CreateBar(platform::Window* barWindow, IndicatorText texts,
                                const unsigned* ids, int count, unsigned firstPaneStyle) {
@@ -79,7 +75,11 @@ bool CPaneStatusBar::SetIndicators(const unsigned* ids, int count) {
   const bool result = BaseSetIndicators(ids, count);
   const CStatusPane fresh;
   m_panes.resize(static_cast<std::size_t>(std::max(count, 0)));
-  for (CStatusPane& pane : m_panes) pane = fresh;
+  for (CStatusPane& pane : m_panes) {
+    pane = fresh;
+    pane.m_pBar = this;
+  }
+  UpdateTimer();
   return result;
 }
 
@@ -98,7 +98,9 @@ void CPaneStatusBar::SetPaneInfo(int index, unsigned id, unsigned style, int wid
   info.id = id;
   info.style = style;
   info.width = width;
-  if (changed) InvalidateBar();
+  if (!changed) return;
+  PlaceProgress();
+  InvalidateBar();
 }
 
 unsigned CPaneStatusBar::ChangePaneStyle(int index, unsigned style) {
@@ -159,6 +161,85 @@ void CPaneStatusBar::InvalidateBar() {
   if (m_pWnd) m_pWnd->Invalidate(false);
 }
 
+void CPaneStatusBar::OnSize(int, int) {
+  PlaceProgress();
+  UpdateTimer();  // retries a timer that could not be started
+}
+
+void CPaneStatusBar::OnPaneStyleChanged() {
+  PlaceProgress();
+  UpdateTimer();
+}
+
+void CPaneStatusBar::PlaceProgress() {
+  if (!m_pWnd) return;
+  const std::vector<Rect> rects = Layout();
+  for (std::size_t i = 0; i < m_panes.size() && i < rects.size(); ++i) {
+    // The control covers the pane's whole rectangle, border included.
+    platform::ProgressControl* progress = m_panes[i].m_pProgress.get();
+    if (progress && progress->GetRect() != rects[i]) progress->Move(rects[i]);
+  }
+}
+
+void CPaneStatusBar::UpdateTimer() {
+  const bool animated = std::any_of(m_panes.begin(), m_panes.end(), [](const CStatusPane& pane) {
+    return (pane.m_dwStyle & SPS_ANIMATE_MASK) != 0;
+  });
+  if (animated && m_pWnd) {
+    if (m_nTimerID == 0)
+      m_nTimerID = m_pWnd->StartTimer(kStatusBarTimerId, kStatusBarTimerMs) ? kStatusBarTimerId : 0;
+  } else {
+    if (m_nTimerID != 0 && m_pWnd) m_pWnd->StopTimer(m_nTimerID);
+    m_nTimerID = 0;
+  }
+}
+
+std::string CPaneStatusBar::TextToDraw(int index, const CStatusPane& pane) const {
+  std::string text = pane.GetText(PaneEnabled(index));
+  return text.empty() ? GetPaneText(index) : text;
+}
+
+void CPaneStatusBar::AdvanceScrolling() {
+  if (!m_pWnd) return;
+  const std::vector<Rect> rects = Layout();
+  std::unique_ptr<DrawContext> measure;
+  for (std::size_t i = 0; i < m_panes.size() && i < rects.size(); ++i) {
+    const int index = static_cast<int>(i);
+    CStatusPane& pane = m_panes[i];
+    const std::uint32_t style = pane.m_dwStyle;
+    const bool hscroll = style & SPS_HSCROLL;
+    const bool vscroll = style & SPS_VSCROLL;
+    if (!hscroll && !vscroll) continue;
+    const bool tile = style & SPS_TILE;
+    // The extent the paint steps by: the text as drawn (with the tile's two
+    // spaces) in the pane's font, or the bitmap. A pane that draws nothing
+    // does not move.
+    platform::Size ext;
+    const unsigned kind = style & SPS_KIND_MASK;
+    if (kind != SPS_TEXT && kind != SPS_TEXT2 && kind != SPS_BITMAP) continue;
+    if (!measure) measure = m_pWnd->MeasuringContext();
+    if (!measure) return;
+    if (kind == SPS_BITMAP) {
+      const std::string name = pane.GetText(PaneEnabled(index));
+      if (name.empty()) continue;
+      ext = measure->GetBitmapSize(name);
+      if (ext.cx < 1 || ext.cy < 1) continue;
+    } else {
+      std::string text = TextToDraw(index, pane);
+      if (text.empty()) continue;
+      if (tile) text += "  ";
+      measure->SelectFont(pane.m_logFont);
+      ext = measure->GetTextExtent(text);
+    }
+    const Rect& outer = rects[i];
+    Rect r{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
+    // Tiles run 1..extent and start again; a single copy leaves the pane
+    // and comes back in from its far edge.
+    if (hscroll) pane.AdvanceScrollX(r, ext.cx, tile ? 1 : r.left - r.right);
+    if (vscroll) pane.AdvanceScrollY(r, ext.cy, tile ? 1 : r.top - r.bottom);
+  }
+}
+
 void CPaneStatusBar::OnPaint(DrawContext& dc) {
   if (!m_pWnd) return;
   platform::Desktop& desktop = CurrentDesktop();
@@ -168,18 +249,16 @@ void CPaneStatusBar::OnPaint(DrawContext& dc) {
   dc.FillSolidRect(client, desktop.SystemColor(SysColor::BtnFace));
 
   const std::vector<Rect> rects = Layout();
-  bool animated = false;
   for (std::size_t i = 0; i < m_panes.size(); ++i) {
     const int index = static_cast<int>(i);
-    CStatusPane& pane = m_panes[i];
+    const CStatusPane& pane = m_panes[i];
     Rect r = i < rects.size() ? rects[i] : Rect{};
     const unsigned style = GetPaneStyle(index);
     if (style & SBPS_POPOUT)
       dc.Draw3dRect(r, light, dark);
     else if (!(style & SBPS_NOBORDERS))
       dc.Draw3dRect(r, dark, light);
-    m_bPaneEnabled = !(style & SBPS_DISABLED);
-    const int e = m_bPaneEnabled ? 1 : 0;
+    const int e = PaneEnabled(index) ? 1 : 0;
     r = Rect{r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
     dc.FillSolidRect(r, pane.m_crBack[e]);
     dc.SetClipRect(r);
@@ -191,32 +270,20 @@ void CPaneStatusBar::OnPaint(DrawContext& dc) {
       case SPS_BITMAP:
         DrawPaneBitmap(dc, index, r, pane);
         break;
-      case SPS_PROGRESS:
-        PlaceProgress(dc, index, r, pane);
-        break;
       default:
+        // A progress pane's control lies over it, placed by the handlers.
         break;
     }
-    if (pane.m_dwStyle & SPS_ANIMATE_MASK) animated = true;
     dc.ClearClip();
-  }
-
-  if (!m_panes.empty() && animated) {
-    if (m_nTimerID == 0)
-      m_nTimerID = m_pWnd->StartTimer(kStatusBarTimerId, kStatusBarTimerMs) ? kStatusBarTimerId : 0;
-  } else {
-    if (m_nTimerID != 0) m_pWnd->StopTimer(m_nTimerID);
-    m_nTimerID = 0;
   }
 
   if (!(m_isParentZoomed && m_isParentZoomed())) DrawSizeGrip(dc);
 }
 
-void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, CStatusPane& pane) {
-  std::string text = pane.GetText(m_bPaneEnabled);
-  if (text.empty()) text = GetPaneText(index);
+void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, const CStatusPane& pane) {
+  std::string text = TextToDraw(index, pane);
   if (text.empty()) return;
-  const int e = m_bPaneEnabled ? 1 : 0;
+  const int e = PaneEnabled(index) ? 1 : 0;
   dc.SelectFont(pane.m_logFont);
   dc.SetBkMode(platform::BkMode::Transparent);
   // The panes' ground is fixed and light while the text colour follows the
@@ -235,8 +302,8 @@ void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, CStatusPa
   if (style & SPS_TILE) {
     text += "  ";
     const platform::Size ext = dc.GetTextExtent(text);
-    if (hscroll) pane.AdvanceScrollX(r, ext.cx, 1);
-    if (vscroll) pane.AdvanceScrollY(r, ext.cy, 1);
+    if (hscroll) r.left -= pane.m_nScrollX;
+    if (vscroll) r.top -= pane.m_nScrollY;
     const int t0 = r.top;
     if (hscroll && vscroll) {
       Repeat(r.left, r.right, ext.cx, true, [&](int x) {
@@ -250,17 +317,16 @@ void CPaneStatusBar::DrawPaneText(DrawContext& dc, int index, Rect& r, CStatusPa
       draw(r);
     }
   } else {
-    const platform::Size ext = dc.GetTextExtent(text);
-    if (hscroll) pane.AdvanceScrollX(r, ext.cx, r.left - r.right);
-    if (vscroll) pane.AdvanceScrollY(r, ext.cy, r.top - r.bottom);
+    if (hscroll) r.left -= pane.m_nScrollX;
+    if (vscroll) r.top -= pane.m_nScrollY;
     draw(r);
   }
   // Each pane sets its own font and colours; the paint needs nothing back.
   dc.SetBkMode(platform::BkMode::Opaque);
 }
 
-void CPaneStatusBar::DrawPaneBitmap(DrawContext& dc, int index, Rect& r, CStatusPane& pane) {
-  const std::string name = pane.GetText(m_bPaneEnabled);
+void CPaneStatusBar::DrawPaneBitmap(DrawContext& dc, int index, Rect& r, const CStatusPane& pane) {
+  const std::string name = pane.GetText(PaneEnabled(index));
   if (name.empty()) return;
   const platform::Size size = dc.GetBitmapSize(name);
   const int w = size.cx, h = size.cy;
@@ -269,9 +335,9 @@ void CPaneStatusBar::DrawPaneBitmap(DrawContext& dc, int index, Rect& r, CStatus
   const std::uint32_t style = pane.m_dwStyle;
   const bool hscroll = style & SPS_HSCROLL;
   const bool vscroll = style & SPS_VSCROLL;
+  if (hscroll) r.left -= pane.m_nScrollX;
+  if (vscroll) r.top -= pane.m_nScrollY;
   if (style & SPS_TILE) {
-    if (hscroll) pane.AdvanceScrollX(r, w, 1);
-    if (vscroll) pane.AdvanceScrollY(r, h, 1);
     if (hscroll && !vscroll) {
       Repeat(r.left, r.right, w, false, [&](int x) { dc.DrawBitmap(name, x, r.top); });
     } else if (vscroll && !hscroll) {
@@ -283,8 +349,6 @@ void CPaneStatusBar::DrawPaneBitmap(DrawContext& dc, int index, Rect& r, CStatus
     }
     return;
   }
-  if (hscroll) pane.AdvanceScrollX(r, w, r.left - r.right);
-  if (vscroll) pane.AdvanceScrollY(r, h, r.top - r.bottom);
   if (hscroll || vscroll) {
     dc.DrawBitmap(name, r.left, r.top);
   } else if (style & SPS_STRETCH) {
@@ -297,11 +361,6 @@ void CPaneStatusBar::DrawPaneBitmap(DrawContext& dc, int index, Rect& r, CStatus
     // The clip keeps the copy inside the content rectangle.
     dc.DrawBitmap(name, r.left, r.top);
   }
-}
-
-void CPaneStatusBar::PlaceProgress(DrawContext&, int, Rect& r, CStatusPane& pane) {
-  r = Rect{r.left - 1, r.top - 1, r.right + 1, r.bottom + 1};
-  if (pane.m_pProgress && pane.m_pProgress->GetRect() != r) pane.m_pProgress->Move(r);
 }
 
 void CPaneStatusBar::DrawSizeGrip(DrawContext& dc) {
@@ -322,7 +381,9 @@ void CPaneStatusBar::DrawSizeGrip(DrawContext& dc) {
 }
 
 void CPaneStatusBar::OnTimer(unsigned id) {
-  if (id != 0 && id == m_nTimerID) InvalidateBar();
+  if (id == 0 || id != m_nTimerID) return;
+  AdvanceScrolling();
+  InvalidateBar();
 }
 
 void CPaneStatusBar::OnDestroy() {

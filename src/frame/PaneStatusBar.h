@@ -5,6 +5,11 @@
 // keeps them) plus one CStatusPane per indicator, and the whole paint.
 // Toolkit-free: a host window hands it a platform::Window and forwards its
 // events through platform::ControlHandler.
+//
+// Paint only reads and draws. What changes over time changes in the
+// handlers: a pane's style change and the size handler place the progress
+// controls and start or stop the refresh timer, and the timer's tick moves
+// the scrolling panes on by one pixel.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -54,10 +59,6 @@ class CPaneStatusBar : public platform::ControlHandler {
   CPaneStatusBar(const CPaneStatusBar&) = delete;
   CPaneStatusBar& operator=(const CPaneStatusBar&) = delete;
 
-  // The program's one status bar (the most recently constructed live one):
-  // progress controls of its panes become children of its window.
-  static CPaneStatusBar* Current();
-
   // barWindow: the bar's window as the host made it (nullptr when making
   // it failed). Shows "Unable to create Statusbar." and returns false when
   // the window is missing or an indicator has no string.
@@ -80,13 +81,16 @@ class CPaneStatusBar : public platform::ControlHandler {
   platform::Rect GetItemRect(int index);
 
   platform::Window* GetWindow() const { return m_pWnd; }
-  // Whether the bar's parent is maximised (no size grip then); false when unset.
+  // Whether the bar's parent is maximised (no size grip then); false when
+  // unset. Maximising resizes the bar, whose size handler then lays it out.
   void SetParentZoomedQuery(std::function<bool()> query) { m_isParentZoomed = std::move(query); }
   // Invalidates the whole bar without erasing.
   void InvalidateBar();
 
   // Handlers.
   void OnPaint(platform::DrawContext& dc) override;
+  void OnSize(int width, int height) override;
+  // The refresh timer's tick advances the scroll counters and repaints.
   void OnTimer(unsigned id) override;
   // The bar's window is being destroyed: stops the timer and forgets it.
   void OnDestroy();
@@ -100,17 +104,29 @@ class CPaneStatusBar : public platform::ControlHandler {
   void OnMouseMove(unsigned keyFlags, platform::Point p) override;
 
   unsigned m_nTimerID = 0;
-  bool m_bPaneEnabled = true;
 
  protected:
-  void DrawPaneText(platform::DrawContext& dc, int index, platform::Rect& r, CStatusPane& pane);
-  void DrawPaneBitmap(platform::DrawContext& dc, int index, platform::Rect& r, CStatusPane& pane);
-  void PlaceProgress(platform::DrawContext& dc, int index, platform::Rect& r, CStatusPane& pane);
+  // Paint steps: draw pane index into its content rectangle r.
+  void DrawPaneText(platform::DrawContext& dc, int index, platform::Rect& r, const CStatusPane& pane);
+  void DrawPaneBitmap(platform::DrawContext& dc, int index, platform::Rect& r, const CStatusPane& pane);
   void DrawSizeGrip(platform::DrawContext& dc);
 
  private:
+  friend class CStatusPane;
+
   bool BaseSetIndicators(const unsigned* ids, int count);
   std::vector<platform::Rect> Layout();
+  // A pane's style changed: its control and the timer follow.
+  void OnPaneStyleChanged();
+  // Moves each progress control over its pane's whole rectangle.
+  void PlaceProgress();
+  // Runs the refresh timer while a pane is animated, stops it otherwise.
+  void UpdateTimer();
+  // One pixel on for every scrolling pane that has something to show.
+  void AdvanceScrolling();
+  bool PaneEnabled(int index) const { return !(GetPaneStyle(index) & SBPS_DISABLED); }
+  // What a text pane shows: its own text, else the platform text.
+  std::string TextToDraw(int index, const CStatusPane& pane) const;
 
   std::vector<CStatusPane> m_panes;
   std::vector<StatusPaneInfo> m_info;

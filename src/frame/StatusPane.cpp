@@ -23,7 +23,7 @@ CStatusPane& CStatusPane::operator=(const CStatusPane& other) {
 }
 
 CStatusPane::CStatusPane(CStatusPane&& other) noexcept
-    : m_pProgress(std::move(other.m_pProgress)) {
+    : m_pProgress(std::move(other.m_pProgress)), m_pBar(other.m_pBar) {
   CopyFrom(other);
 }
 
@@ -76,15 +76,15 @@ void CStatusPane::SetStyle(std::uint32_t style) {
   m_dwStyle = style;
   if (style & SPS_PROGRESS) {
     if (!m_pProgress) {
-      // A child of the program's one status bar; failure is not reported,
+      // A child of the pane's own status bar; failure is not reported,
       // painting then leaves the pane empty.
-      CPaneStatusBar* bar = CPaneStatusBar::Current();
-      platform::Window* wnd = bar ? bar->GetWindow() : nullptr;
+      platform::Window* wnd = m_pBar ? m_pBar->GetWindow() : nullptr;
       if (wnd) m_pProgress = wnd->CreateProgressControl((style & SPS_SMOOTH) != 0);
     }
   } else {
     m_pProgress.reset();
   }
+  if (m_pBar) m_pBar->OnPaneStyleChanged();
 }
 
 void CStatusPane::Reset() {
@@ -97,6 +97,7 @@ void CStatusPane::Reset() {
                               platform::BlueOf(back) >> 1);
   m_logFont = desktop.GuiFont();
   m_pProgress.reset();
+  if (m_pBar) m_pBar->OnPaneStyleChanged();
 }
 
 void CStatusPane::AdvanceScrollX(platform::Rect& r, int limit, int restart) {

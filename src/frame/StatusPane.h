@@ -13,6 +13,8 @@
 
 namespace tavro::frame {
 
+class CPaneStatusBar;
+
 // Pane-object styles (m_dwStyle).
 enum : std::uint32_t {
   SPS_FORMAT_MASK = 0x000FFFFF,
@@ -55,11 +57,14 @@ class CStatusPane {
   void SetBackColor(platform::Color color, platform::Color disabledColor = platform::kNoColor);
   // Point size in tenths of a point, as a point-size font creation makes it.
   void SetFont(int pointTenths, const std::string& face);
+  // Also places a new progress control and starts or stops the bar's
+  // refresh timer, when the pane is one of a bar's.
   void SetStyle(std::uint32_t style);
   void Reset();
 
-  // Painting's scroll counters: advance by one, restart past the limit, and
-  // shift the rectangle's left (top) edge by the counter.
+  // The scroll counters, advanced by the bar's timer tick: advance by one,
+  // restart past the limit, and shift the rectangle's left (top) edge by
+  // the counter. Painting shifts by the counters as they stand.
   void AdvanceScrollX(platform::Rect& r, int limit, int restart);
   void AdvanceScrollY(platform::Rect& r, int limit, int restart);
 
@@ -73,7 +78,12 @@ class CStatusPane {
   int m_nScrollY = 0;
 
  private:
+  friend class CPaneStatusBar;
   void CopyFrom(const CStatusPane& other);
+
+  // The bar whose pane this is (set by the bar, never copied); nullptr for
+  // a pane of its own.
+  CPaneStatusBar* m_pBar = nullptr;
 };
 
 }  // namespace tavro::frame

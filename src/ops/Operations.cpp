@@ -28,7 +28,7 @@ WorkerReport Outcome(WorkerOutcome o) {
 // The beginning and end every worker shares; loop is its own part, run with
 // the programmer open and the chip report sent.
 template <class Loop>
-WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, int state, ChipType type,
+WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, OpState state, ChipType type,
                       std::stop_token stop, Loop loop) {
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
   WorkerReport rep;
@@ -38,11 +38,11 @@ WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, int sta
   } else if (stop.stop_requested()) {
     rep.outcome = WorkerOutcome::Stopped;
   } else {
-    host.SendStatus(OPSTATUS_STATE, state);
+    host.SendStatus(OpStatus::State(state));
     if (stop.stop_requested()) {
       rep.outcome = WorkerOutcome::Stopped;
     } else if (!Ok(Programmer::SelectChip(handle, type))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+      host.PostStatus(OpStatus::State(STATE_FAILED));
       rep.outcome = WorkerOutcome::TransferFailed;
     } else {
       rep = loop(handle);
@@ -53,22 +53,29 @@ WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, int sta
   return rep;
 }
 
-// The 64-byte block loop of writing and erasing.
+// The 64-byte block loop of writing and erasing. Its report counts the
+// blocks acknowledged, so a front end can say what is on the chip now.
 WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<std::uint8_t>& data,
                         std::uint32_t capacity, const std::stop_token& stop) {
   const std::uint32_t blocks = capacity / device::WRITE_BLOCK_SIZE;
+  WorkerReport rep;
   for (std::uint32_t b = 0; b < blocks; ++b) {
-    if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
+    rep.bytesDone = static_cast<std::uint32_t>(b * device::WRITE_BLOCK_SIZE);
+    if (stop.stop_requested()) return rep;
     if (!Ok(Programmer::WriteBlock(handle, static_cast<std::uint8_t>(b),
                                    data.data() + std::size_t(b) * device::WRITE_BLOCK_SIZE))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
-      return Outcome(WorkerOutcome::TransferFailed);
+      host.PostStatus(OpStatus::State(STATE_FAILED));
+      rep.outcome = WorkerOutcome::TransferFailed;
+      rep.failedBlock = true;
+      return rep;
     }
-    host.PostStatus(OPSTATUS_STEP, static_cast<int>(b));
+    host.PostStatus(OpStatus::Step(static_cast<int>(b), static_cast<int>(blocks)));
   }
-  if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
-  host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
-  return Outcome(WorkerOutcome::Success);
+  rep.bytesDone = static_cast<std::uint32_t>(blocks * device::WRITE_BLOCK_SIZE);
+  if (stop.stop_requested()) return rep;
+  host.PostStatus(OpStatus::State(STATE_SUCCESS));
+  rep.outcome = WorkerOutcome::Success;
+  return rep;
 }
 
 }  // namespace
@@ -83,16 +90,16 @@ bool ConnectProgrammer(OpsHost& host, const device::ProgrammerLink& link, Device
                                          device::PROGRAMMER_PRODUCT_ID, nullptr);
   if (r == DeviceResult::Busy) {
     // Another process runs an operation on it: a failure, not an absence.
-    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    host.PostStatus(OpStatus::State(STATE_FAILED));
     return false;
   }
   if (!Ok(r)) {
-    host.PostStatus(OPSTATUS_LINK, LINK_ABSENT);
+    host.PostStatus(OpStatus::Link(LINK_ABSENT));
     for (const ops::ToneSpec& t : TONES_FAILURE) host.Tone(t.hz, t.ms);
     return false;
   }
   handle = opened;
-  host.SendStatus(OPSTATUS_LINK, LINK_PRESENT);
+  host.SendStatus(OpStatus::Link(LINK_PRESENT));
   return true;
 }
 
@@ -118,7 +125,7 @@ Identification IdentifyChip(OpsHost& host) {
   if (!ConnectProgrammer(host, handle)) return id;
   std::int8_t code = 0;
   if (!Ok(Programmer::SelectChip(handle, g_chipType)) || !Ok(Programmer::Identify(handle, code))) {
-    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    host.PostStatus(OpStatus::State(STATE_FAILED));
     id.kind = Identification::Kind::TransferFailed;
   } else {
     switch (ClassifyIdent(code)) {
@@ -163,17 +170,17 @@ AutoSelectResult AutoSelect(OpsHost& host) {
     case Kind::Absent: result = AutoSelectResult::Absent; break;
     case Kind::TransferFailed: result = AutoSelectResult::TransferFailed; break;
     case Kind::HardwareError:
-      host.PostStatus(OPSTATUS_STATE, STATE_HARDWARE_ERROR);
+      host.PostStatus(OpStatus::State(STATE_HARDWARE_ERROR));
       result = AutoSelectResult::HardwareError;
       break;
     case Kind::NotRecognised:
-      host.PostStatus(OPSTATUS_STATE, STATE_NOT_RECOGNISED);
+      host.PostStatus(OpStatus::State(STATE_NOT_RECOGNISED));
       result = AutoSelectResult::NotRecognised;
       break;
     case Kind::Chip:
       host.SetChipSelection(id.chipFound);
       host.SetChipType(static_cast<ChipType>(host.GetChipSelection() & 0xFF));
-      host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+      host.PostStatus(OpStatus::State(STATE_SUCCESS));
       result = AutoSelectResult::Selected;
       break;
   }
@@ -207,11 +214,11 @@ WorkerReport FetchBlocks(OpsHost& host, DeviceHandle handle, std::uint32_t capac
   for (std::uint32_t k = 0; k < blocks; ++k) {
     if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
     if (!Ok(Programmer::ReadBlock(handle, block))) {
-      host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+      host.PostStatus(OpStatus::State(STATE_FAILED));
       return Outcome(WorkerOutcome::TransferFailed);
     }
     if (std::optional<WorkerReport> end = take(k, block)) return *end;
-    host.PostStatus(OPSTATUS_STEP, static_cast<int>(k));
+    host.PostStatus(OpStatus::Step(static_cast<int>(k), static_cast<int>(blocks)));
   }
   if (stop.stop_requested()) return Outcome(WorkerOutcome::Stopped);
   return Outcome(WorkerOutcome::Success);
@@ -227,7 +234,7 @@ WorkerReport Read(OpsHost& host, const device::ProgrammerLink& link, ChipType ty
     });
     if (rep.outcome == WorkerOutcome::Success) {
       host.ReplaceImage(std::move(buffer));
-      host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+      host.PostStatus(OpStatus::State(STATE_SUCCESS));
     }
     return rep;
   });
@@ -244,13 +251,13 @@ WorkerReport Verify(OpsHost& host, const device::ProgrammerLink& link, ChipType 
           WorkerReport differs = Outcome(WorkerOutcome::Difference);
           differs.difference =
               VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i], block[i]};
-          host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+          host.PostStatus(OpStatus::State(STATE_FAILED));
           return std::optional<WorkerReport>(differs);
         }
       }
       return std::optional<WorkerReport>();
     });
-    if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OPSTATUS_STATE, STATE_SUCCESS);
+    if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OpStatus::State(STATE_SUCCESS));
     return rep;
   });
 }
@@ -323,7 +330,7 @@ StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
         if (onEnd) onEnd(rep);
       });
   if (!started) {
-    host.PostStatus(OPSTATUS_STATE, STATE_FAILED);
+    host.PostStatus(OpStatus::State(STATE_FAILED));
     host.EnableDeviceCommands(true);
     report.result = StartResult::ThreadFailed;
     return report;

@@ -78,6 +78,12 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind);
 struct WorkerReport {
   WorkerOutcome outcome = WorkerOutcome::Stopped;
   std::optional<VerifyDifference> difference;  // verify only
+  // Write, erase: the bytes from address 0 the programmer acknowledged; a
+  // failed or stopped run changed these and no others on the chip, except
+  // for the block whose transfer failed (failedBlock), which it may have
+  // taken in part.
+  std::uint32_t bytesDone = 0;
+  bool failedBlock = false;
 };
 
 // The four workers. Each runs the shared frame: connect, state sent, chip

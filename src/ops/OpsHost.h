@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ops/ChipSelection.h"
+#include "ops/OpStatus.h"
 
 namespace tavro::ops {
 
@@ -20,11 +21,11 @@ class OpsHost {
  public:
   virtual ~OpsHost() = default;
 
-  // Status channel (kinds and values in OpStatus.h). Any thread.
+  // Status channel (the events and what they show: OpStatus.h). Any thread.
   // Send: handled before it returns (run directly when called on the
   // user-interface thread). Post: queued, handled later in order.
-  virtual void SendStatus(int kind, int value) = 0;
-  virtual void PostStatus(int kind, int value) = 0;
+  virtual void SendStatus(const OpStatus& status) = 0;
+  virtual void PostStatus(const OpStatus& status) = 0;
 
   // A tone of hz for ms. Any thread (the absence beeps come from whoever
   // connects); a front end may queue it rather than sound it in the call.

@@ -8,12 +8,12 @@ namespace tavro::ops {
 
 UiBridge::UiBridge(std::function<void()> wake) : m_dispatcher(std::move(wake)) {}
 
-void UiBridge::SendStatus(int kind, int value) {
-  m_dispatcher.Send([this, kind, value] { HandleStatus(kind, value); });
+void UiBridge::SendStatus(const OpStatus& status) {
+  m_dispatcher.Send([this, status] { HandleStatus(status); });
 }
 
-void UiBridge::PostStatus(int kind, int value) {
-  m_dispatcher.Post([this, kind, value] { HandleStatus(kind, value); });
+void UiBridge::PostStatus(const OpStatus& status) {
+  m_dispatcher.Post([this, status] { HandleStatus(status); });
 }
 
 void UiBridge::EnableDeviceCommands(bool enable) {

@@ -34,15 +34,15 @@ class UiBridge : public OpsHost {
   void Shutdown() { m_dispatcher.Shutdown(); }
   bool IsShutDown() const { return m_dispatcher.IsShutDown(); }
 
-  void SendStatus(int kind, int value) override;
-  void PostStatus(int kind, int value) override;
+  void SendStatus(const OpStatus& status) override;
+  void PostStatus(const OpStatus& status) override;
   void EnableDeviceCommands(bool enable) override;
   void ReplaceImage(std::vector<std::uint8_t> bytes) override;
 
  protected:
   // UI thread. fromWorker: the call came from a worker (its re-enabling at
   // its end), not from an operation run on the UI thread.
-  virtual void HandleStatus(int kind, int value) = 0;
+  virtual void HandleStatus(const OpStatus& status) = 0;
   virtual void HandleDeviceCommands(bool enable, bool fromWorker) = 0;
   virtual void HandleImage(std::vector<std::uint8_t> bytes) = 0;
 

@@ -1,42 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/DeviceLock.h"
 
-#include <cerrno>
-#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-#endif
+#include "platform/DeviceLockOs.h"
 
 namespace tavro::platform {
 namespace {
 
-struct Holder {
-#ifdef _WIN32
-  HANDLE handle = nullptr;
-  ~Holder() {
-    if (handle) ::CloseHandle(handle);
-  }
-#else
-  int fd = -1;
-  ~Holder() {
-    if (fd >= 0) ::close(fd);  // releases the flock
-  }
-#endif
-};
-
 std::mutex g_mutex;
-std::map<std::string, std::weak_ptr<Holder>> g_held;
+std::map<std::string, std::weak_ptr<void>> g_held;
 
 // The lock's identity: the full path, so that the same relative name in two
 // folders (two simulated chips) is two locks, as two files are for flock. A
@@ -52,25 +27,10 @@ std::string FullPath(const std::string& given) {
   return std::string(u.begin(), u.end());
 }
 
-#ifdef _WIN32
-// Object names may not hold backslashes and are limited in length: the full
-// path's case-folded FNV-1a hash names it.
-std::wstring ObjectName(const std::string& fullPath) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : fullPath) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
-    if (c == '/') c = '\\';
-    h = (h ^ c) * 1099511628211ull;
-  }
-  wchar_t buf[64];
-  swprintf(buf, 64, L"Local\\tavro-device-%016llx", static_cast<unsigned long long>(h));
-  return buf;
-}
-#endif
+using SystemLock = std::shared_ptr<void> (*)(const std::string&, const std::string&, LockResult&);
 
-}  // namespace
-
-DeviceLockGrant AcquireDeviceLock(const std::string& path) {
+// One holder per path in this process: a later acquire shares it.
+DeviceLockGrant Acquire(const std::string& path, SystemLock take) {
   std::lock_guard<std::mutex> lock(g_mutex);
   DeviceLockGrant grant;
   const std::string key = FullPath(path);
@@ -79,33 +39,39 @@ DeviceLockGrant AcquireDeviceLock(const std::string& path) {
     grant.token = held;
     return grant;
   }
-  auto holder = std::make_shared<Holder>();
-#ifdef _WIN32
-  // The named object's existence is the lock: it lives until the last
-  // handle to it closes, in whichever thread that happens.
-  holder->handle = ::CreateMutexW(nullptr, FALSE, ObjectName(key).c_str());
-  if (holder->handle == nullptr) return grant;
-  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-    grant.result = LockResult::Busy;
+  LockResult result = LockResult::Failed;
+  std::shared_ptr<void> holder = take(path, key, result);
+  if (!holder) {
+    grant.result = result == LockResult::Acquired ? LockResult::Failed : result;
     return grant;
   }
-#else
-  holder->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (holder->fd < 0) return grant;
-  int rc;
-  do {
-    rc = ::flock(holder->fd, LOCK_EX | LOCK_NB);
-  } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    grant.result = errno == EWOULDBLOCK ? LockResult::Busy : LockResult::Failed;
-    return grant;
-  }
-#endif
   g_held[key] = holder;
   grant.result = LockResult::Acquired;
   grant.fresh = true;
-  grant.token = holder;
+  grant.token = std::move(holder);
   return grant;
 }
+
+}  // namespace
+
+namespace detail {
+
+std::uint64_t LockNameHash(std::string_view fullPath, bool caseFold) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : fullPath) {
+    if (caseFold) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+      if (c == '/') c = '\\';
+    }
+    h = (h ^ c) * 1099511628211ull;
+  }
+  return h;
+}
+
+}  // namespace detail
+
+DeviceLockGrant AcquireDeviceLock(const std::string& path) { return Acquire(path, detail::LockNode); }
+
+DeviceLockGrant AcquireFileLock(const std::string& path) { return Acquire(path, detail::LockName); }
 
 }  // namespace tavro::platform

@@ -5,6 +5,7 @@
 // file in the given folder (the file itself may stay behind; only the lock
 // counts, so an old pid in it never refuses a start); on Windows a named
 // mutex.
+#include <cstdint>
 #include <string>
 
 namespace tavro::platform {
@@ -25,11 +26,10 @@ class InstanceLock {
   bool Held() const;
 
  private:
-#ifdef _WIN32
-  void* m_handle = nullptr;
-#else
-  int m_fd = -1;
-#endif
+  static constexpr std::intptr_t kNone = -1;
+  // The mutex's handle on Windows, the locked file's descriptor elsewhere
+  // (InstanceLockWin.cpp, InstanceLockPosix.cpp).
+  std::intptr_t m_lock = kNone;
 };
 
 }  // namespace tavro::platform

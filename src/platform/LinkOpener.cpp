@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/LinkOpener.h"
 
+// The system's program starts and OpenAddress: LinkOpenerXdg.cpp (xdg-open,
+// posix_spawn), LinkOpenerWin.cpp (the shell, the class root).
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -8,23 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#ifdef _WIN32
-#include <windows.h>
-#include <shellapi.h>
-#else
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
-
-extern char** environ;
-#endif
 
 namespace tavro::platform {
 
@@ -328,179 +314,5 @@ int LinkOpener::Open(const std::string& address) {
   if (shell > 32) return shell;
   return FallbackOpen(address, shell);
 }
-
-#ifndef _WIN32
-
-namespace {
-
-void ReapLater(pid_t pid) {
-  std::thread([pid] {
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }).detach();
-}
-
-class PosixProcessRunner : public ProcessRunner {
- public:
-  Outcome Run(const std::vector<std::string>& argv, int timeoutMs, bool captureOutput) override {
-    Outcome outcome;
-    int pipeFds[2] = {-1, -1};
-    if (captureOutput && pipe2(pipeFds, O_CLOEXEC) != 0) {
-      outcome.startError = errno;
-      return outcome;
-    }
-    pid_t pid = -1;
-    outcome.startError = Spawn(argv, captureOutput ? pipeFds[1] : -1, pid);
-    if (pipeFds[1] >= 0) close(pipeFds[1]);
-    if (outcome.startError != 0) {
-      if (pipeFds[0] >= 0) close(pipeFds[0]);
-      return outcome;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int readFd = pipeFds[0];
-    int status = 0;
-    for (;;) {
-      if (!outcome.exited) {
-        const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-          outcome.exited = true;
-          outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-      }
-      if (outcome.exited && readFd < 0) break;
-      if (std::chrono::steady_clock::now() >= deadline) break;
-      if (readFd >= 0) {
-        pollfd p{readFd, POLLIN, 0};
-        if (poll(&p, 1, 10) > 0) {
-          char buf[512];
-          const ssize_t n = read(readFd, buf, sizeof buf);
-          if (n > 0) {
-            if (outcome.output.size() < 64 * 1024) outcome.output.append(buf, static_cast<std::size_t>(n));
-          } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            close(readFd);
-            readFd = -1;
-          }
-        }
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-    }
-    if (readFd >= 0) close(readFd);
-    if (!outcome.exited) ReapLater(pid);
-    return outcome;
-  }
-
-  int Start(const std::vector<std::string>& argv) override {
-    pid_t pid = -1;
-    const int error = Spawn(argv, -1, pid);
-    if (error == 0) ReapLater(pid);
-    return error;
-  }
-
- private:
-  // Standard input and error go to /dev/null, output to outFd or /dev/null;
-  // nothing else of this process is inherited.
-  static int Spawn(const std::vector<std::string>& argv, int outFd, pid_t& pid) {
-    if (argv.empty() || argv[0].empty()) return ENOENT;
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (outFd >= 0)
-      posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    else
-      posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-#endif
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    // The child starts with default signal handling and its own group, so
-    // a terminal's Ctrl+C for this program does not reach the browser.
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigdefault(&attr, &all);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK |
-                                        POSIX_SPAWN_SETPGROUP);
-    const int error = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    return error;
-  }
-};
-
-}  // namespace
-
-ProcessRunner& SystemProcessRunner() {
-  static PosixProcessRunner runner;
-  return runner;
-}
-
-int OpenAddress(const std::string& address, int) {
-  LinkOpener opener(SystemProcessRunner(), XdgDataDirs());
-  return opener.Open(AddressForOpening(address));
-}
-
-#else  // _WIN32
-
-namespace {
-
-class NoProcessRunner : public ProcessRunner {
- public:
-  Outcome Run(const std::vector<std::string>&, int, bool) override {
-    Outcome o;
-    o.startError = ENOENT;
-    return o;
-  }
-  int Start(const std::vector<std::string>&) override { return ENOENT; }
-};
-
-// The default value of a class-root key; 0 or the error of opening it.
-long ReadClassKeyDefault(HKEY root, const std::string& key, std::string& out) {
-  HKEY h = nullptr;
-  const LONG opened = RegOpenKeyExA(root, key.c_str(), 0, KEY_QUERY_VALUE, &h);
-  if (opened != ERROR_SUCCESS) return opened;
-  char buf[MAX_PATH] = {};
-  LONG size = sizeof buf;
-  const LONG read = RegQueryValueA(h, nullptr, buf, &size);
-  RegCloseKey(h);
-  if (read != ERROR_SUCCESS || size <= 0 || size > static_cast<LONG>(sizeof buf) ||
-      buf[size - 1] != '\0')
-    return read != ERROR_SUCCESS ? read : ERROR_MORE_DATA;
-  out = buf;
-  return 0;
-}
-
-}  // namespace
-
-ProcessRunner& SystemProcessRunner() {
-  static NoProcessRunner runner;
-  return runner;
-}
-
-int OpenAddress(const std::string& rawAddress, int showCmd) {
-  const std::string address = AddressForOpening(rawAddress);
-  const auto shell = reinterpret_cast<INT_PTR>(
-      ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, showCmd));
-  if (static_cast<unsigned long long>(shell) > 32) return static_cast<int>(shell);
-  std::string cls, command;
-  if (ReadClassKeyDefault(HKEY_CLASSES_ROOT, ".htm", cls) != 0) return static_cast<int>(shell);
-  if (ReadClassKeyDefault(HKEY_CLASSES_ROOT, cls + "\\shell\\open\\command", command) != 0)
-    return static_cast<int>(shell);
-  // WinExec parses a command line (no command interpreter): the address is
-  // one quoted argument that cannot close its quotes.
-  const std::string line = BuildWindowsCommandLine(command, address);
-  return static_cast<int>(WinExec(line.c_str(), static_cast<UINT>(showCmd)));
-}
-
-#endif
 
 }  // namespace tavro::platform

@@ -160,7 +160,7 @@ inline constexpr std::string_view TEXT_OVERWRITE = Msg("文件已存在,是否�
 // TRANSLATORS: the status texts stand in a pane 60 pixels wide.
 // The word in the status-bar picture of a missing programmer, for the
 // command-line tool, which has no pictures.
-inline constexpr std::string_view TEXT_LINK_ABSENT = "通信失败";
+inline constexpr std::string_view TEXT_LINK_ABSENT = Msg("通信失败");
 inline constexpr std::string_view TEXT_STATE_READING = Msg("正在读取");
 inline constexpr std::string_view TEXT_STATE_WRITING = Msg("正在写入");
 inline constexpr std::string_view TEXT_STATE_VERIFYING = Msg("正在校验");

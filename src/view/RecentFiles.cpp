@@ -33,15 +33,29 @@ std::optional<std::string> RecentFileList::PathForCommand(int command) const {
 
 namespace {
 constexpr std::string_view kBytesPrefix = "bytes:";
+
+// A control character: a line end splits the profile's line, and the
+// others are not text a person edits.
+bool IsControl(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b < 0x20 || b == 0x7F;
+}
+
+// Whether the path, written as it is, reads back as itself: the profile
+// drops the blanks that begin a value.
+bool KeptAsIs(const std::string& path) {
+  return platform::IsValidUtf8(path) && path.rfind(kBytesPrefix, 0) != 0 && path.front() != ' ' &&
+         path.front() != '\t' && std::none_of(path.begin(), path.end(), IsControl);
+}
 }  // namespace
 
 std::string RecentPathToProfile(const std::string& path) {
-  if (platform::IsValidUtf8(path) && path.rfind(kBytesPrefix, 0) != 0) return path;
+  if (path.empty() || KeptAsIs(path)) return path;
   static const char* hex = "0123456789ABCDEF";
   std::string out(kBytesPrefix);
   for (std::size_t i = 0; i < path.size();) {
     const std::size_t n = platform::Utf8SequenceAt(path, i);
-    if (n == 0 || path[i] == '%') {
+    if (n == 0 || path[i] == '%' || IsControl(path[i])) {
       const auto b = static_cast<unsigned char>(path[i]);
       out += '%';
       out += hex[b >> 4];

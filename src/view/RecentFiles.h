@@ -26,9 +26,11 @@ class RecentFileList {
   std::vector<std::string> m_paths;
 };
 
-// A recent path as a profile value and back. The profile is UTF-8 text; a
-// path that is not UTF-8 (Linux names are bytes) is kept byte for byte as
-// "bytes:" and the path with each byte outside a UTF-8 sequence, and "%",
+// A recent path as a profile value and back. The profile is UTF-8 text, one
+// value a line, read as written but for the blanks before it; a path that
+// is not UTF-8 (Linux names are bytes), holds a control character (a line
+// end) or begins with a blank is kept byte for byte as "bytes:" and the path
+// with each byte outside a UTF-8 sequence, each control character and "%"
 // written as %XX. Every other path is its own value.
 std::string RecentPathToProfile(const std::string& path);
 std::string RecentPathFromProfile(const std::string& value);

@@ -247,17 +247,17 @@ void ViewController::HandleDeviceCommands(bool enable, bool fromWorker) {
 
 // ---- OpsHost and ops::UiBridge ------------------------------------------------
 
-void ViewController::HandleStatus(int kind, int value) {
+void ViewController::HandleStatus(const ops::OpStatus& status) {
   if (m_shutDown) return;
   // An operation's time is what the user waits for its verdict: up to the
   // final state, before that state's tone.
-  if (m_workerActive && kind == ops::OPSTATUS_STATE &&
-      (value == ops::STATE_SUCCESS || value == ops::STATE_FAILED)) {
+  const ops::StateRow* row = status.kind == ops::OPSTATUS_STATE ? ops::FindState(status.state) : nullptr;
+  if (m_workerActive && row && !ops::StartsOperation(*row)) {
     m_lastOpMicros = std::chrono::duration_cast<std::chrono::microseconds>(
                          std::chrono::steady_clock::now() - m_opStart)
                          .count();
   }
-  m_shell.OnOpStatus(kind, value);
+  m_shell.OnOpStatus(status);
 }
 
 void ViewController::HandleImage(std::vector<std::uint8_t> bytes) { m_shell.SetImage(bytes); }

@@ -37,7 +37,7 @@ class ViewShell {
   // identification: binding its controls and applying the link's settings.
   virtual void PrepareInitialUpdate() = 0;
   // The frame's status handler (the status bar's panes, progress, beeps).
-  virtual void OnOpStatus(int kind, int value) = 0;
+  virtual void OnOpStatus(const ops::OpStatus& status) = 0;
   // Blocks for ms; any thread.
   virtual void Tone(unsigned hz, unsigned ms) = 0;
   virtual int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) = 0;
@@ -116,7 +116,7 @@ class ViewController : public ops::UiBridge {
 
  private:
   // ---- ops::UiBridge ---------------------------------------------------------
-  void HandleStatus(int kind, int value) override;
+  void HandleStatus(const ops::OpStatus& status) override;
   void HandleDeviceCommands(bool enable, bool fromWorker) override;
   void HandleImage(std::vector<std::uint8_t> bytes) override;
 

@@ -678,10 +678,12 @@ INSTANTIATE_TEST_SUITE_P(
         JsonCase{"--simulate=absent --json list", 3,
                  "{\"command\":\"list\",\"exit\":3,\"programmers\":[]}\n"},
         JsonCase{"--simulate=24C08,fail-at=9 --json checksum", 1,
-                 "{\"command\":\"checksum\",\"exit\":1,\"message\":\"失败\",\"error\":\"a transfer to the "
+                 "{\"command\":\"checksum\",\"exit\":1,\"chip\":\"24C08\",\"capacity\":1024,\"message\":\"失败\","
+                 "\"error\":\"a transfer to the "
                  "programmer failed\"}\n"},
         JsonCase{"--simulate=24C08 --json verify missing.bin", 2,
-                 "{\"command\":\"verify\",\"exit\":2,\"error\":\"cannot open \\\"missing.bin\\\": no such "
+                 "{\"command\":\"verify\",\"exit\":2,\"chip\":\"24C08\",\"capacity\":1024,"
+                 "\"error\":\"cannot open \\\"missing.bin\\\": no such "
                  "file\"}\n"}));
 
 // ---- the options' places ---------------------------------------------------
@@ -717,8 +719,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"blank --format ihex", "--format is for 'read', 'write' and 'verify' only"},
                       UsageCase{"read out.hex --record-size 24", "bad value for --record-size: '24' (16 or 32)"},
                       UsageCase{"write in.bin --record-size 32", "--record-size is for 'read' only"},
-                      UsageCase{"erase --json", "--json is for 'identify', 'list', 'verify', 'blank' and "
-                                               "'checksum' only"},
                       UsageCase{"read out.bin --fill 0", "--fill is for 'write' and 'verify' only"},
                       UsageCase{"write in.bin --fill 256", "bad value for --fill: '256' (a byte: 0 to 255, or "
                                                           "0x00 to 0xFF)"},

@@ -176,6 +176,16 @@ TEST_P(CliStop, StopsAtTheNextBlockAndSaysWhatWasDone) {
     EXPECT_EQ(Get(P("chip.bin")), chip);
   }
   EXPECT_EQ(Names(), (std::vector<std::string>{"chip.bin", "in.bin", "out.bin", "stdout.txt"}));
+  if (cmd.find("--json") != std::string::npos) {
+    // The object gives the same count as ranges.
+    std::ifstream in(dir / "stdout.txt");
+    const std::string object{std::istreambuf_iterator<char>(in), {}};
+    const std::string verb = cmd.rfind("erase", 0) == 0 ? "erased" : "written";
+    EXPECT_NE(object.find("\"" + verb + "\":{\"start\":0,\"end\":" + std::to_string(done - 1) + "},\"not_" + verb +
+                          "\":{\"start\":" + std::to_string(done) + ",\"end\":16383}}"),
+              std::string::npos)
+        << object;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -183,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"write in.bin", SIGINT, 130, "written; the chip is partly written"},
                       StopCase{"write in.bin", SIGTERM, 143, "written; the chip is partly written"},
                       StopCase{"erase", SIGHUP, 129, "erased; the chip is partly erased"},
+                      StopCase{"write --json in.bin", SIGINT, 130, "written; the chip is partly written"},
                       StopCase{"read out.bin", SIGINT, 130, "read; out.bin was not written"},
                       StopCase{"read out.bin", SIGTERM, 143, "read; out.bin was not written"},
                       StopCase{"verify in.bin", SIGINT, 130, "compared"}));
@@ -214,7 +225,13 @@ TEST_F(CliRun, ASecondProcessOnTheSameProgrammerIsBusy) {
     EXPECT_NE(err.find("busy"), std::string::npos) << err;
     EXPECT_EQ(err.find("feature report"), std::string::npos) << "no transfer at all: " << err;
   }
-  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin list | grep -q \"opened: no (busy\"", &err), 0) << err;
+  // list shows it as busy, and it is there: exit 0, also with --json.
+  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin list >l.txt; s=$?; grep -q \"opened: no (busy\" l.txt && exit $s", &err),
+            0)
+      << err;
+  EXPECT_EQ(Shell("\"$T\" --simulate=24C16:chip.bin --json list >l.txt; s=$?; grep -q \"busy\" l.txt && exit $s", &err),
+            0)
+      << err;
   EXPECT_EQ(first.Finish(), 0) << first.seen;
   EXPECT_EQ(Get(P("chip.bin")), Pattern(2048, 2));
   EXPECT_FALSE(fs::exists(P("c.bin")));
@@ -294,8 +311,41 @@ INSTANTIATE_TEST_SUITE_P(
         ShellCase{"\"$T\" --simulate=24C16 --device sim:programmer identify", 0, ""},
         ShellCase{"\"$T\" --simulate=24C16 --device 2 identify", 3, "no programmer 2"},
         ShellCase{"\"$T\" --simulate=24C16 --device /dev/hidraw99 identify", 3, "通信失败"},
+        // A path that is no programmer: named, with what it is.
+        ShellCase{"\"$T\" --simulate=24C16 --device /etc/passwd identify", 3,
+                  "通信失败 (no programmer found at /etc/passwd: a regular file, not a HID device)"},
+        ShellCase{"\"$T\" --device /etc/passwd identify", 3,
+                  "通信失败 (no programmer found at /etc/passwd: a regular file, not a HID device)"},
+        ShellCase{"\"$T\" --simulate=24C16 --device ./nowhere identify", 3,
+                  "no programmer found at ./nowhere: no such file or device"},
+        ShellCase{"mkdir d && \"$T\" --simulate=24C16 --device d read out.bin", 3,
+                  "no programmer found at d: a folder, not a device"},
         ShellCase{"\"$T\" --simulate=absent list", 3, "looked at 0 HID interfaces"},
         ShellCase{"\"$T\" -v --simulate=24C16:chip.bin identify", 0, "hid: get  feature report 1"}));
+
+// A standard output that cannot be written (a full disk): the run fails
+// with the output error's status, 1, and says so in one line, whatever
+// result it could not deliver.
+TEST_F(CliRun, AFailedStandardOutputIsOneLineAndStatusOne) {
+  Put(P("chip.bin"), Pattern(2048, 7));
+  Put(P("other.bin"), Pattern(2048, 8));
+  for (const char* line : {"\"$T\" --simulate=24C16:chip.bin read - >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin read --format ihex - >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin verify --all other.bin >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin verify other.bin >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin --json verify other.bin >/dev/full",
+                           "\"$T\" --simulate=24C16:chip.bin checksum >/dev/full"}) {
+    SCOPED_TRACE(line);
+    std::string err;
+    EXPECT_EQ(Shell(line, &err), 1) << err;
+    std::size_t lines = 0;
+    for (std::size_t at = 0; (at = err.find("standard output", at)) != std::string::npos; ++at) ++lines;
+    EXPECT_EQ(lines, 1u) << err;
+  }
+  // A failure before the output keeps its own status.
+  std::string err;
+  EXPECT_EQ(Shell("\"$T\" --simulate=absent identify >/dev/full", &err), 3) << err;
+}
 
 // A narrow terminal gets a bar that fits: no line of the progress wraps.
 TEST_F(CliRun, TheProgressBarFitsAFortyColumnTerminal) {
@@ -324,32 +374,79 @@ TEST_F(CliRun, TheProgressBarFitsAFortyColumnTerminal) {
   EXPECT_LT(widest, 40u) << shown;
 }
 
-// The installed bash completion offers the commands, options and chip names.
-TEST_F(CliRun, BashCompletesCommandsOptionsAndChips) {
+// The installed bash completion offers the commands, options, chip names in
+// the case begun, --simulate's values, and files (names with spaces, folders)
+// where the FILE stands: after options and after "--" too. Each line is
+// given as readline splits it ("=" is a word of its own); run with
+// bash-completion loaded when it is installed, as a user's shell has it, and
+// without.
+TEST_F(CliRun, BashCompletesCommandsOptionsChipsAndFiles) {
   if (std::system("command -v bash >/dev/null 2>&1") != 0) GTEST_SKIP() << "no bash";
   const std::string file = std::string(TAVRO_SOURCE_DIR) + "/packaging/completion/tavro-cli";
+  const std::string full = "/usr/share/bash-completion/bash_completion";
   const struct {
-    const char* words;
-    const char* offers;
+    const char* line;
+    const char* words;   // COMP_WORDS in bash's syntax, the raw words
+    const char* offers;  // COMPREPLY, sorted, joined with |
+    bool files;          // completed as file names
+    bool withBashCompletion = true;
   } cases[] = {
-      {"tavro-cli ver", "verify"},
-      {"tavro-cli --de", "--device"},
-      {"tavro-cli --format i", "ihex"},
-      {"tavro-cli ch", "checksum"},
-      {"tavro-cli --chip 24C1", "24C16 24C128"},
-      {"tavro-cli read chip.b", "chip.bin"},
+      {"tavro-cli ver", "tavro-cli ver", "verify", false},
+      {"tavro-cli --de", "tavro-cli --de", "--device", false},
+      {"tavro-cli --format i", "tavro-cli --format i", "ihex", false},
+      {"tavro-cli ch", "tavro-cli ch", "checksum", false},
+      {"tavro-cli --chip 24C1", "tavro-cli --chip 24C1", "24C128|24C16", false},
+      {"tavro-cli --chip 24c1", "tavro-cli --chip 24c1", "24c128|24c16", false},
+      {"tavro-cli --chip=24c6", "tavro-cli --chip = 24c6", "24c64", false},
+      {"tavro-cli --simulate=24c0", "tavro-cli --simulate = 24c0", "24c02|24c04|24c08", false},
+      {"tavro-cli --simulate=ab", "tavro-cli --simulate = ab", "absent", false},
+      {"tavro-cli --simulate=24C16,fa", "tavro-cli --simulate = 24C16,fa", "24C16,fail-at=", false},
+      {"tavro-cli read chip.b", "tavro-cli read chip.b", "chip.bin", true},
+      {"tavro-cli write my", "tavro-cli write my", "my file.bin", true},
+      // The word as typed, backslash and all (bash-completion's own
+      // function leaves that to readline, which only a terminal runs).
+      {"tavro-cli write my\\ f", "tavro-cli write 'my\\ f'", "my file.bin", true, false},
+      {"tavro-cli verify su", "tavro-cli verify su", "sub", true},
+      {"tavro-cli verify sub/", "tavro-cli verify sub/", "sub/inner.bin", true},
+      {"tavro-cli read --format ihex ch", "tavro-cli read --format ihex ch", "chip.bin", true},
+      {"tavro-cli write -V ch", "tavro-cli write -V ch", "chip.bin", true},
+      {"tavro-cli --simulate=24C16 read ch", "tavro-cli --simulate = 24C16 read ch", "chip.bin", true},
+      {"tavro-cli read -- -da", "tavro-cli read -- -da", "-dash.bin", true},
+      {"tavro-cli read x.bin --j", "tavro-cli read x.bin --j", "--json", false},
+      {"tavro-cli read x.bin ch", "tavro-cli read x.bin ch", "", false},
   };
   Put(P("chip.bin"), {1});
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.words);
-    const std::string cmd = "cd '" + dir.string() + "' && bash -c '. \"" + file +
-                            "\"; COMP_WORDS=(" + c.words + "); COMP_CWORD=$((${#COMP_WORDS[@]}-1)); "
-                            "_tavro_cli; echo \"${COMPREPLY[*]}\"' >out.txt 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(dir / "out.txt");
-    std::string got;
-    std::getline(in, got);
-    EXPECT_EQ(got, c.offers);
+  Put(P("my file.bin"), {1});
+  Put(P("-dash.bin"), {1});
+  fs::create_directory(P("sub"));
+  Put(P("sub/inner.bin"), {1});
+  for (const bool withBashCompletion : {false, true}) {
+    if (withBashCompletion && !fs::exists(full)) continue;
+    for (const auto& c : cases) {
+      if (withBashCompletion && !c.withBashCompletion) continue;
+      SCOPED_TRACE(std::string(c.line) + (withBashCompletion ? " (bash-completion)" : ""));
+      // compopt works only inside a completion readline runs: recorded here.
+      std::ofstream(dir / "complete.sh")
+          << (withBashCompletion ? ". '" + full + "'\n" : std::string()) << ". '" << file << "'\n"
+          << "compopt() { echo \"$@\" >>opts.txt; }\n"
+          << "COMP_LINE=$(cat line.txt); COMP_POINT=${#COMP_LINE}\n"
+          << "COMP_WORDS=(" << c.words << "); COMP_CWORD=$((${#COMP_WORDS[@]}-1))\n"
+          << "_tavro_cli\n"
+          << "printf '%s\\n' \"${COMPREPLY[@]}\" | sed '/^$/d' | sort -u | paste -sd'|'\n";
+      std::ofstream(dir / "line.txt") << c.line;
+      fs::remove(dir / "opts.txt");
+      const std::string cmd = "cd '" + dir.string() + "' && bash complete.sh >out.txt 2>&1";
+      ASSERT_EQ(std::system(cmd.c_str()), 0);
+      std::ifstream in(dir / "out.txt");
+      std::string got;
+      std::getline(in, got);
+      EXPECT_EQ(got, c.offers);
+      std::ifstream opts(dir / "opts.txt");
+      const std::string set{std::istreambuf_iterator<char>(opts), {}};
+      if (c.files) {
+        EXPECT_NE(set.find("-o filenames"), std::string::npos) << set;
+      }
+    }
   }
 }
 

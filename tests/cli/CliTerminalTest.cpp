@@ -34,12 +34,13 @@ class CliTerminal : public ::testing::Test {
     if (!dir.empty()) fs::remove_all(dir);
   }
 
-  // Runs the tool on a terminal with answer typed in; returns the exit
-  // status and puts what the terminal showed into shown.
-  int RunOnTerminal(const std::string& args, const std::string& answer, std::string& shown) {
+  // Runs the tool on a terminal with answer typed in (and env set); returns
+  // the exit status and puts what the terminal showed into shown.
+  int RunOnTerminal(const std::string& args, const std::string& answer, std::string& shown,
+                    const std::string& env = "") {
     const std::string tool = "'" + std::string(TAVRO_CLI_PATH) + "' " + args;
     const std::string cmd = "cd '" + dir.string() + "' && printf '" + answer +
-                            "' | env -u TAVRO_SIMULATE timeout 60 script -qec \"" + tool +
+                            "' | env -u TAVRO_SIMULATE " + env + " timeout 60 script -qec \"" + tool +
                             "\" /dev/null >screen.txt 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(dir / "screen.txt", std::ios::binary);
@@ -77,6 +78,20 @@ TEST_F(CliTerminal, YesSkipsTheQuestionAndReadShowsItsBar) {
   EXPECT_EQ(RunOnTerminal("--simulate=24C08:chip.bin read out.bin", "", shown), 0) << shown;
   EXPECT_NE(shown.find("正在读取"), std::string::npos) << shown;
   EXPECT_NE(shown.find("100% 64/64"), std::string::npos) << shown;
+}
+
+// Under an English locale the question and the progress are English too.
+TEST_F(CliTerminal, AnEnglishLocaleAsksAndCountsInEnglish) {
+  const std::string english = "LANGUAGE=en LC_ALL=en_US.UTF-8";
+  std::string shown;
+  EXPECT_EQ(RunOnTerminal("--simulate=24C08:chip.bin erase", "n\\n", shown, english), 1) << shown;
+  EXPECT_NE(shown.find("Do you really want to erase the data? (erase the whole 24C08?) [y/N]"), std::string::npos)
+      << shown;
+  EXPECT_EQ(RunOnTerminal("--simulate=24C08:chip.bin erase", "y\\n", shown, english), 0) << shown;
+  EXPECT_NE(shown.find("Writing ["), std::string::npos) << shown;
+  EXPECT_NE(shown.find("100% 16/16"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Success (success: 24C08, 1024 bytes erased)"), std::string::npos) << shown;
+  for (char c : shown) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << shown;
 }
 
 }  // namespace

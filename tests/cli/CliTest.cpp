@@ -2,6 +2,7 @@
 // tavro-cli end to end through its binary, against the simulated programmer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,19 @@ namespace tavro {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tool's lines follow the language of the environment: every run of
+// this test program (and its children) gets the program's own texts unless
+// a test sets a language itself.
+const bool kOwnLanguage = [] {
+#if defined(_WIN32)
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) ::_putenv_s(name, "");
+#else
+  for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) ::unsetenv(name);
+  ::setenv("LANG", "C.UTF-8", 1);
+#endif
+  return true;
+}();
 
 using test::Bytes;
 using test::Pattern;
@@ -301,10 +315,109 @@ TEST_P(CliFaultMatrix, ExitStatusOutputFileAndChipFile) {
   EXPECT_EQ(Get(P("out.bin")), (Bytes{1, 2, 3}));
   EXPECT_EQ(Entries(), 3u);
   EXPECT_EQ(Get(P("chip.bin")), faults::ChipAfter(c.op, c.row, layout, chip, image));
+  if ((c.op == faults::Op::Write || c.op == faults::Op::Erase) && faults::WorkerRuns(c.row, layout)) {
+    // The line says what the chip holds now: the blocks done, the rest, and
+    // the block whose transfer failed.
+    const char* verb = c.op == faults::Op::Write ? " written" : " erased";
+    const unsigned done = unsigned(faults::BlocksDone(c.row, layout)) * 64;
+    char want[160];
+    auto hex = [](unsigned v) {
+      char b[16];
+      std::snprintf(b, sizeof b, "0x%04X", v);
+      return std::string(b);
+    };
+    std::snprintf(want, sizeof want, "%s%s-0x07FF not%s", done ? (hex(0) + "-" + hex(done - 1) + verb + ", ").c_str() : "",
+                  hex(done).c_str(), verb);
+    EXPECT_NE(r.err.find(want), std::string::npos) << r.err;
+    const bool blockFailed = faults::StruckTransfer(c.row.at, layout) > std::uint64_t(layout.before + 1);
+    const std::string doubt = "; " + hex(done) + "-" + hex(done + 63) + " may be" + verb + " in part";
+    EXPECT_EQ(r.err.find(doubt) != std::string::npos, blockFailed) << r.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, CliFaultMatrix, ::testing::ValuesIn(faults::Cases()),
                          [](const auto& info) { return faults::CaseName(info.param); });
+
+// --json: one object on stdout for every outcome, a mistake on the line
+// included; once the chip is known, its name and capacity; a write or an
+// erase that failed part-way gives its ranges.
+struct JsonOutcomeCase {
+  const char* args;
+  int code;
+  const char* out;
+};
+
+void PrintTo(const JsonOutcomeCase& c, std::ostream* os) { *os << c.args; }
+
+class CliJsonOutcome : public Cli, public ::testing::WithParamInterface<JsonOutcomeCase> {};
+
+TEST_P(CliJsonOutcome, OneObjectOnStdout) {
+  const JsonOutcomeCase& c = GetParam();
+  Put(P("chip.bin"), Pattern(2048));
+  Put(P("in.bin"), Pattern(2048, 5));
+  const auto r = Run(c.args);
+  EXPECT_EQ(r.code, c.code) << r.err;
+  EXPECT_EQ(r.out, c.out) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliJsonOutcome,
+    ::testing::Values(
+        JsonOutcomeCase{"--json --frob identify", 2, R"({"command":"","exit":2,"error":"unknown option '--frob'"})"
+                                                     "\n"},
+        JsonOutcomeCase{"--json", 2, R"({"command":"","exit":2,"error":"no command given"})"
+                                     "\n"},
+        JsonOutcomeCase{"--simulate=24C16 verify --json", 2,
+                        R"({"command":"verify","exit":2,"error":"'verify' needs a FILE"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16 --json read -", 2,
+                        R"({"command":"read","exit":2,"error":"--json cannot go with 'read -': standard output is )"
+                        R"(the file"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C99 --json identify", 2,
+                        R"j({"command":"identify","exit":2,"error":"unknown chip '24C99' in --simulate )j"
+                        R"j((expected 24C02 ... 24C128, none or absent)"})j"
+                        "\n"},
+        // After the chip was found: its name and capacity.
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=9 --json checksum", 1,
+                        R"({"command":"checksum","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=3 --json --chip 24C16 checksum", 1,
+                        R"({"command":"checksum","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin --json write missing.bin", 2,
+                        R"({"command":"write","exit":2,"chip":"24C16","capacity":2048,"error":"cannot open )"
+                        R"(\"missing.bin\": no such file"})"
+                        "\n"},
+        // Write and erase part-way: what the chip holds now. Transfers 1-4
+        // identify and check, 5 is the chip report, 6.. the blocks.
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=20 --json write in.bin", 1,
+                        R"({"command":"write","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed; 0x0000-0x037F written, 0x0380-0x07FF not )"
+                        R"(written; 0x0380-0x03BF may be written in part","written":{"start":0,"end":895},)"
+                        R"("not_written":{"start":896,"end":2047},"in_doubt":{"start":896,"end":959}})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,fail-at=5 --json erase", 1,
+                        R"({"command":"erase","exit":1,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"a transfer to the programmer failed; 0x0000-0x07FF not erased",)"
+                        R"("not_erased":{"start":0,"end":2047}})"
+                        "\n"},
+        // And the commands that had no object before, when they succeed.
+        JsonOutcomeCase{"--simulate=24C16:chip.bin --json write -V in.bin", 0,
+                        R"({"command":"write","exit":0,"chip":"24C16","capacity":2048,"file":"in.bin",)"
+                        R"("format":"bin","verified":true})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin --json read out.bin", 0,
+                        R"({"command":"read","exit":0,"chip":"24C16","capacity":2048,"file":"out.bin",)"
+                        R"("format":"bin"})"
+                        "\n"},
+        JsonOutcomeCase{"--simulate=24C16:chip.bin,write-protect --json write --verify in.bin", 5,
+                        R"({"command":"write","exit":5,"chip":"24C16","capacity":2048,"message":"失败",)"
+                        R"("error":"the chip differs from the file after the write; is the chip )"
+                        R"(write-protected?","first_difference":{"address":0,"file":5,"chip":3}})"
+                        "\n"}));
 
 TEST_F(Cli, ReadThatCannotWriteItsFileFails) {
   fs::create_directory(P("sub"));
@@ -345,26 +458,64 @@ TEST_F(Cli, HelpVersionAndList) {
 }
 
 #if !defined(_WIN32)
-// Scripts read the tool's words: the desktop program's language settings
-// change nothing here, --help included.
-TEST_F(Cli, TheOutputIsTheSameUnderEveryLanguage) {
+// Scripts read the tool's words: under a Chinese or C locale, or none, the
+// lines are the same, --help included. Under an English one every line is
+// English: the program's own text at the head of a line is translated, the
+// English words after it stay exactly so.
+TEST_F(Cli, OutcomeLinesAreEnglishUnderAnEnglishLocaleAndUnchangedOtherwise) {
   Put(P("chip.bin"), Pattern(256));
-  std::string first;
-  for (const char* env : {"LANG=C", "LANGUAGE=en LANG=en_US.UTF-8", "LC_ALL=en_GB.UTF-8", "LANG=zh_CN.UTF-8"}) {
-    const std::string run = "env -u TAVRO_SIMULATE -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " +
-                            std::string(env) + " '" + TAVRO_CLI_PATH + "' ";
-    const std::string cmd = "cd '" + dir.string() + "' && { " + run + "--simulate=24C02:chip.bin read out.bin; echo $?; " +
-                            run + "--simulate=24C02:chip.bin verify other.bin; echo $?; " + run +
-                            "--help; } >out.txt 2>&1 </dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    const std::string out = Text(P("out.txt"));
-    if (first.empty())
-      first = out;
-    else
-      EXPECT_EQ(out, first) << env;
+  Put(P("other.bin"), Pattern(256, 9));
+  auto outputUnder = [&](const std::string& env) {
+    const std::string run = "env -u TAVRO_SIMULATE -u LANGUAGE -u LC_ALL -u LC_MESSAGES -u LANG " + env + " '" +
+                            TAVRO_CLI_PATH + "' ";
+    std::string script;
+    for (const char* args : {"--simulate=24C02:chip.bin read out.bin", "--simulate=24C02:chip.bin verify other.bin",
+                             "--simulate=24C02,fail-at=9 write other.bin", "--simulate=absent identify",
+                             "--simulate=none identify", "--simulate=24C02,ident=8 identify",
+                             "--simulate=24C02 --chip 24C04 identify", "--simulate=24C02,ident=0 --chip 24C02 erase",
+                             "--simulate=24C02 --json --chip 24C04 identify", "--help"})
+      script += run + args + "; echo $?; ";
+    const std::string cmd = "cd '" + dir.string() + "' && { " + script + "} >out.txt 2>&1 </dev/null";
+    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    return Text(P("out.txt"));
+  };
+  const std::string own = outputUnder("");
+  EXPECT_NE(own.find("成功 (success: 24C02"), std::string::npos) << own;
+  EXPECT_NE(own.find("Usage: tavro-cli"), std::string::npos) << own;
+  for (const char* env : {"LANG=C", "LC_ALL=POSIX LANGUAGE=en", "LANGUAGE=en", "LANG=zh_CN.UTF-8",
+                          "LANGUAGE=zh_CN:en LANG=en_US.UTF-8", "LANG=en_US.UTF-8 LC_ALL=C.UTF-8 LANGUAGE=en"})
+    EXPECT_EQ(outputUnder(env), own) << env;
+
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t end = text.find('\n', at);
+      out.push_back(text.substr(at, end - at));
+      at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return out;
+  };
+  auto ascii = [](const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  };
+  for (const char* env : {"LANGUAGE=en LC_ALL=en_US.UTF-8", "LC_ALL=en_GB.UTF-8", "LANG=en_US.UTF-8"}) {
+    SCOPED_TRACE(env);
+    const std::string english = outputUnder(env);
+    const auto want = lines(own), got = lines(english);
+    ASSERT_EQ(got.size(), want.size()) << english;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      if (ascii(want[i]) || want[i].rfind("{", 0) == 0) {
+        EXPECT_EQ(got[i], want[i]);  // English already, and the --json object
+        continue;
+      }
+      EXPECT_TRUE(ascii(got[i])) << got[i];
+      const std::size_t w = want[i].find(" ("), g = got[i].find(" (");
+      ASSERT_NE(g, std::string::npos) << got[i];
+      EXPECT_EQ(got[i].substr(g), want[i].substr(w)) << got[i];
+    }
+    EXPECT_NE(english.find("Success (success: 24C02"), std::string::npos) << english;
+    EXPECT_NE(english.find("No link (no programmer found"), std::string::npos) << english;
   }
-  EXPECT_NE(first.find("成功"), std::string::npos) << first;
-  EXPECT_NE(first.find("Usage: tavro-cli"), std::string::npos) << first;
 }
 #endif
 

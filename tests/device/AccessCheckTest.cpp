@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "device/AccessCheck.h"
 #include "device/FakeHidPlatform.h"
 #include "device/HidDevice.h"
@@ -88,6 +91,45 @@ TEST(AccessCheck, ListsEveryProgrammerWithItsStringsOrWhyItCannotBeOpened) {
   fake->enumerateFails = true;
   EXPECT_FALSE(device::ListProgrammers(list));
   EXPECT_TRUE(list.empty());
+}
+
+// Why --device PATH is no programmer: for an interface, its open failure or
+// its ids; for a path no interface has, what the path is.
+TEST(AccessCheck, SaysWhyAPathIsNoProgrammer) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(TAVRO_TEST_TMP) / "access-check";
+  fs::create_directories(dir / "folder");
+  std::ofstream(dir / "file.txt") << "root:x:0:0\n";
+  test::ScopedFakeHid fake;
+  fake->interfaces = {
+      Iface("/dev/hidraw0", 0x046D, true, false),
+      Iface("/dev/hidraw1", device::PROGRAMMER_VENDOR_ID, true, true, platform::hid::OpenFailure::PermissionDenied),
+      Iface("/dev/hidraw2", device::PROGRAMMER_VENDOR_ID, true, true, platform::hid::OpenFailure::Busy),
+      Iface("/dev/hidraw3", device::PROGRAMMER_VENDOR_ID, true, false),
+      Iface("/dev/hidraw4", 0x046D, false, false),  // ids known once opened
+      Iface("/dev/hidraw5", device::PROGRAMMER_VENDOR_ID, false, true, platform::hid::OpenFailure::Gone),
+  };
+  const struct {
+    std::string path;
+    std::string why;
+  } cases[] = {
+      {"/dev/hidraw0", "another device: vendor 0x046D, product 0x0001"},
+      {"/dev/hidraw1", "permission denied (install the udev rule 70-tavro-programmer.rules, then plug the "
+                       "programmer in again)"},
+      {"/dev/hidraw2", "busy: held by another program"},
+      {"/dev/hidraw3", ""},
+      {"/dev/hidraw4", "another device: vendor 0x046D, product 0x0001"},
+      {"/dev/hidraw5", "gone: unplugged"},
+      {(dir / "missing").string(), "no such file or device"},
+      {(dir / "folder").string(), "a folder, not a device"},
+      {(dir / "file.txt").string(), "a regular file, not a HID device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(device::WhyNotAProgrammer(c.path), c.why);
+  }
+  EXPECT_TRUE(fake->openHandles.empty());
+  fs::remove_all(dir);
 }
 
 }  // namespace

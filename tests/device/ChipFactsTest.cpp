@@ -27,12 +27,6 @@ std::string ReadSource(const std::string& relative) {
   return text.str();
 }
 
-std::string Upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
 std::set<std::string> TableNames() {
   std::set<std::string> names;
   for (const auto& chip : ChipTable) names.emplace(chip.name);
@@ -65,10 +59,11 @@ TEST_P(ChipFacts, AgreeWithTheChipTable) {
     std::size_t begin, end;
   };
   std::vector<Mention> mentions;
-  const std::regex name(R"(\b24[Cc]\d+\b)");
+  // Upper case only: a lower-case name is something typed ("--chip 24c1").
+  const std::regex name(R"(\b24C\d+\b)");
   for (auto it = std::sregex_iterator(text.begin(), text.end(), name); it != std::sregex_iterator();
        ++it) {
-    const std::string found = Upper(it->str());
+    const std::string found = it->str();
     EXPECT_TRUE(table.count(found)) << c.file << " names " << found << ", which is not in the chip table";
     mentions.push_back({found, std::size_t(it->position()), std::size_t(it->position() + it->length())});
   }

@@ -8,12 +8,14 @@
 #include "frame/OpStatusHandler.h"
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
+#include "platform/fake/RecordingDrawContext.h"
 
 using namespace tavro::frame;
 using namespace tavro::ops;
 
 using namespace tavro;
 using namespace tavro::platform;
+using namespace tavro::platform::fake;
 
 namespace {
 
@@ -30,53 +32,67 @@ struct Handler : ::testing::Test {
 
   ProgressControl& progress() { return *f.bar.GetPane(1).m_pProgress; }
   std::string text() { return f.bar.GetPane(0).GetText(true); }
-  long Send(std::uintptr_t kind, std::intptr_t value) {
-    return handler.OnOpStatus(kind, value);
+  // The event of the channel's numbers, also of numbers that name none.
+  long Send(int kind, int value, int blocks = 16) {
+    ops::OpStatus s;
+    s.kind = static_cast<ops::OpStatusKind>(kind);
+    s.link = static_cast<ops::LinkState>(value);
+    s.state = static_cast<ops::OpState>(value);
+    s.block = value;
+    s.blocks = blocks;
+    return handler.OnOpStatus(s);
+  }
+  // What the next paint of the bar shows: its texts and its pictures.
+  std::vector<std::string> Shown() {
+    if (!f.window.PaintIfNeeded()) return {};
+    std::vector<std::string> shown = f.window.LastPaint().Texts();
+    for (const DrawCall& c : f.window.LastPaint().CallsOf(DrawOp::DrawBitmap)) shown.push_back(c.text);
+    return shown;
   }
 };
 
 }  // namespace
 
 TEST_F(Handler, LinkNotifications) {
-  struct Case { std::intptr_t value; const char* picture; };
+  struct Case { int value; const char* picture; };
   for (Case c : {Case{ops::LINK_ABSENT, "BM1"}, Case{ops::LINK_PRESENT, "BM2"}, Case{5, "BM1"}, Case{0, "BM1"}}) {
     f.bar.GetPane(0).SetText("失败", "x");
-    f.window.ResetCounters();
+    f.window.PaintIfNeeded();
     EXPECT_EQ(Send(ops::OPSTATUS_LINK, c.value), 0);
     EXPECT_EQ(f.bar.GetPane(2).GetText(true), c.picture);
     EXPECT_EQ(f.bar.GetPane(2).GetText(false), c.picture);
     EXPECT_EQ(text(), "就绪");
     EXPECT_EQ(f.bar.GetPane(0).GetText(false), "");
-    EXPECT_EQ(f.window.InvalidateCount(), 2);
     EXPECT_FALSE(f.window.LastInvalidateErased());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"就绪", c.picture}));
   }
   EXPECT_TRUE(tones.empty());  // the absent programmer's beeps are not ours
 }
 
 TEST_F(Handler, StateTableRowByRow) {
   struct Row {
-    std::intptr_t value;
+    int value;
     const char* text;
     int upper;  // -1: range unchanged
     int pos;
     std::vector<Tone> sound;
-    int invalidations;
   };
   selection = 3;  // 24C16: 127 and 31
   const Row rows[] = {
-      {ops::STATE_READING, "正在读取", 127, 0, {}, 2},
-      {ops::STATE_WRITING, "正在写入", 31, 1, {}, 2},
-      {ops::STATE_VERIFYING, "正在校验", 127, 0, {}, 2},
-      {ops::STATE_SUCCESS, "成功", -1, 0, kSuccess, 1},
-      {ops::STATE_FAILED, "失败", -1, 0, kFailure, 1},
-      {ops::STATE_NOT_RECOGNISED, "无法识别", -1, 0, kFailure, 1},
-      {ops::STATE_HARDWARE_ERROR, "硬件错误", -1, 0, kFailure, 1},
+      {ops::STATE_READING, "正在读取", 127, 0, {}},
+      {ops::STATE_WRITING, "正在写入", 31, 1, {}},
+      {ops::STATE_VERIFYING, "正在校验", 127, 0, {}},
+      {ops::STATE_SUCCESS, "成功", -1, 0, kSuccess},
+      {ops::STATE_FAILED, "失败", -1, 0, kFailure},
+      {ops::STATE_NOT_RECOGNISED, "无法识别", -1, 0, kFailure},
+      {ops::STATE_HARDWARE_ERROR, "硬件错误", -1, 0, kFailure},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
     progress().SetRange(0, 40);
     progress().SetPos(20);
     tones.clear();
+    f.window.PaintIfNeeded();
     f.window.ResetCounters();
     EXPECT_EQ(Send(ops::OPSTATUS_STATE, r.value), 0);
     EXPECT_EQ(text(), r.text);
@@ -85,8 +101,9 @@ TEST_F(Handler, StateTableRowByRow) {
     EXPECT_EQ(progress().GetUpper(), r.upper < 0 ? 40 : r.upper);
     EXPECT_EQ(progress().GetPos(), r.pos);
     EXPECT_EQ(tones, r.sound);
-    EXPECT_EQ(f.window.InvalidateCount(), r.invalidations);
+    EXPECT_FALSE(f.window.LastInvalidateErased());
     EXPECT_EQ(f.bar.GetPane(2).GetText(true), "BM2");
+    EXPECT_EQ(Shown(), (std::vector<std::string>{r.text, "BM2"}));
   }
 }
 
@@ -116,7 +133,7 @@ TEST_F(Handler, UnknownKindsAndValuesChangeNothing) {
   progress().SetRange(0, 9);
   progress().SetPos(4);
   f.window.ResetCounters();
-  const std::pair<std::uintptr_t, std::intptr_t> ignored[] = {
+  const std::pair<int, int> ignored[] = {
       {ops::OPSTATUS_STATE, 8}, {ops::OPSTATUS_STATE, 0}, {ops::OPSTATUS_STATE, -1}, {3, 0}, {99, 1}};
   for (auto [kind, value] : ignored) EXPECT_EQ(Send(kind, value), 0);
   EXPECT_EQ(text(), "就绪");
@@ -161,6 +178,23 @@ TEST_F(Handler, WriteOfA24C02) {
   EXPECT_EQ(tones, kFailure);
 }
 
+// A step stands for its block: the bar shows how far the operation has got,
+// not how many steps arrived.
+TEST_F(Handler, AStepPutsTheBarPastItsBlock) {
+  Send(ops::OPSTATUS_STATE, ops::STATE_READING);  // 0..15 from 0
+  Send(ops::OPSTATUS_STEP, 9);
+  EXPECT_EQ(progress().GetPos(), 10);
+  Send(ops::OPSTATUS_STEP, 9);
+  EXPECT_EQ(progress().GetPos(), 10);
+  Send(ops::OPSTATUS_STEP, 40);
+  EXPECT_EQ(progress().GetPos(), 15);
+  Send(ops::OPSTATUS_STATE, ops::STATE_WRITING);  // 0..3 from 1
+  Send(ops::OPSTATUS_STEP, 0, 4);
+  EXPECT_EQ(progress().GetPos(), 2);
+  Send(ops::OPSTATUS_STEP, -1, 4);  // names no block
+  EXPECT_EQ(progress().GetPos(), 2);
+}
+
 TEST_F(Handler, WithoutAProgressControlOnlyTheTextsChange) {
   f.bar.GetPane(1).SetStyle(frame::SPS_TEXT);
   Send(ops::OPSTATUS_STATE, ops::STATE_READING);
@@ -175,6 +209,6 @@ TEST(HandlerNoPanes, BeforeThePanesExistNothingHappens) {
   frame::CPaneStatusBar bar;
   int tones = 0;
   frame::OpStatusHandler handler(bar, [] { return 0; }, [&](unsigned, unsigned) { ++tones; });
-  EXPECT_EQ(handler.OnOpStatus(ops::OPSTATUS_STATE, ops::STATE_FAILED), 0);
+  EXPECT_EQ(handler.OnOpStatus(ops::OpStatus::State(ops::STATE_FAILED)), 0);
   EXPECT_EQ(tones, 0);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "StatusBarFixture.h"
@@ -24,10 +26,23 @@ struct SizedTextContext : RecordingDrawContext {
   Size GetTextExtent(std::string_view) override { return ext; }
 };
 
+// A window whose measuring (what the timer's tick steps by) can be given
+// the same chosen size as the paint.
+struct MeasuredWindow : FakeWindow {
+  using FakeWindow::FakeWindow;
+  std::optional<Size> ext;
+  std::unique_ptr<DrawContext> MeasuringContext() override {
+    if (!ext) return FakeWindow::MeasuringContext();
+    auto dc = std::make_unique<SizedTextContext>();
+    dc->ext = *ext;
+    return dc;
+  }
+};
+
 // Pane 1's content rectangle is x 10..110, y 3..23.
 struct Paint : ::testing::Test {
   ScopedFakeDesktop desktop;
-  FakeWindow window{300, 24};
+  MeasuredWindow window{300, 24};
   CPaneStatusBar bar;
   const Rect content{10, 3, 110, 23};
 
@@ -45,6 +60,8 @@ struct Paint : ::testing::Test {
   void TearDown() override { ResetFakeBitmaps(); }
 
   CStatusPane& pane() { return bar.GetPane(1); }
+  // One tick of the refresh timer, as the system would send it.
+  void Tick() { ASSERT_TRUE(window.FireTimer(kStatusBarTimerId)); }
   template <typename Ctx = RecordingDrawContext>
   std::vector<DrawCall> PaintOps(DrawOp op, Ctx&& dc = Ctx{}) {
     bar.OnPaint(dc);
@@ -150,10 +167,12 @@ TEST_F(Paint, EmptyTextsAndPlatformTextDrawNothing) {
 }
 
 TEST_F(Paint, HorizontalScrollSequenceOfAFiftyPixelText) {
+  window.ext = Size{50, 14};
   pane().SetText("fifty", "");
   pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL | DT_CENTER | DT_RIGHT | DT_VCENTER);
   std::vector<int> lefts;
-  for (int paint = 1; paint <= 53; ++paint) {
+  for (int tick = 1; tick <= 53; ++tick) {
+    Tick();
     auto texts = PaintOps(DrawOp::DrawText, SizedTextContext{});
     ASSERT_EQ(texts.size(), 1u);
     lefts.push_back(texts[0].bounds.left);
@@ -171,11 +190,14 @@ TEST_F(Paint, HorizontalScrollSequenceOfAFiftyPixelText) {
 }
 
 TEST_F(Paint, VerticalScrollRestartsBelowThePane) {
+  window.ext = Size{50, 14};
   pane().SetText("x", "");
   pane().SetStyle(frame::SPS_TEXT | frame::SPS_VSCROLL);
   std::vector<int> tops;
-  for (int paint = 1; paint <= 16; ++paint)
+  for (int tick = 1; tick <= 16; ++tick) {
+    Tick();
     tops.push_back(PaintOps(DrawOp::DrawText, SizedTextContext{})[0].bounds.top);
+  }
   EXPECT_EQ(tops[0], 2);
   EXPECT_EQ(tops[13], 3 - 14);
   EXPECT_EQ(tops[14], 23);  // restart value -20: enters from the bottom
@@ -194,12 +216,14 @@ TEST_F(Paint, TiledTexts) {
 
   // Horizontal: columns every 28 pixels from one pixel left of the pane.
   pane().SetStyle(frame::SPS_TEXT | frame::SPS_TILE | frame::SPS_HSCROLL);
+  Tick();
   texts = PaintOps(DrawOp::DrawText);
   std::vector<int> lefts;
   for (auto& t : texts) lefts.push_back(t.bounds.left);
   EXPECT_EQ(lefts, (std::vector<int>{9, 37, 65, 93}));
   // The counter runs 1..28 and starts again at 1.
   pane().m_nScrollX = 28;
+  Tick();
   texts = PaintOps(DrawOp::DrawText);
   EXPECT_EQ(texts.front().bounds.left, 9);
   EXPECT_EQ(pane().m_nScrollX, 1);
@@ -207,6 +231,7 @@ TEST_F(Paint, TiledTexts) {
   // Both: a grid, each column from the same top.
   pane().m_nScrollX = pane().m_nScrollY = 0;
   pane().SetStyle(frame::SPS_TEXT2 | frame::SPS_TILE | frame::SPS_HSCROLL | frame::SPS_VSCROLL);
+  Tick();
   texts = PaintOps(DrawOp::DrawText);
   ASSERT_EQ(texts.size(), 4u * 2u);  // x 9,37,65,93; y 2,16
   EXPECT_EQ(texts[0].bounds, (Rect{9, 2, 110, 23}));
@@ -216,6 +241,7 @@ TEST_F(Paint, TiledTexts) {
   // Vertical only.
   pane().m_nScrollY = 0;
   pane().SetStyle(frame::SPS_TEXT | frame::SPS_TILE | frame::SPS_VSCROLL);
+  Tick();
   texts = PaintOps(DrawOp::DrawText);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[0].bounds.left, 10);
@@ -249,6 +275,7 @@ TEST_F(Paint, BitmapAlignment) {
   EXPECT_EQ(stretched[0].rect, content);
   // Stretch gives way to scrolling.
   pane().SetStyle(frame::SPS_BITMAP | frame::SPS_STRETCH | frame::SPS_HSCROLL);
+  Tick();
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{9, 3}}));
   EXPECT_TRUE(PaintOps(DrawOp::StretchBitmap).empty());
 }
@@ -260,8 +287,10 @@ TEST_F(Paint, TiledBitmaps) {
                                                 {40, 19}, {70, 3}, {70, 11}, {70, 19}, {100, 3},
                                                 {100, 11}, {100, 19}}));
   pane().SetStyle(frame::SPS_BITMAP | frame::SPS_TILE | frame::SPS_HSCROLL);
+  Tick();
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{9, 3}, {39, 3}, {69, 3}, {99, 3}}));
   pane().SetStyle(frame::SPS_BITMAP | frame::SPS_TILE | frame::SPS_VSCROLL);
+  Tick();
   EXPECT_EQ(BitmapPoints(), (std::vector<Point>{{10, 2}, {10, 10}, {10, 18}}));
 }
 
@@ -315,12 +344,13 @@ TEST_F(Paint, RefreshTimerRunsOnlyWhileAPaneIsAnimated) {
   EXPECT_TRUE(window.Timers().empty());
   EXPECT_EQ(bar.m_nTimerID, 0u);
 
+  // The style change itself starts it; painting is not needed.
   pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
-  bar.OnPaint(dc);
   ASSERT_TRUE(window.HasTimer(20000));
   EXPECT_EQ(window.Timers().at(20000), 100u);
   EXPECT_EQ(bar.m_nTimerID, 20000u);
-  bar.OnPaint(dc);  // not started twice
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_VSCROLL);  // not started twice
+  window.Resize(300, 24);
   EXPECT_EQ(window.Timers().size(), 1u);
 
   window.ResetCounters();
@@ -331,33 +361,69 @@ TEST_F(Paint, RefreshTimerRunsOnlyWhileAPaneIsAnimated) {
   EXPECT_EQ(window.InvalidateCount(), 1);
 
   pane().SetStyle(frame::SPS_TEXT);
-  bar.OnPaint(dc);
   EXPECT_TRUE(window.Timers().empty());
   EXPECT_EQ(bar.m_nTimerID, 0u);
 
-  // A timer that cannot be started leaves the id at 0, and is tried again.
-  pane().SetStyle(frame::SPS_BITMAP | 0x04000000);
+  // A timer that cannot be started leaves the id at 0, and is tried again
+  // at the bar's next change.
   window.FailTimers(true);
-  bar.OnPaint(dc);
+  pane().SetStyle(frame::SPS_BITMAP | 0x04000000);
   EXPECT_EQ(bar.m_nTimerID, 0u);
   window.FailTimers(false);
-  bar.OnPaint(dc);
+  window.Resize(300, 24);
   EXPECT_EQ(bar.m_nTimerID, 20000u);
 
+  // New indicators bring panes without animation.
+  const unsigned ids[] = {1, 2};
+  bar.SetIndicators(ids, 2);
+  EXPECT_TRUE(window.Timers().empty());
+  EXPECT_EQ(bar.m_nTimerID, 0u);
+
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
   bar.OnDestroy();
   EXPECT_TRUE(window.Timers().empty());
   EXPECT_EQ(bar.m_nTimerID, 0u);
 }
 
-TEST_F(Paint, CountersAdvanceAtEveryPaint) {
+// The text moves one pixel a tick, however often the bar is painted.
+TEST_F(Paint, CountersAdvanceAtEveryTickAndPaintOnlyReadsThem) {
   pane().SetText("x", "");
   pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL | frame::SPS_VSCROLL);
-  for (int i = 0; i < 3; ++i) {
-    RecordingDrawContext dc;
-    bar.OnPaint(dc);
-  }
+  for (int i = 0; i < 3; ++i) Tick();
   EXPECT_EQ(pane().m_nScrollX, 3);
   EXPECT_EQ(pane().m_nScrollY, 3);
+  std::vector<Rect> drawn;
+  for (int i = 0; i < 4; ++i) drawn.push_back(PaintOps(DrawOp::DrawText)[0].bounds);
+  EXPECT_EQ(drawn, std::vector<Rect>(4, (Rect{7, 0, 110, 23})));
+  EXPECT_EQ(pane().m_nScrollX, 3);
+  EXPECT_EQ(pane().m_nScrollY, 3);
+  // A pane with nothing to show does not move.
+  const unsigned ids[] = {1, 2};
+  bar.CreateBar(&window, [](unsigned) -> std::optional<std::string> { return std::string(); }, ids, 2,
+                frame::SBPS_NORMAL);
+  pane().SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
+  Tick();
+  EXPECT_EQ(pane().m_nScrollX, 0);
+}
+
+// The progress control is moved over its pane when the layout changes, not
+// when the bar is painted.
+TEST_F(Paint, ProgressControlFollowsTheLayoutWithoutAPaint) {
+  pane().SetStyle(frame::SPS_PROGRESS);
+  ASSERT_NE(pane().m_pProgress, nullptr);
+  EXPECT_EQ(pane().m_pProgress->GetRect(), bar.GetItemRect(1));
+  bar.ChangePaneWidth(1, 150);
+  EXPECT_EQ(pane().m_pProgress->GetRect(), bar.GetItemRect(1));
+  EXPECT_EQ(pane().m_pProgress->GetRect().right, 9 + 150 + 6);
+  bar.ChangePaneStyle(1, frame::SBPS_STRETCH);
+  window.Resize(400, 24);
+  EXPECT_EQ(pane().m_pProgress->GetRect(), bar.GetItemRect(1));
+  EXPECT_EQ(pane().m_pProgress->GetRect().right, 400 - 16);
+  const Rect placed = pane().m_pProgress->GetRect();
+  window.SetClientSize(500, 24);  // not yet told: a paint leaves it alone
+  RecordingDrawContext dc;
+  bar.OnPaint(dc);
+  EXPECT_EQ(pane().m_pProgress->GetRect(), placed);
 }
 
 // A dark theme's light menu text on the panes' fixed light ground turns

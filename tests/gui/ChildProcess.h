@@ -41,6 +41,8 @@ void ResetProfile();
 // when missing; and whether only the user can reach the profile.
 std::string ProfileSetting(const std::string& home, const std::string& key);
 bool ProfileIsPrivate(const std::string& home);
+// A file's permission bits (POSIX; the link itself, not what it names).
+unsigned ModeOf(const std::string& path);
 // A path as the program shows it in titles and the recent-file list: as
 // given here, its full form (drive and backslashes) on Windows.
 std::string ShownPath(const std::string& path);

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,11 @@ std::string ProfileSetting(const std::string& home, const std::string& key) {
 }
 
 std::string ShownPath(const std::string& path) { return path; }
+
+unsigned ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 ? static_cast<unsigned>(st.st_mode & 07777) : 0;
+}
 
 bool ProfileIsPrivate(const std::string& home) {
   namespace fs = std::filesystem;

@@ -63,6 +63,7 @@ class App {
       std::vector<std::string> language = {"LANG=C"}, const std::string& display = "")
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
     fs::create_directories(m_auto);
+    fs::permissions(m_auto, fs::perms::owner_all);  // the test channel takes only a folder of the user's alone
     fs::create_directories(home / "config");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
@@ -84,6 +85,7 @@ class App {
     m_process = std::make_unique<ChildProcess>(argv, env, "TAVRO_", StderrPath().string());
   }
   bool Started() const { return m_process->Started(); }
+  const fs::path& Folder() const { return m_auto; }  // the test channel's
   int Pid() const { return m_process->Pid(); }
 
   // Everything the program printed on stderr so far.

@@ -144,7 +144,7 @@ TEST_F(StatusBarWindow, RefreshTimerRunsWhileAPaneScrolls) {
   bar.GetPane(0).SetStyle(frame::SPS_TEXT | frame::SPS_HSCROLL);
   host->Refresh();
   ASSERT_TRUE(PumpUntil([&] { return bar.m_nTimerID == frame::kStatusBarTimerId; }, 3000));
-  // Ticks repaint, and every paint moves the text one pixel.
+  // Every tick moves the text one pixel and repaints.
   const int start = bar.GetPane(0).m_nScrollX;
   EXPECT_TRUE(PumpUntil([&] { return bar.GetPane(0).m_nScrollX >= start + 3; }, 5000));
   bar.GetPane(0).SetStyle(frame::SPS_TEXT);

@@ -110,6 +110,12 @@ TEST_P(OpsFaultMatrix, EndsInItsVerdictAndTheChipHoldsWhatWasDone) {
     want.insert(want.end(), worker.begin(), worker.end());
     EXPECT_EQ(host.Calls(), want);
     EXPECT_TRUE(host.commandsEnabled);
+    if (c.op == Op::Write || c.op == Op::Erase) {
+      // How far it got: the blocks acknowledged, and whether a block's own
+      // transfer failed (not the chip report before them).
+      EXPECT_EQ(report->bytesDone, std::uint32_t(faults::BlocksDone(c.row, layout)) * 64);
+      EXPECT_EQ(report->failedBlock, faults::StruckTransfer(c.row.at, layout) > std::uint64_t(layout.before + 1));
+    }
   } else {
     EXPECT_FALSE(report.has_value()) << "the worker ran after a refused check";
     EXPECT_EQ(check.verdict, CheckVerdictOf(c.row.verdict));

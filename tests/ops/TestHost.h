@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -56,13 +57,13 @@ class TestHost : public UiBridge {
   // Runs where each call is made, after it is recorded.
   std::function<void(const Rec&)> onCall;
 
-  void SendStatus(int kind, int value) override {
-    Record({Call::Sent, kind, value});
-    UiBridge::SendStatus(kind, value);
+  void SendStatus(const OpStatus& s) override {
+    Record({Call::Sent, s.kind, s.Value()}, s);
+    UiBridge::SendStatus(s);
   }
-  void PostStatus(int kind, int value) override {
-    Record({Call::Posted, kind, value});
-    UiBridge::PostStatus(kind, value);
+  void PostStatus(const OpStatus& s) override {
+    Record({Call::Posted, s.kind, s.Value()}, s);
+    UiBridge::PostStatus(s);
   }
   void Tone(unsigned hz, unsigned ms) override { Record({Call::Tone, int(hz), int(ms)}); }
   void EnableDeviceCommands(bool enable) override {
@@ -97,10 +98,16 @@ class TestHost : public UiBridge {
     std::lock_guard lock(m_mutex);
     return m_handled;
   }
+  // The status events as they were sent or posted, whole.
+  std::vector<OpStatus> Events() {
+    std::lock_guard lock(m_mutex);
+    return m_events;
+  }
   void Clear() {
     std::lock_guard lock(m_mutex);
     m_calls.clear();
     m_handled.clear();
+    m_events.clear();
   }
 
   // UI-thread state.
@@ -110,7 +117,7 @@ class TestHost : public UiBridge {
   int replaced = 0;
 
  protected:
-  void HandleStatus(int kind, int value) override { Handle(kind, value); }
+  void HandleStatus(const OpStatus& s) override { Handle(s.kind, s.Value()); }
   void HandleDeviceCommands(bool enable, bool) override { commandsEnabled = enable; }
   void HandleImage(std::vector<std::uint8_t> bytes) override {
     image = std::move(bytes);
@@ -118,10 +125,11 @@ class TestHost : public UiBridge {
   }
 
  private:
-  void Record(Rec r) {
+  void Record(Rec r, std::optional<OpStatus> event = std::nullopt) {
     {
       std::lock_guard lock(m_mutex);
       m_calls.push_back(r);
+      if (event) m_events.push_back(*event);
     }
     if (onCall) onCall(r);
   }
@@ -136,6 +144,7 @@ class TestHost : public UiBridge {
   std::mutex m_mutex;
   std::vector<Rec> m_calls;
   std::vector<Rec> m_handled;
+  std::vector<OpStatus> m_events;
 };
 
 // Installs a simulated programmer for one test and puts the previous

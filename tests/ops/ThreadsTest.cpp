@@ -211,9 +211,9 @@ namespace {
 // test below compares: the image a read hands over and the final state.
 class DirectHost final : public tavro::ops::OpsHost {
  public:
-  void SendStatus(int, int) override {}
-  void PostStatus(int kind, int value) override {
-    if (kind == tavro::ops::OPSTATUS_STATE) finalState = value;
+  void SendStatus(const tavro::ops::OpStatus&) override {}
+  void PostStatus(const tavro::ops::OpStatus& s) override {
+    if (s.kind == tavro::ops::OPSTATUS_STATE) finalState = s.state;
   }
   void Tone(unsigned, unsigned) override {}
   void EnableDeviceCommands(bool) override {}

@@ -60,4 +60,18 @@ TEST_F(DeviceLockTest, TheSameRelativeNameInTwoFoldersIsTwoLocks) {
   EXPECT_NE(a.token, b.token);
 }
 
+// The simulated chip's file may not be there yet: its lock is taken all the
+// same, makes no file, and is one lock in this process as well.
+TEST_F(DeviceLockTest, AFileNotThereYetIsLockedWithoutMakingIt) {
+  const std::string path = (root / "a" / "new.bin").string();
+  DeviceLockGrant first = AcquireFileLock(path);
+  ASSERT_EQ(first.result, LockResult::Acquired);
+  EXPECT_TRUE(first.fresh);
+  EXPECT_FALSE(fs::exists(path));
+  DeviceLockGrant second = AcquireFileLock(path);
+  EXPECT_EQ(second.result, LockResult::Acquired);
+  EXPECT_FALSE(second.fresh);
+  EXPECT_EQ(first.token, second.token);
+}
+
 }  // namespace

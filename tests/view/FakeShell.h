@@ -21,7 +21,7 @@ struct ShownBox {
 class FakeShell : public view::ViewShell {
  public:
   void PrepareInitialUpdate() override { ++prepared; }
-  void OnOpStatus(int kind, int value) override { statuses.push_back({kind, value}); }
+  void OnOpStatus(const ops::OpStatus& s) override { statuses.push_back({s.kind, s.Value()}); }
   void Tone(unsigned hz, unsigned ms) override {
     std::lock_guard lock(toneMutex);
     tones.push_back({int(hz), int(ms)});

@@ -27,5 +27,32 @@ TEST(RecentPathProfile, ANameThatIsNotUtf8RoundTripsByteForByte) {
   EXPECT_EQ(RecentPathFromProfile("bytes:/a%G1%4"), "/a%G1%4");
 }
 
+// The profile keeps a value as written except for the blanks that begin it,
+// and a line end ends it: a path that would lose either is kept as bytes.
+TEST(RecentPathProfile, ANameThatTheProfileWouldChangeIsKeptAsBytes) {
+  struct Case {
+    std::string path;
+    std::string value;  // "" when the path is its own value
+  } cases[] = {
+      {"/tmp/dump_$HOME.bin", ""},
+      {"C:\\dir\\x\\$y.bin", ""},
+      {"/tmp/trailing .bin ", ""},
+      {"/tmp/\"q\" #c ;d=[e]", ""},
+      {" lead.bin", "bytes: lead.bin"},
+      {"\tlead.bin", "bytes:%09lead.bin"},
+      {"/tmp/new\nline.bin", "bytes:/tmp/new%0Aline.bin"},
+      {"/tmp/cr\r 5%.bin", "bytes:/tmp/cr%0D 5%25.bin"},
+      {std::string("/tmp/nul\0x", 10), "bytes:/tmp/nul%00x"},
+      {"/tmp/del\x7F", "bytes:/tmp/del%7F"},
+  };
+  for (const Case& c : cases) {
+    const std::string value = RecentPathToProfile(c.path);
+    EXPECT_EQ(value, c.value.empty() ? c.path : c.value);
+    EXPECT_EQ(RecentPathFromProfile(value), c.path) << value;
+    EXPECT_NE(value.front(), ' ');
+    for (const char ch : value) EXPECT_FALSE(static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) << value;
+  }
+}
+
 }  // namespace
 }  // namespace tavro::view

@@ -4,13 +4,7 @@
 // environment variables and a unique temporary directory.
 #if defined(_WIN32)
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win/WinApi.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,32 +8,15 @@
 #include <thread>
 
 #include "device/Protocol.h"
-
-#if defined(_WIN32)
-#include <filesystem>
-#endif
+#include "platform/FileNames.h"
 
 namespace tavro::device::sim {
-namespace {
-
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-#if defined(_WIN32)
-  // Paths are UTF-8 inside the program; the C library wants the wide form.
-  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
-  std::wstring wmode(mode, mode + std::strlen(mode));
-  return _wfopen(p.c_str(), wmode.c_str());
-#else
-  return std::fopen(path.c_str(), mode);
-#endif
-}
-
-}  // namespace
 
 std::unique_ptr<SimProgrammer> SimProgrammer::Create(const SimSetup& setup, std::string& error) {
   std::unique_ptr<SimProgrammer> sim(new SimProgrammer(setup));
   if (setup.socket != SimSocket::Chip || setup.file.empty()) return sim;
 
-  std::FILE* f = OpenFile(setup.file, "rb");
+  std::FILE* f = platform::OpenFileUtf8(setup.file, "rb");
   if (f == nullptr) {
     if (errno == ENOENT) return sim;  // a fresh chip: all 0xFF until written
     error = "cannot read chip file '" + setup.file + "': " + std::strerror(errno);
@@ -113,8 +96,9 @@ HidHandle SimProgrammer::Open(const std::string& path, OpenFailure* why) {
     return kInvalidHandle;
   }
   if (!m_setup.file.empty() && m_handles.empty()) {
-    platform::DeviceLockGrant grant = platform::AcquireDeviceLock(m_setup.file);
-    // A file that is not there yet is locked once a write back makes it.
+    // By name as well: a file that is not there yet is locked before a
+    // write back makes it, so two writers never share it.
+    platform::DeviceLockGrant grant = platform::AcquireFileLock(m_setup.file);
     if (grant.result == platform::LockResult::Busy) {
       if (why) *why = OpenFailure::Busy;
       return kInvalidHandle;
@@ -137,7 +121,7 @@ void SimProgrammer::Close(platform::hid::HidHandle h) {
 
 void SimProgrammer::ReloadLocked() {
   if (m_memory.empty()) return;
-  std::FILE* f = OpenFile(m_setup.file, "rb");
+  std::FILE* f = platform::OpenFileUtf8(m_setup.file, "rb");
   if (f == nullptr) return;
   std::vector<std::uint8_t> fresh(m_memory.size(), 0xFF);
   const std::size_t got = std::fread(fresh.data(), 1, fresh.size(), f);
@@ -223,14 +207,15 @@ SimProgrammer::~SimProgrammer() {
 bool SimProgrammer::WriteBackLocked(std::uint32_t offset) {
   if (m_setup.file.empty()) return true;
   bool whole = false;
-  std::FILE* f = OpenFile(m_setup.file, "r+b");
+  std::FILE* f = platform::OpenFileUtf8(m_setup.file, "r+b");
   if (f == nullptr) {
     if (errno != ENOENT) return false;
-    f = OpenFile(m_setup.file, "wb");
+    f = platform::OpenFileUtf8(m_setup.file, "wb");
     if (f == nullptr) return false;
     whole = true;
     if (!m_fileLock && !m_handles.empty()) {
-      platform::DeviceLockGrant grant = platform::AcquireDeviceLock(m_setup.file);
+      // The open could not lock it (Failed): now that the file is there.
+      platform::DeviceLockGrant grant = platform::AcquireFileLock(m_setup.file);
       if (grant.result == platform::LockResult::Busy) {  // another process made it meanwhile
         std::fclose(f);
         return false;

@@ -16,7 +16,7 @@
 // while a handle is open (platform/DeviceLock.h): a second process's open
 // fails as busy. Taking the lock reloads the chip from the file, so a
 // process sees what another one wrote meanwhile. A file not made yet is
-// locked from the write that makes it.
+// locked by its name from the open on, before a write makes it.
 //
 // Thread-safe: any thread may call any member.
 

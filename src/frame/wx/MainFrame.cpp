@@ -255,9 +255,9 @@ void CMainFrame::LayoutClient() {
   if (m_statusHost) m_statusHost->SetSize(0, barTop, client.GetWidth(), kStatusBarHeight);
 }
 
-long CMainFrame::OnOpStatus(int kind, int value) {
+long CMainFrame::OnOpStatus(const ops::OpStatus& status) {
   if (m_closing || !m_status) return 0;
-  return m_status->OnOpStatus(static_cast<std::uintptr_t>(kind), value);
+  return m_status->OnOpStatus(status);
 }
 
 void CMainFrame::EnableDeviceCommands(bool enable) {

@@ -42,7 +42,7 @@ class CMainFrame : public wxFrame {
   void SetCloseHook(std::function<void()> hook) { m_closeHook = std::move(hook); }
 
   // The status channel's handler (kind, value); always 0.
-  long OnOpStatus(int kind, int value);
+  long OnOpStatus(const ops::OpStatus& status);
 
   // Read, write, verify on the menu, and the whole toolbar (chip list and
   // auto-select included).

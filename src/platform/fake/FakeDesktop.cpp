@@ -52,7 +52,6 @@ int FakeDesktop::ShowMessageBox(const std::string& text, const std::string& capt
     m_answers.pop_front();
     return a;
   }
-  if (m_defaultAnswer != 0) return m_defaultAnswer;
   return (style & 0xF) == box::YesNo ? box::YesChosen : box::OkChosen;
 }
 

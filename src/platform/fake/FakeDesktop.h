@@ -46,17 +46,15 @@ class FakeDesktop : public Desktop {
   FontDesc GuiFont() override { return m_stockFont; }
   int ScreenDpiY() override { return m_dpi; }
   // Answers from the queue; once it is empty, box::OkChosen (box::Ok, box::OkCancel) or
-  // box::YesChosen (box::YesNo), unless SetDefaultAnswer gave another.
+  // box::YesChosen (box::YesNo).
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   void AlertBeep(unsigned type) override { m_beeps.push_back(type); }
   Clipboard& GetClipboard() override { return m_clipboard; }
 
   void QueueAnswer(int answer) { m_answers.push_back(answer); }
-  void SetDefaultAnswer(int answer) { m_defaultAnswer = answer; }
   const std::vector<MessageBoxCall>& MessageBoxes() const { return m_boxes; }
   const std::vector<unsigned>& Beeps() const { return m_beeps; }
   void SetSysColor(SysColor which, Color c) { m_colors[which] = c; }
-  void SetStockVarFont(const FontDesc& f) { m_stockFont = f; }
   void SetScreenDpiY(int dpi) { m_dpi = dpi; }
   FakeClipboard& Clip() { return m_clipboard; }
   // Background work runs at once unless deferred; deferred, it waits (work
@@ -68,10 +66,9 @@ class FakeDesktop : public Desktop {
 
  private:
   std::map<SysColor, Color> m_colors;
-  FontDesc m_stockFont = HeadlessStockVarFont();
+  const FontDesc m_stockFont = HeadlessStockVarFont();
   int m_dpi = 96;
   std::deque<int> m_answers;
-  int m_defaultAnswer = 0;
   std::vector<MessageBoxCall> m_boxes;
   std::vector<unsigned> m_beeps;
   FakeClipboard m_clipboard;

@@ -48,14 +48,12 @@ bool FakeWindow::PaintIfNeeded() {
 void FakeWindow::ResetCounters() {
   m_paintCount = m_repaintCount = m_invalidateCount = 0;
   m_lastErase = false;
-  m_caretCreates = m_caretDestroys = 0;
-  m_setCaptureCount = m_releaseCaptureCount = 0;
-  m_setCursorCount = 0;
+  m_caretCreates = 0;
+  m_setCaptureCount = 0;
   for (auto& s : m_scroll) s.setInfoCount = s.setPosCount = 0;
   m_menus.clear();
   m_dragPoints.clear();
   m_ownerMessages.clear();
-  m_windowRects.clear();
 }
 
 void FakeWindow::GiveFocus() {
@@ -99,7 +97,6 @@ Rect FakeWindow::GetClientRect() { return {0, 0, m_width, m_height}; }
 Rect FakeWindow::GetWindowRect() { return m_windowRect; }
 
 void FakeWindow::SetWindowRect(const Rect& r) {
-  m_windowRects.push_back(r);
   const bool resized = r.Width() != m_width || r.Height() != m_height;
   m_windowRect = r;
   m_width = r.Width();
@@ -136,7 +133,6 @@ void FakeWindow::CreateCaret(int width, int height) {
 }
 
 void FakeWindow::DestroyCaret() {
-  if (m_caret.exists) ++m_caretDestroys;
   m_caret = CaretState{};
 }
 
@@ -188,7 +184,6 @@ void FakeWindow::SetCapture() {
 }
 
 void FakeWindow::ReleaseCapture() {
-  ++m_releaseCaptureCount;
   m_capture = false;
 }
 
@@ -231,7 +226,6 @@ bool FakeWindow::StartTimer(unsigned id, unsigned periodMs) {
 void FakeWindow::StopTimer(unsigned id) { m_timers.erase(id); }
 
 void FakeWindow::SetCursor(Cursor c) {
-  ++m_setCursorCount;
   m_cursor = c;
 }
 
@@ -267,23 +261,19 @@ void FakeProgressControl::SetRange(int lower, int upper) {
   m_lower = lower;
   m_upper = std::max(lower, upper);
   m_pos = Clamp(m_pos);
-  ++m_changes;
 }
 
 void FakeProgressControl::SetPos(int pos) {
   m_pos = Clamp(pos);
-  ++m_changes;
 }
 
 void FakeProgressControl::DeltaPos(int delta) {
   const long long next = static_cast<long long>(m_pos) + delta;
   m_pos = next > m_upper ? m_upper : (next < m_lower ? m_lower : static_cast<int>(next));
-  ++m_changes;
 }
 
 void FakeProgressControl::Move(const Rect& r) {
   m_rect = r;
-  ++m_moveCount;
 }
 
 }  // namespace tavro::platform::fake

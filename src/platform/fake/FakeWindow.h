@@ -87,7 +87,6 @@ class FakeWindow : public Window {
 
   const CaretState& Caret() const { return m_caret; }
   int CaretCreateCount() const { return m_caretCreates; }
-  int CaretDestroyCount() const { return m_caretDestroys; }
 
   const ScrollState& Scroll(ScrollBar bar) const { return m_scroll[Index(bar)]; }
 
@@ -97,7 +96,6 @@ class FakeWindow : public Window {
   // The system takes the capture away (calls OnCaptureLost).
   void LoseCapture();
   int SetCaptureCount() const { return m_setCaptureCount; }
-  int ReleaseCaptureCount() const { return m_releaseCaptureCount; }
 
   // DetectDrag answers, in order; false once the queue is empty.
   void QueueDragDetect(bool answer) { m_dragAnswers.push_back(answer); }
@@ -119,7 +117,6 @@ class FakeWindow : public Window {
   void FailTimers(bool fail) { m_failTimers = fail; }
 
   Cursor CurrentCursor() const { return m_cursor; }
-  int SetCursorCount() const { return m_setCursorCount; }
   const std::string& ToolTip() const { return m_toolTip; }
 
   // Progress controls made by this window and still alive.
@@ -130,8 +127,6 @@ class FakeWindow : public Window {
   const std::vector<OwnerMouseEvent>& OwnerMessages() const { return m_ownerMessages; }
   // Called for every forwarded event when set.
   void SetOwnerHook(std::function<void(const OwnerMouseEvent&)> hook) { m_ownerHook = std::move(hook); }
-
-  const std::vector<Rect>& WindowRectHistory() const { return m_windowRects; }
 
   // ---- Window ------------------------------------------------------------
   Rect GetClientRect() override;
@@ -179,17 +174,16 @@ class FakeWindow : public Window {
   ControlHandler* m_handler = nullptr;
   int m_width, m_height;
   Rect m_windowRect;
-  std::vector<Rect> m_windowRects;
   Point m_screenOrigin;
   std::unique_ptr<RecordingDrawContext> m_lastPaint;
   int m_paintCount = 0, m_repaintCount = 0, m_invalidateCount = 0;
   bool m_lastErase = false;
   bool m_needsPaint = false;
   CaretState m_caret;
-  int m_caretCreates = 0, m_caretDestroys = 0;
+  int m_caretCreates = 0;
   ScrollState m_scroll[2];
   bool m_capture = false;
-  int m_setCaptureCount = 0, m_releaseCaptureCount = 0;
+  int m_setCaptureCount = 0;
   bool m_focus = false;
   std::deque<bool> m_dragAnswers;
   std::vector<Point> m_dragPoints;
@@ -199,7 +193,6 @@ class FakeWindow : public Window {
   std::map<unsigned, unsigned> m_timers;
   bool m_failTimers = false;
   Cursor m_cursor = Cursor::Arrow;
-  int m_setCursorCount = 0;
   int m_messageBoxes = 0;
   std::string m_toolTip;
   std::shared_ptr<ChildRegistry> m_children;
@@ -227,9 +220,6 @@ class FakeProgressControl : public ProgressControl {
   Rect GetRect() const override { return m_rect; }
   bool IsSmooth() const override { return m_smooth; }
 
-  int MoveCount() const { return m_moveCount; }
-  // Changes of range or position (what would repaint the bar).
-  int ChangeCount() const { return m_changes; }
   // False once the parent window is gone (the platform destroyed it).
   bool ParentAlive() const { return m_registry != nullptr; }
   void ParentDestroyed() { m_registry.reset(); }
@@ -241,7 +231,6 @@ class FakeProgressControl : public ProgressControl {
   std::shared_ptr<FakeWindow::ChildRegistry> m_registry;
   int m_lower = 0, m_upper = 100, m_pos = 0;
   Rect m_rect;
-  int m_moveCount = 0, m_changes = 0;
 };
 
 }  // namespace tavro::platform::fake

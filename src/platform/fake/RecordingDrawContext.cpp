@@ -253,22 +253,6 @@ const DrawCall* RecordingDrawContext::FindText(std::string_view text) const {
   return nullptr;
 }
 
-std::vector<DrawCall> RecordingDrawContext::FindTextsContaining(std::string_view part) const {
-  std::vector<DrawCall> out;
-  for (const auto& c : TextRuns()) {
-    if (c.text.find(part) != std::string::npos) out.push_back(c);
-  }
-  return out;
-}
-
-std::vector<DrawCall> RecordingDrawContext::TextRunsAtY(int y) const {
-  std::vector<DrawCall> out;
-  for (const auto& c : TextRuns()) {
-    if (c.rect.top == y) out.push_back(c);
-  }
-  return out;
-}
-
 std::size_t RecordingDrawContext::Count(DrawOp op) const {
   std::size_t n = 0;
   for (const auto& c : m_calls) n += c.op == op ? 1 : 0;

@@ -107,10 +107,6 @@ class RecordingDrawContext : public DrawContext {
   std::vector<std::string> Texts() const;
   // The first text run whose text equals text; nullptr when none.
   const DrawCall* FindText(std::string_view text) const;
-  // Every text run whose text contains the part.
-  std::vector<DrawCall> FindTextsContaining(std::string_view part) const;
-  // Text runs whose covered rectangle starts on the given row (rect.top == y).
-  std::vector<DrawCall> TextRunsAtY(int y) const;
   std::size_t Count(DrawOp op) const;
   void Clear() { m_calls.clear(); }
 
@@ -119,16 +115,12 @@ class RecordingDrawContext : public DrawContext {
   std::optional<Color> FillColorAt(Point p) const;
 
   // The current state.
-  Color TextColor() const { return m_textColor; }
   Color BkColor() const { return m_bkColor; }
-  BkMode GetBkMode() const { return m_bkMode; }
   const FontDesc& Font() const { return m_font; }
-  bool Clipped() const { return m_clipped; }
   const Rect& Clip() const { return m_clip; }
 
  private:
   DrawCall Make(DrawOp op) const;
-  Size Measure(std::string_view text, unsigned format) const;
 
   std::vector<DrawCall> m_calls;
   Color m_textColor = 0;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,5 +56,14 @@ class HidPlatform {
   virtual bool Read(HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) = 0;
   virtual bool Write(HidHandle h, const std::uint8_t* data, std::size_t len) = 0;
 };
+
+// The target system's own backend (hidapi, or Windows' HID services): each
+// backend's file defines it, and the build compiles the one of its system.
+std::unique_ptr<HidPlatform> MakeNativeHidPlatform();
+
+// The kernel's raw HID nodes (/dev/hidraw* on Linux), sorted, to explain a
+// programmer that was not found; nullopt on a system that has none (the
+// native backend's file says which).
+std::optional<std::vector<std::string>> RawHidNodes();
 
 }  // namespace tavro::platform::hid

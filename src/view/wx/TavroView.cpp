@@ -164,7 +164,7 @@ void CTavroView::OnPaint(wxPaintEvent&) {
 
 // ---- view::ViewShell -----------------------------------------------------------
 
-void CTavroView::OnOpStatus(int kind, int value) { m_frame->OnOpStatus(kind, value); }
+void CTavroView::OnOpStatus(const ops::OpStatus& status) { m_frame->OnOpStatus(status); }
 
 // The failure beeps of a missing programmer sound on the frame's tone thread:
 // played here they held the window (at start-up its first paint) for their

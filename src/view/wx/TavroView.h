@@ -55,7 +55,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
 
   // ---- view::ViewShell -------------------------------------------------------
   void PrepareInitialUpdate() override;
-  void OnOpStatus(int kind, int value) override;
+  void OnOpStatus(const ops::OpStatus& status) override;
   void Tone(unsigned hz, unsigned ms) override;
   int ShowMessageBox(const std::string& text, const std::string& caption, unsigned style) override;
   int GetChipSelection() override;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cwchar>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -269,5 +270,22 @@ bool WideToUtf16(const wchar_t* text, char16_t* buf, std::size_t bytes) {
 }
 
 std::unique_ptr<HidPlatform> MakeHidapiHidPlatform() { return std::make_unique<HidapiPlatform>(); }
+
+std::unique_ptr<HidPlatform> MakeNativeHidPlatform() { return MakeHidapiHidPlatform(); }
+
+std::optional<std::vector<std::string>> RawHidNodes() {
+#if defined(__linux__)
+  std::vector<std::string> nodes;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("hidraw", 0) == 0) nodes.push_back(it->path().string());
+  }
+  std::sort(nodes.begin(), nodes.end());
+  return nodes;
+#else
+  return std::nullopt;
+#endif
+}
 
 }  // namespace tavro::platform::hid

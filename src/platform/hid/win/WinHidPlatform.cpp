@@ -3,13 +3,7 @@
 
 #include "platform/DeviceLock.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/win/WinApi.h"
 // windows.h first: the setup and HID headers build on its types. This
 // mingw-w64 hidsdi.h declares its functions without C linkage.
 extern "C" {
@@ -247,5 +241,9 @@ OpenFailure OpenFailureFromWinError(std::uint32_t error) {
 }
 
 std::unique_ptr<HidPlatform> MakeWindowsHidPlatform() { return std::make_unique<WinHidPlatform>(); }
+
+std::unique_ptr<HidPlatform> MakeNativeHidPlatform() { return MakeWindowsHidPlatform(); }
+
+std::optional<std::vector<std::string>> RawHidNodes() { return std::nullopt; }
 
 }  // namespace tavro::platform::hid

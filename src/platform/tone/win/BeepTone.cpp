@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tones on Windows: the system's Beep, which blocks for the duration.
-#ifdef _WIN32
-#include <windows.h>
-
 #include "platform/Tone.h"
 #include "platform/tone/ToneSynth.h"
+#include "platform/win/WinApi.h"
 
 namespace tavro::platform {
 
@@ -17,4 +15,3 @@ void PlayTone(unsigned frequencyHz, unsigned durationMs) {
 }
 
 }  // namespace tavro::platform
-#endif

@@ -3,7 +3,7 @@
 // never refused because of what an old lock file says.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32  // the POSIX lock; Windows has its named mutex
+// The POSIX lock (an flock on a file); Windows has its named mutex.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,4 +85,3 @@ TEST_F(InstanceLockTest, AFolderThatCannotHoldTheFileIsUnavailable) {
 
 }  // namespace
 }  // namespace tavro::platform
-#endif
