@@ -26,6 +26,7 @@ set(TAVRO_LAYERS
   "app               tavro                 view/wx"
   "cli               tavro-cli             ops dumpfile res"
   "demo              tavro-hexdemo         hexedit platform/wx"
+  "vprog             tavro_vprog           device"
 )
 
 # Splits the table into TAVRO_LAYER_FOLDERS and, per folder F,

@@ -136,6 +136,8 @@ cli_expect=(usr/bin/tavro-cli usr/share/man/man1/tavro-cli.1.gz
   usr/lib/udev/rules.d/70-tavro-programmer.rules
   usr/share/doc/tavro-cli/changelog.gz usr/share/doc/tavro-cli/copyright
   $(for po in po/*.po; do [ -e "$po" ] && echo "usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/tavro.mo"; done))
+# The virtual programmer (Linux only; this step runs there) comes with tavro-cli.
+cli_expect+=(usr/bin/tavro-virtual-programmer usr/share/man/man1/tavro-virtual-programmer.1.gz)
 [ ! -e packaging/bash-completion/tavro-cli ] || cli_expect+=(usr/share/bash-completion/completions/tavro-cli)
 for f in "${cli_expect[@]}"; do
   check "tavro-cli lacks /$f" grep -qxF "$f" <<<"$cli_files"
@@ -181,7 +183,7 @@ hardened() { # hardened BIN WHAT: PIE, RELRO bound now, stack protector, fortifi
     fortify) grep -Eq ' __[a-z0-9_]+_chk(@|$)' <<<"$symbols" ;;
   esac
 }
-for name in "${names[@]}"; do
+for name in "${names[@]}" tavro-virtual-programmer; do
   for what in pie relro stack fortify; do
     check "usr/bin/$name is not hardened: $what" hardened "$root/usr/bin/$name" "$what"
   done
@@ -348,7 +350,7 @@ if [ "$has_app" = 1 ]; then
   check_app "$root/usr/bin/tavro" ""
   if [ -n "$unprivileged" ]; then check_app "$root/usr/bin/tavro" "$unprivileged"; fi
 fi
-for name in "${names[@]}"; do
+for name in "${names[@]}" tavro-virtual-programmer; do
   missing=$(ldd "$root/usr/bin/$name" | grep 'not found' || true)
   check "$name misses libraries: $missing" test -z "$missing"
 done

@@ -1,22 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The simulated programmer: one virtual programmer (vendor 0x6677, product
-// 0x0002) holding one virtual 24Cxx chip, speaking the device's side of the
-// protocol over feature reports 1 (chip) and 2 (data).
-//
-// Firmware: a chip report sent selects the chip type and restarts reading at
-// address 0; a chip report fetched answers the identification code (the
-// chip's type + 1, 0 without a chip, or the ident= value); each data report
-// fetched returns the next 16 bytes; each data report sent stores its 64
-// bytes at block x 64. Addresses wrap at the capacity of the chip in the
-// socket, as a real 24Cxx does. With a file, every data report received is
-// written back to it at once.
+// 0x0002) holding one virtual 24Cxx chip, behind the HID services in this
+// process. What its reports do is the firmware model's (Firmware.h); this
+// class adds what the HID services see around it: the interface listed,
+// opened (shared, every open a handle of its own), its ids and strings, and
+// a log of every call for the tests.
 //
 // Like a real programmer, the chip file is locked against other processes
-// while a handle is open (platform/DeviceLock.h): a second process's open
-// fails as busy. Taking the lock reloads the chip from the file, so a
-// process sees what another one wrote meanwhile. A file not made yet is
-// locked by its name from the open on, before a write makes it.
+// while a handle is open: the first open attaches the firmware, the last
+// close detaches it, so a second process's open fails as busy.
 //
 // Thread-safe: any thread may call any member.
 
@@ -29,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DeviceLock.h"
 #include "platform/hid/HidPlatform.h"
+#include "device/sim/Firmware.h"
 #include "device/sim/SimSetup.h"
 
 namespace tavro::device::sim {
@@ -51,11 +44,6 @@ struct SimTransfer {
   bool ok;
 };
 
-// How the simulated programmer spends a transfer's time: it returns at
-// deadline exactly (a sleep, then a spin for the last moments). The
-// benchmarks time a loop of these waits alone, as the device's own share.
-void WaitOutTransfer(std::chrono::steady_clock::time_point deadline);
-
 class SimProgrammer final : public HidPlatform {
  public:
   static constexpr const char* kPath = "sim:programmer";
@@ -72,7 +60,7 @@ class SimProgrammer final : public HidPlatform {
   // it served to that file (for the benchmarks of whole programs).
   ~SimProgrammer() override;
 
-  const SimSetup& Setup() const { return m_setup; }
+  const SimSetup& Setup() const { return m_firmware->Setup(); }
 
   // Observation for tests.
   std::vector<SimTransfer> Transfers() const;
@@ -94,30 +82,18 @@ class SimProgrammer final : public HidPlatform {
   bool Write(HidHandle h, const std::uint8_t* data, std::size_t len) override;
 
  private:
-  explicit SimProgrammer(const SimSetup& setup);
+  explicit SimProgrammer(std::unique_ptr<Firmware> firmware);
 
-  bool PresentLocked() const;
-  void ReloadLocked();
   bool HandleOpenLocked(HidHandle h) const;
-  // Counts one feature transfer; false when it is to fail (fail-at, unplug-at).
-  bool CountFeatureTransferLocked();
-  bool StoreBlockLocked(std::uint8_t block, const std::uint8_t* bytes);
-  bool WriteBackLocked(std::uint32_t offset);
+  // After a transfer: an unplugged programmer has no handles left.
+  void AfterTransferLocked();
   void LogLocked(SimTransfer::Kind kind, const std::uint8_t* data, std::size_t len, bool ok);
   bool CopyString(HidHandle h, const char* text, char16_t* buf, std::size_t bytes);
-  void WaitUntil(std::chrono::steady_clock::time_point deadline) const;
 
-  const SimSetup m_setup;
   mutable std::mutex m_mutex;
-  std::vector<std::uint8_t> m_memory;
-  std::uint8_t m_selectedType = 0;
-  std::uint32_t m_readAddress = 0;
-  std::uint64_t m_featureTransfers = 0;
-  bool m_failAtUsed = false;
-  bool m_unplugged = false;
+  const std::unique_ptr<Firmware> m_firmware;
   HidHandle m_nextHandle = 1;
   std::set<platform::hid::HidHandle> m_handles;
-  std::shared_ptr<void> m_fileLock;  // held while any handle is open
   std::deque<SimTransfer> m_log;
 };
 
