@@ -16,7 +16,8 @@ pass() { echo "CASE PASS $1"; }
 fail() { echo "CASE FAIL $1: $2"; }
 # check NAME CONDITION-COMMAND... : passes when the command succeeds.
 check() {
-  name=$1; shift
+  local name=$1
+  shift
   if "$@"; then pass "$name"; else fail "$name" "$LAST"; fi
 }
 
@@ -32,6 +33,7 @@ VPPID=""
 # vp ARGS...: starts the virtual programmer, waits until it said every
 # device is ready (or failed), its lines in $W/vp.out.
 vp() {
+  local a want i ready
   stop_vp
   : >"$W/vp.out"
   "$VP" "$@" >"$W/vp.out" 2>"$W/vp.err" &
@@ -41,8 +43,8 @@ vp() {
   i=0
   while [ $i -lt 100 ]; do
     kill -0 "$VPPID" 2>/dev/null || { echo "vp died: $(cat "$W/vp.err")"; VPPID=""; return 1; }
-    n=$(grep -c '^ready ' "$W/vp.out")
-    [ "$n" -ge "${VPWANT:-$want}" ] && [ "$n" -gt 0 ] && { sleep 0.2; return 0; }
+    ready=$(grep -c '^ready ' "$W/vp.out")
+    [ "$ready" -ge "${VPWANT:-$want}" ] && [ "$ready" -gt 0 ] && { sleep 0.2; return 0; }
     sleep 0.1
     i=$((i + 1))
   done
@@ -115,11 +117,12 @@ done
 stop_vp
 
 # ---- faults at the first transfer, the chip report, a middle and the last
-# block. Transfers of a 24C16 read: 1 chip report and 2 identification
-# (the check), 3 chip report, 4..131 the 128 data reports; of a write:
-# 3 chip report, 4..35 the 32 blocks of 64 bytes.
+# block. The feature transfers of a 24C16 read with the default --chip auto:
+# 1-2 the identification that picks the type, 3-4 the check before the
+# operation, 5 the worker's chip report, 6..133 the 128 data reports; of a
+# write: 5 the chip report, 6..37 the 32 blocks of 64 bytes.
 for fault in fail-at unplug-at; do
-  for n in 1 3 67 131; do
+  for n in 1 5 69 133; do
     random_file chip.bin 2048
     printf 'old' >out.bin
     vp "24C16:$W/chip.bin,$fault=$n" || continue
@@ -130,7 +133,7 @@ for fault in fail-at unplug-at; do
     check "read, $fault=$n: the output file is left as it was" sh -c "[ \"\$(cat out.bin)\" = old ]"
     check "read, $fault=$n: bounded ($took s)" sh -c "[ $took -lt 30 ]"
   done
-  for n in 1 3 20 35; do
+  for n in 1 5 22 37; do
     random_file chip.bin 2048
     cp chip.bin old.bin
     random_file new.bin 2048
@@ -138,7 +141,7 @@ for fault in fail-at unplug-at; do
     cli write new.bin
     check "write, $fault=$n: a transfer failure (exit 1)" rc_is 1
     # Blocks before the fault are written; the failed one and later are not.
-    if [ "$n" -le 3 ]; then done_blocks=0; else done_blocks=$((n - 4)); fi
+    if [ "$n" -le 5 ]; then done_blocks=0; else done_blocks=$((n - 6)); fi
     head -c $((done_blocks * 64)) new.bin >expect.bin
     tail -c +$((done_blocks * 64 + 1)) old.bin >>expect.bin
     check "write, $fault=$n: only the blocks before the fault reached the chip" same expect.bin chip.bin
@@ -149,7 +152,8 @@ stop_vp
 # ---- one operation per programmer; two programmers at once --------------
 random_file chip.bin 16384
 random_file new.bin 16384
-if vp "24C128:$W/chip.bin,latency-us=3000"; then
+# 256 blocks at 20 ms: the first write holds the programmer for about 5 s.
+if vp "24C128:$W/chip.bin,latency-us=20000"; then
   timeout 60 "$CLI" write new.bin >"$W/first.out" 2>&1 </dev/null &
   first=$!
   sleep 1

@@ -96,7 +96,8 @@ timeout -k 5 "$BOOT_SECONDS" "$QEMU" -accel tcg -m 768 -smp 1 -nographic -no-reb
   -kernel "$KDIR/vmlinuz" -initrd "$work/initrd.gz" \
   -append "console=ttyS0 quiet panic=-1 rdinit=/init" >"$work/console" 2>&1 || rc=$?
 took=$(( $(date +%s) - started ))
-tr -d '\r' <"$work/console" | grep -E '^(CASE|GUEST)' | sed 's/^/    /' || true
+# The console's first line carries the firmware's terminal codes before it.
+tr -d '\r' <"$work/console" | sed -n 's/^.*\(CASE \|GUEST\)/\1/p' | sed 's/^/    /' || true
 passed=$(tr -d '\r' <"$work/console" | grep -c '^CASE PASS ' || true)
 failures=$(tr -d '\r' <"$work/console" | grep -c '^CASE FAIL ' || true)
 if ! tr -d '\r' <"$work/console" | grep -q '^CASES DONE'; then
