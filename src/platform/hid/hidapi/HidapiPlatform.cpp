@@ -151,9 +151,17 @@ class HidapiPlatform final : public HidPlatform {
   bool GetFeature(HidHandle h, std::uint8_t* data, std::size_t len) override {
     hid_device* dev = Find(h);
     if (dev == nullptr || data == nullptr || len == 0) return false;
-    // data[0] carries the report id in; the count that comes back is only
-    // informative: the caller's length stays what it asked for.
-    return hid_get_feature_report(dev, data, len) >= 0;
+    // data[0] carries the report id in. hidraw answers with as many bytes as
+    // the device gave (the id byte counted); an answer shorter than asked
+    // for is a failed transfer, or the bytes it did not give would pass for
+    // the device's, as Windows refuses a length that is not the report's.
+    const int n = hid_get_feature_report(dev, data, len);
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) < len) {
+      std::fill(data + n, data + len, std::uint8_t{0});
+      return false;
+    }
+    return true;
   }
 
   bool Read(HidHandle h, std::uint8_t* data, std::size_t len, std::size_t& got) override {
