@@ -91,6 +91,12 @@ if vp --count 2 24C02; then
   check "two virtual programmers list as two" sh -c \
     "[ $RC -eq 0 ] && grep -q '$(node 1)' '$W/out' && grep -q '$(node 2)' '$W/out'"
 fi
+# The list form --simulate takes: one argument, two programmers.
+if vp "24C02:$W/l1.bin;24C04:$W/l2.bin"; then
+  cli --device "$(node 2)" identify
+  check "a SIM list makes one programmer per SIM" sh -c \
+    "[ $RC -eq 0 ] && grep -q 24C04 '$W/out' && [ -n '$(node 1)' ]"
+fi
 VPWANT=""
 
 # ---- every operation on every chip type, byte-exact ---------------------

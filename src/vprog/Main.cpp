@@ -166,17 +166,33 @@ int main(int argc, char** argv) {
     }
   }
   if (opt.sims.empty()) return Usage("no programmer given (SIM, for example 24C16:chip.bin)");
-  if (countGiven && opt.count > 1 && opt.sims.size() > 1)
-    return Usage("--count makes several programmers from one SIM, and " + std::to_string(opt.sims.size()) +
+
+  // Each argument is a SIM or, as --simulate takes it, a list SIM;SIM;...
+  std::vector<device::sim::SimSetup> parsed;
+  for (const std::string& text : opt.sims) {
+    std::string error;
+    if (device::sim::IsSimSetupList(text)) {
+      std::vector<device::sim::SimEntry> entries;
+      if (!device::sim::ParseSimSetupList(text, entries, error, "SIM")) return Usage(error);
+      for (const device::sim::SimEntry& e : entries) {
+        if (!e.socketFile.empty())
+          return Usage("socket= is for the in-process simulator (--simulate); here a programmer keeps its chip");
+        parsed.push_back(e.setup);
+      }
+    } else {
+      device::sim::SimSetup setup;
+      if (!device::sim::ParseSimSetup(text, setup, error, "SIM")) return Usage(error);
+      parsed.push_back(setup);
+    }
+  }
+  if (countGiven && opt.count > 1 && parsed.size() > 1)
+    return Usage("--count makes several programmers from one SIM, and " + std::to_string(parsed.size()) +
                  " are given");
 
   // One setup per programmer, in creation order.
   std::vector<device::sim::SimSetup> setups;
   std::set<std::string> files;
-  for (const std::string& text : opt.sims) {
-    device::sim::SimSetup setup;
-    std::string error;
-    if (!device::sim::ParseSimSetup(text, setup, error, "SIM")) return Usage(error);
+  for (const device::sim::SimSetup& setup : parsed) {
     if (setup.socket == device::sim::SimSocket::Absent)
       return Usage("'absent' makes no programmer; leave it out");
     if (opt.count > 1 && !setup.file.empty() && setup.file.find("{n}") == std::string::npos)

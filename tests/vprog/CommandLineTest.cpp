@@ -49,6 +49,8 @@ TEST_F(VprogCommandLine, UsageErrorsExitTwoWithoutTouchingTheDevice) {
       {"--count 2 24C02:chip.bin", "needs {n} in the chip file's name"},
       {"--count 2 24C02:c{n}.bin 24C04", "from one SIM"},
       {"24C02:a.bin 24C16:a.bin", "two programmers on one chip file ('a.bin')"},
+      {"'24C02:a.bin;24C16:a.bin'", "two programmers on one chip file ('a.bin')"},  // --simulate's list
+      {"'24C02;24C04,socket=s.txt'", "socket= is for the in-process simulator"},
       {"--log", "--log needs a file name"},
   };
   // An existing, ordinary file: whatever went wrong, no byte is written to it.
