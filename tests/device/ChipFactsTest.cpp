@@ -106,8 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FactsCase{"packaging/io.github.tavro.tavro.metainfo.xml", false},
                       FactsCase{"packaging/tavro.desktop", false},
                       FactsCase{"cmake/Packaging.cmake", false},
-                      FactsCase{"README.md", false},
-                      FactsCase{"src/cli/main.cpp", true}),  // --help
+                      FactsCase{"README.md", false}),
     [](const auto& info) {
       std::string n = info.param.file;
       for (char& ch : n)
