@@ -106,7 +106,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FactsCase{"packaging/io.github.tavro.tavro.metainfo.xml", false},
                       FactsCase{"packaging/tavro.desktop", false},
                       FactsCase{"cmake/Packaging.cmake", false},
-                      FactsCase{"README.md", false}),
+                      FactsCase{"README.md", false},
+                      FactsCase{"packaging/man/tavro-virtual-programmer.1", true},
+                      FactsCase{"src/vprog/Main.cpp", false}),  // its --help
     [](const auto& info) {
       std::string n = info.param.file;
       for (char& ch : n)
