@@ -184,15 +184,15 @@ c++ -O2 -std=c++17 -DwxNO_IMPLICIT_WXSTRING_ENCODING "$ROOT/bench/reference_fram
 start_once() {  # program args...
   local out=$WORK/damage.out paint= pid=
   rm -f "$out"
-  "$DAMAGE" "$out" "$@" >/dev/null 2>&1 &
+  "$DAMAGE" "$out" "$@" >"$WORK/start.log" 2>&1 &
   PID=$!
   for _ in $(seq 1 1000); do
     paint=$(sed -n 's/^paint //p' "$out" 2>/dev/null)
     [ -n "$paint" ] && break
     sleep 0.02
   done
-  pid=$(sed -n 's/^pid //p' "$out")
-  [ -n "$paint" ] && [ "$paint" != -1 ] || { echo "no first paint from $1" >&2; exit 1; }
+  pid=$(sed -n 's/^pid //p' "$out" 2>/dev/null)
+  [ -n "$paint" ] && [ "$paint" != -1 ] || { echo "no first paint from $1:" >&2; cat "$WORK/start.log" >&2; exit 1; }
   sleep "$SETTLE"
   echo "$paint $(mem_line "$pid")"
   kill "$PID" 2>/dev/null || true
