@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -104,12 +105,21 @@ std::size_t ThreadCount() {
 
 TEST(TonePlayer, NoThreadBeforeTheFirstToneThatMaySound) {
   const std::size_t before = ThreadCount();
-  TonePlayer idle([](unsigned, unsigned) {});
+  std::mutex m;
+  std::condition_variable cv;
+  std::thread::id playedOn;
+  TonePlayer idle([&](unsigned, unsigned) {
+    std::lock_guard lock(m);
+    playedOn = std::this_thread::get_id();
+    cv.notify_all();
+  });
   TonePlayer held([](unsigned, unsigned) {}, true);
   held.Enqueue(1200, 70);
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_LE(ThreadCount(), before);  // fewer, should a thread of another test end meanwhile
   idle.Enqueue(1200, 70);
-  EXPECT_EQ(ThreadCount(), before + 1);
+  std::unique_lock lock(m);
+  ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return playedOn != std::thread::id(); }));
+  EXPECT_NE(playedOn, std::this_thread::get_id());
 }
 #endif
 
