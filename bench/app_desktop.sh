@@ -8,7 +8,8 @@
 #    transfers, timed alone in this run (goals: desktop read and verify
 #    <= 1.02 x, tavro-cli <= 1.01 x the device's own time);
 #  - the time from start to the first paint and the idle memory (RSS,
-#    private, PSS from smaps_rollup, SETTLE seconds after the first paint),
+#    private, PSS and private dirty from smaps_rollup, SETTLE seconds after
+#    the first paint),
 #    next to bench/reference_frame: a wx program with the main window's
 #    widget set and none of its logic, built here. Both are started the same
 #    way, one after the other in each of ROUNDS rounds (default 7, after one
@@ -84,9 +85,12 @@ report() {
 }
 
 # ---- memory and first paint ------------------------------------------------
-mem_line() {  # pid -> "rss private pss" in kB
-  awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2}
-       END {print r, v, p}' "/proc/$1/smaps_rollup"
+mem_line() {  # pid -> "rss private pss dirty" in kB
+  # Private pages of a library count as shared while another program maps
+  # them too (on a shared machine, any GTK program): the dirty ones, which
+  # the process itself wrote, do not depend on what else runs.
+  awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2} /^Private_Dirty:/ {d = $2}
+       END {print r, v, p, d}' "/proc/$1/smaps_rollup"
 }
 
 # ---- the desktop program -----------------------------------------------------
@@ -180,7 +184,7 @@ c++ -O2 -std=c++17 -DwxNO_IMPLICIT_WXSTRING_ENCODING "$ROOT/bench/reference_fram
   $(wx-config --cxxflags --libs core,base) 2>"$WORK/cc.log" ||
   { echo "the reference frame did not build:" >&2; cat "$WORK/cc.log" >&2; exit 1; }
 
-# One start: "paint-ms rss private pss" (memory in kB) on stdout.
+# One start: "paint-ms rss private pss dirty" (memory in kB) on stdout.
 start_once() {  # program args...
   local out=$WORK/damage.out paint= pid=
   rm -f "$out"
@@ -231,3 +235,4 @@ compare "first paint" 1 ms 1.05
 compare "idle RSS" 2 MB 1.03
 compare "idle private" 3 MB 1.10
 compare "idle PSS" 4 MB -
+compare "idle dirty" 5 MB -
