@@ -42,7 +42,7 @@ CLI=$BUILD/src/tavro-cli
 WAITS=$BUILD/bench/bench_ops
 LATENCY=${LATENCY_US:-1000}
 REPEAT=${REPEAT:-3}
-ROUNDS=${ROUNDS:-7}
+ROUNDS=${ROUNDS:-11}
 SETTLE=${SETTLE:-3}
 if [ -z "${APP_DESKTOP_XVFB:-}" ]; then
   APP_DESKTOP_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD"
