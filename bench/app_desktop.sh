@@ -12,7 +12,7 @@
 #    the first paint),
 #    next to bench/reference_frame: a wx program with the main window's
 #    widget set and none of its logic, built here. Both are started the same
-#    way, one after the other in each of ROUNDS rounds (default 7, after one
+#    way, one after the other in each of ROUNDS rounds (default 11, after one
 #    round not counted), and the medians are compared (goals: first paint
 #    <= 1.05 x, RSS <= 1.03 x, private memory <= 1.10 x the reference's).
 #    The first paint is the X server's: bench/first_damage.c starts the
