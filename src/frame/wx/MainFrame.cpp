@@ -94,6 +94,7 @@ CMainFrame::CMainFrame()
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(); });
+  m_toneRelease.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReleaseTones(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
 }
 
@@ -245,8 +246,8 @@ bool CMainFrame::CreatePaneBar() {
   }
   // The outcome's beeps sound on a thread of their own: the window goes on
   // painting meanwhile (at start-up, the identification's beep would
-  // otherwise hold back the first paint).
-  m_tones = std::make_unique<platform::TonePlayer>();
+  // otherwise hold back the first paint). Held until ReleaseTones.
+  m_tones = std::make_unique<platform::TonePlayer>(nullptr, true);
   m_status = std::make_unique<OpStatusHandler>(
       bar, [this] { return GetChipSelection(); },
       [tones = m_tones.get()](unsigned hz, unsigned ms) { tones->Enqueue(hz, ms); });
@@ -259,6 +260,15 @@ void CMainFrame::PlayTone(unsigned hz, unsigned ms) {
   } else {
     platform::PlayTone(hz, ms);
   }
+}
+
+void CMainFrame::ReleaseTones(int afterMs) {
+  if (afterMs > 0) {
+    m_toneRelease.StartOnce(afterMs);
+    return;
+  }
+  m_toneRelease.Stop();
+  if (m_tones) m_tones->Release();
 }
 
 void CMainFrame::SetView(wxWindow* view) {

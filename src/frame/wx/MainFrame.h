@@ -74,6 +74,11 @@ class CMainFrame : public wxFrame {
   // Any thread: a beep, queued behind the status bar's on the one tone
   // thread, so the caller does not wait for its length.
   void PlayTone(unsigned hz, unsigned ms);
+  // The tones are held from the window's making until its first paint is
+  // on the screen (the identification's tone must not hold that paint
+  // back): they sound now, or after afterMs at the latest (a window that is
+  // not painted, e.g. started hidden).
+  void ReleaseTones(int afterMs = 0);
 
   // The support page (a setting).
   void SetSupportPage(std::string url) { m_supportPage = std::move(url); }
@@ -123,6 +128,7 @@ class CMainFrame : public wxFrame {
   std::vector<wxMenuItem*> m_recentItems;
   std::string m_supportPage;
   wxTimer m_closeRetry;  // a close waiting for a modal loop to return
+  wxTimer m_toneRelease;
   bool m_closing = false;
   bool m_created = false;
 };
