@@ -48,11 +48,11 @@ if [ -z "${APP_DESKTOP_XVFB:-}" ]; then
   APP_DESKTOP_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD"
 fi
 
+source "$ROOT/scripts/lib/automation.sh"
 WORK=$(mktemp -d)
 PID=
 trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/config" "$WORK/run"
-mkdir -m 700 "$WORK/auto"
 chmod 700 "$WORK/run"
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
@@ -95,38 +95,27 @@ mem_line() {  # pid -> "rss private pss dirty" in kB
 }
 
 # ---- the desktop program -----------------------------------------------------
-export TAVRO_AUTOMATION="$WORK/auto"
-"$APP" --simulate="$SIM" >"$WORK/log" 2>&1 &
-PID=$!
-
-SEQ=0
-send() {  # lines to the program, then wait until it has taken them
-  printf '%s\n' "$@" > "$WORK/auto/in.tmp"
-  mv "$WORK/auto/in.tmp" "$WORK/auto/in"
-  for _ in $(seq 1 2000); do [ -e "$WORK/auto/in" ] || return 0; sleep 0.005; done
-  echo "the program does not answer" >&2; exit 1
+# Through its test channel (scripts/lib/automation.sh); a channel that fails
+# ends the run.
+die() { echo "$*" >&2; exit 1; }
+query() { auto_query "$AUTO" || die "no state from the program"; }
+value() { auto_value "$1"; }
+send() { auto_send "$AUTO" "$@" || die "the program does not answer"; }
+wait_idle() { auto_until "$AUTO" 60 busy=0 modal=0 || die "the operation did not end"; }
+# A new copy of the program on a new channel, up and idle.
+start_app() {
+  AUTO=$(auto_folder "$WORK")
+  TAVRO_AUTOMATION="$AUTO" "$APP" --simulate="$SIM" >"$WORK/log" 2>&1 &
+  PID=$!
+  auto_attach "$AUTO" "$PID"
+  wait_idle
 }
-value() { sed -n "s/^$1=//p" "$WORK/auto/state"; }
-query() {
-  SEQ=$((SEQ + 1))
-  send state
-  for _ in $(seq 1 2000); do
-    if [ -e "$WORK/auto/state" ] && [ "$(value seq)" -ge "$SEQ" ] 2>/dev/null; then return 0; fi
-    sleep 0.005
-  done
-  echo "no state from the program" >&2; exit 1
-}
-wait_idle() {
-  for _ in $(seq 1 600); do
-    query
-    [ "$(value busy)" = 0 ] && [ "$(value modal)" = 0 ] && return 0
-    sleep 0.05
-  done
-  echo "the operation did not end" >&2; exit 1
+stop_app() {
+  auto_close "$AUTO" || true
+  PID=
 }
 
-for _ in $(seq 1 400); do [ -e "$WORK/auto/state" ] && break; send state; sleep 0.02; done
-wait_idle
+start_app
 
 RESULTS=()
 # Each state query costs the program a moment on its user-interface thread:
@@ -150,10 +139,7 @@ desktop_op() {  # name command goal [yes]
 desktop_op read 32779 1.02
 desktop_op verify 32781 1.02
 desktop_op write 32780 - yes
-send close
-wait "$PID" 2>/dev/null || true
-PID=
-unset TAVRO_AUTOMATION
+stop_app
 
 # ---- tavro-cli ---------------------------------------------------------------
 cli_op() {  # name goal args...
