@@ -168,6 +168,10 @@ inline constexpr std::string_view TEXT_STATE_SUCCESS = Msg("成功");
 inline constexpr std::string_view TEXT_STATE_FAILURE = Msg("失败");
 inline constexpr std::string_view TEXT_STATE_NOT_RECOGNISED = Msg("无法识别");
 inline constexpr std::string_view TEXT_STATE_HARDWARE_ERROR = Msg("硬件错误");
+// A write's read-back, and the blank check's verdicts.
+inline constexpr std::string_view TEXT_STATE_READING_BACK = Msg("正在回读");
+inline constexpr std::string_view TEXT_STATE_BLANK = Msg("芯片为空");
+inline constexpr std::string_view TEXT_STATE_NOT_BLANK = Msg("芯片非空");
 
 // The buttons of a message box.
 inline constexpr std::string_view TEXT_BUTTON_YES = Msg("是(&Y)");
