@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include <wx/accel.h>
 #include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include "frame/wx/CommandMap.h"
 #include "platform/wx/WxText.h"
 #include "res/Resources.h"
 #include "view/ByteTools.h"
@@ -50,6 +52,25 @@ CInspectorWindow::CInspectorWindow(wxWindow* frame, hexedit::CHexEditor& editor,
   m_note = new wxStaticText(this, wxID_ANY, ToWxTr(res::TEXT_INSPECTOR_HINT));
   top->Add(m_note, 0, wxALL, 8);
   SetSizerAndFit(top);
+  // The tools' keys work here too (the inspector's own among them, to hide
+  // it); the frame runs them. The editing keys stay the text fields'.
+  std::vector<wxAcceleratorEntry> keys;
+  for (const res::AccelRes& a : res::Accelerators()) {
+    const bool tool = a.command == res::ID_WRITE_VERIFY_EEPROM || a.command == res::ID_BLANK_CHECK ||
+                      a.command == res::ID_CHECKSUMS || a.command == res::ID_DATA_INSPECTOR;
+    if (!tool || a.virtualKey < 'A' || a.virtualKey > 'Z') continue;
+    int flags = 0;
+    if (a.flags & res::ACC_CTRL) flags |= wxACCEL_CTRL;
+    if (a.flags & res::ACC_SHIFT) flags |= wxACCEL_SHIFT;
+    if (a.flags & res::ACC_ALT) flags |= wxACCEL_ALT;
+    keys.emplace_back(flags, a.virtualKey, frame::wx::ToWxId(a.command));
+  }
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(keys.size()), keys.data()));
+  Bind(wxEVT_MENU, [frame](wxCommandEvent& e) {
+    wxCommandEvent forwarded(wxEVT_MENU, e.GetId());
+    forwarded.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(forwarded);
+  });
   // Closing only hides it: the menu shows it again where it was.
   Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent&) { Hide(); });
   m_follow.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Follow(); });
@@ -84,7 +105,8 @@ void CInspectorWindow::Toggle() {
   }
   m_offset = -1;  // shown afresh
   Follow();
-  wxDialog::Show(true);
+  // The keyboard stays in the main window, where the caret is moved.
+  ShowWithoutActivating();
   m_follow.Start(kFollowMs);
 }
 
