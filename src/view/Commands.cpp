@@ -36,6 +36,13 @@ std::string WithDumpExtension(const std::string& path, bool* appended) {
   return path + "." + std::string(res::DUMP_DEFAULT_EXT);
 }
 
+std::string WithFilterExtension(const std::string& path, int filter) {
+  const std::string_view ext = filter == 2 ? res::DUMP_HEX_EXT : filter == 3 ? res::DUMP_SREC_EXT : "";
+  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
+  if (ext.empty() || path.empty() || !p.has_filename() || p.has_extension()) return path;
+  return path + "." + std::string(ext);
+}
+
 std::string FillIn(std::string text, std::initializer_list<std::string> values) {
   std::size_t i = 0;
   for (const std::string& value : values) {

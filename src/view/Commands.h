@@ -28,6 +28,12 @@ std::string MainTitle(const std::optional<std::string>& path = std::nullopt);
 // Returns the name to save to; appended is set when it differs.
 std::string WithDumpExtension(const std::string& path, bool* appended = nullptr);
 
+// The save dialog's rule for a name typed without an extension under a
+// record format's filter (index 2 Intel HEX, 3 S-record): that format's
+// extension is appended; under the others the name is left to the ".bin"
+// rule. Returns the name to save to.
+std::string WithFilterExtension(const std::string& path, int filter);
+
 // text with "{0}", "{1}", ... replaced by values (a translation may reorder
 // them); a number without a value stays as it is.
 std::string FillIn(std::string text, std::initializer_list<std::string> values);

@@ -10,6 +10,7 @@
 
 #include "dumpfile/Checksum.h"
 #include "view/ByteTools.h"
+#include "view/Commands.h"
 
 namespace tavro::view {
 namespace {
@@ -146,6 +147,22 @@ TEST(Inspector, FirstShowNeverCoversTheFrame) {
   // A screen with room only below the frame.
   const platform::Rect narrow{0, 0, 400, 1000};
   EXPECT_EQ(PlaceBeside({10, 10, 377, 470}, size, narrow), (platform::Point{10, 478}));
+}
+
+TEST(SaveDialog, ARecordFilterGivesABareNameItsExtension) {
+  struct Case {
+    const char* typed;
+    int filter;
+    const char* want;
+  };
+  for (const Case& c : {Case{"/d/x", 2, "/d/x.hex"}, Case{"/d/x", 3, "/d/x.srec"}, Case{"/d/x.s19", 3, "/d/x.s19"},
+                        Case{"/d/x.bin", 2, "/d/x.bin"}, Case{"/d/x", 0, "/d/x"}, Case{"/d/x", 1, "/d/x"},
+                        Case{"/d/", 2, "/d/"}}) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(WithFilterExtension(c.typed, c.filter), c.want);
+  }
+  EXPECT_EQ(FillIn("{1} and {0}, {1}; {2}", {"a", "b"}), "b and a, b; {2}");
+  EXPECT_EQ(HexNumber(0x7FF, 4), "0x07FF");
 }
 
 }  // namespace

@@ -46,14 +46,6 @@ wxString DumpWildcard() {
               "|" + res::Tr(res::DUMP_FILTER_LABEL_SREC) + "|" + std::string(res::DUMP_PATTERN_SREC_POSIX));
 }
 
-// A name typed without an extension takes the chosen record filter's (the
-// others leave it to the ".bin" rule).
-std::string WithFilterExtension(const std::string& path, int filter) {
-  const std::string_view ext = filter == 2 ? res::DUMP_HEX_EXT : filter == 3 ? res::DUMP_SREC_EXT : "";
-  const std::filesystem::path p(std::u8string(path.begin(), path.end()));
-  if (ext.empty() || path.empty() || !p.has_filename() || p.has_extension()) return path;
-  return path + "." + std::string(ext);
-}
 
 }  // namespace
 
