@@ -301,6 +301,14 @@ WorkerReport WriteVerify(OpsHost& host, const device::ProgrammerLink& link, Chip
     WorkerReport written = SendBlocks(host, handle, image, capacity, stop, false);
     if (written.outcome != WorkerOutcome::Success) return written;
     host.SendStatus(OpStatus::State(STATE_READING_BACK));
+    // The programmer delivers bytes from address 0 after a chip report; what
+    // it does after data reports sent is not promised, so a new one starts
+    // the read-back.
+    if (!Ok(Programmer::SelectChip(handle, type))) {
+      host.PostStatus(OpStatus::State(STATE_FAILED));
+      written.outcome = WorkerOutcome::TransferFailed;
+      return written;
+    }
     WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop);
     rep.bytesDone = written.bytesDone;
     if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OpStatus::State(STATE_SUCCESS));

@@ -338,6 +338,10 @@ TEST_F(Ops, WriteVerifyReadsBackAndFailsOnAWriteProtectedChip) {
     want.push_back({Call::Enable, 1});
     EXPECT_EQ(host.Calls(), want);
     EXPECT_EQ(rep.bytesDone, cap);
+    // A chip report starts the read-back, as it starts every read.
+    const auto log = sim->Transfers();
+    ASSERT_GT(log.size(), 1u + wblocks + 1u);
+    EXPECT_EQ(log[1 + wblocks].bytes.at(0), device::REPORT_ID_CHIP);
     if (c.protect) {
       EXPECT_EQ(rep.outcome, WorkerOutcome::Difference);
       ASSERT_TRUE(rep.difference.has_value());
