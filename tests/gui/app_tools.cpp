@@ -205,5 +205,36 @@ TEST(AppTools, PartialAndSpoiltRecordFiles) {
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
 
+// While an operation runs, the new chip commands are greyed and their keys
+// start nothing; the program closes with the inspector open.
+TEST(AppTools, TheChipToolsWaitForARunningOperation) {
+  TAVRO_NEED_DISPLAY();
+  if (!HaveXdotool()) GTEST_SKIP() << "xdotool missing";
+  const fs::path home = FreshDir("toolsbusy");
+  WriteFile(home / "chip.bin", Pattern(16384, 3));
+  App app("24C128:" + (home / "chip.bin").string() + ",latency-us=3000", home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "6" && st["busy"] == "0"; });
+  ASSERT_EQ(s["enabled.32810"], "1");
+  ASSERT_EQ(s["enabled.32811"], "1");
+  ASSERT_TRUE(FocusWindow(app));
+  Xdo("key ctrl+shift+i");  // the inspector, open through what follows
+  app.Send({"cmd " + std::to_string(res::ID_READ_EEPROM)});
+  s = app.WaitUntil([](State& st) { return st["busy"] == "1"; });
+  ASSERT_EQ(s["busy"], "1");
+  EXPECT_EQ(s["enabled.32810"], "0");
+  EXPECT_EQ(s["enabled.32811"], "0");
+  EXPECT_EQ(s["enabled.32812"], "1");  // the checksums read only the image
+  ASSERT_TRUE(FocusWindow(app));
+  Xdo("key ctrl+shift+w ctrl+shift+b");
+  s = app.WaitUntil([](State& st) { return st["busy"] == "0"; }, 60s);
+  EXPECT_EQ(s["boxes"], "0");  // not even the write's question
+  EXPECT_EQ(s["pane0"], "成功");
+  EXPECT_EQ(s["image"], Hex(Pattern(16384, 3)));
+  EXPECT_EQ(s["inspector"], "1");
+  EXPECT_EQ(s["enabled.32810"], "1");
+  app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
 }  // namespace
 }  // namespace tavro::guitest
