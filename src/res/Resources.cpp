@@ -19,6 +19,7 @@ constexpr std::array kCommandIds{
     ID_PREV_PANE,     ID_READ_EEPROM,    ID_WRITE_EEPROM,    ID_VERIFY_EEPROM,
     ID_CHIPLIST_SLOT, ID_AUTOSELECT_SLOT, ID_ONLINE_SUPPORT, ID_ERASE_EEPROM,
     IDC_CHIPLIST,     IDC_AUTOSELECT,
+    ID_WRITE_VERIFY_EEPROM, ID_BLANK_CHECK, ID_CHECKSUMS, ID_DATA_INSPECTOR,
 };
 
 constexpr MenuItemRes kFileItems[] = {
@@ -34,6 +35,13 @@ constexpr MenuItemRes kEepromItems[] = {
     {ID_WRITE_EEPROM, Msg("写EEPROM(&W)")},
     {ID_ERASE_EEPROM, Msg("擦除EEPROM(&E)")},
     {ID_VERIFY_EEPROM, Msg("比较EEPROM(&C)")},
+    {0, ""},
+    {ID_WRITE_VERIFY_EEPROM, Msg("写入并校验(&V)")},
+    {ID_BLANK_CHECK, Msg("查空(&B)")},
+};
+constexpr MenuItemRes kToolItems[] = {
+    {ID_CHECKSUMS, Msg("校验和(&S)...")},
+    {ID_DATA_INSPECTOR, Msg("数据检查器(&I)")},
 };
 constexpr MenuItemRes kHelpItems[] = {
     {ID_ONLINE_SUPPORT, Msg("在线支持")},
@@ -42,6 +50,7 @@ constexpr MenuItemRes kHelpItems[] = {
 constexpr PopupRes kMenu[] = {
     {Msg("文件(&F)"), kFileItems},
     {Msg("EEPROM(&E)"), kEepromItems},
+    {Msg("工具(&T)"), kToolItems},
     {Msg("帮助(&H)"), kHelpItems},
 };
 
@@ -61,6 +70,8 @@ constexpr AccelRes kAccels[] = {
     {ACC_SHIFT, key::Delete, ID_EDIT_CUT},  {ACC_CTRL, key::Insert, ID_EDIT_COPY},
     {ACC_SHIFT, key::Insert, ID_EDIT_PASTE}, {0, key::F6, ID_NEXT_PANE},
     {ACC_SHIFT, key::F6, ID_PREV_PANE},
+    {ACC_CTRL | ACC_SHIFT, 'W', ID_WRITE_VERIFY_EEPROM}, {ACC_CTRL | ACC_SHIFT, 'B', ID_BLANK_CHECK},
+    {ACC_CTRL | ACC_SHIFT, 'K', ID_CHECKSUMS},           {ACC_CTRL | ACC_SHIFT, 'I', ID_DATA_INSPECTOR},
 };
 
 constexpr ToolbarItemRes kToolbar[] = {

@@ -50,6 +50,12 @@ inline constexpr int ID_CHIPLIST_SLOT = 32783;
 inline constexpr int ID_AUTOSELECT_SLOT = 32790;
 inline constexpr int ID_ONLINE_SUPPORT = 32794;
 inline constexpr int ID_ERASE_EEPROM = 32796;
+// The technician's tools: write with read-back, blank check, checksums and
+// the data inspector.
+inline constexpr int ID_WRITE_VERIFY_EEPROM = 32810;
+inline constexpr int ID_BLANK_CHECK = 32811;
+inline constexpr int ID_CHECKSUMS = 32812;
+inline constexpr int ID_DATA_INSPECTOR = 32813;
 
 inline constexpr int ID_INDICATOR_STATUS = 61204;
 inline constexpr int ID_INDICATOR_PROGRESS = 61205;
@@ -171,6 +177,10 @@ inline constexpr std::string_view TEXT_STATE_SUCCESS = Msg("成功");
 inline constexpr std::string_view TEXT_STATE_FAILURE = Msg("失败");
 inline constexpr std::string_view TEXT_STATE_NOT_RECOGNISED = Msg("无法识别");
 inline constexpr std::string_view TEXT_STATE_HARDWARE_ERROR = Msg("硬件错误");
+// A write's read-back, and the blank check's verdicts.
+inline constexpr std::string_view TEXT_STATE_READING_BACK = Msg("正在回读");
+inline constexpr std::string_view TEXT_STATE_BLANK = Msg("芯片为空");
+inline constexpr std::string_view TEXT_STATE_NOT_BLANK = Msg("芯片非空");
 
 // The buttons of a message box.
 inline constexpr std::string_view TEXT_BUTTON_YES = Msg("是(&Y)");
@@ -199,6 +209,59 @@ inline constexpr std::string_view DUMP_DEFAULT_EXT = "bin";
 // The file dialogs' titles (GTK shows none of its own).
 inline constexpr std::string_view TEXT_OPEN_TITLE = Msg("打开");
 inline constexpr std::string_view TEXT_SAVE_AS_TITLE = Msg("另存为");
+// After those two, the record formats the command-line tool reads and writes.
+inline constexpr std::string_view DUMP_FILTER_LABEL_HEX = Msg("Intel HEX 文件(*.hex;*.ihx)");
+inline constexpr std::string_view DUMP_FILTER_LABEL_SREC = Msg("S-record 文件(*.srec;*.s19;*.s28;*.s37;*.mot)");
+inline constexpr std::string_view DUMP_PATTERN_HEX_POSIX = "*.hex;*.HEX;*.ihx;*.IHX";
+inline constexpr std::string_view DUMP_PATTERN_SREC_POSIX =
+    "*.srec;*.SREC;*.s19;*.S19;*.s28;*.S28;*.s37;*.S37;*.mot;*.MOT";
+inline constexpr std::string_view DUMP_HEX_EXT = "hex";
+inline constexpr std::string_view DUMP_SREC_EXT = "srec";
+
+// The technician's tools. {0}, {1}, {2} stand for the values given.
+// TRANSLATORS: a record file that covers only part of the chip; {0} the
+// bytes it gave, {1} the chip's capacity.
+inline constexpr std::string_view TEXT_FILE_PARTIAL = Msg("文件只提供了 {0} 个字节(器件容量 {1} 字节),其余字节填充为 0xFF。");
+// TRANSLATORS: a file named .bin whose content is records; {0} is "Intel HEX"
+// or "S-record". Yes reads the records, No the raw bytes.
+inline constexpr std::string_view TEXT_FILE_LOOKS_LIKE_RECORDS =
+    Msg("此 .bin 文件的内容是 {0} 记录。\n按 {0} 记录读取吗?(选“否”按原始字节读取)");
+inline constexpr std::string_view TEXT_BLANK_BOX = Msg("查空完成:芯片为空,所有 {0} 个字节都是 0xFF。");
+// TRANSLATORS: {0} bytes are not 0xFF, the first at address {1} with value {2}.
+inline constexpr std::string_view TEXT_NOT_BLANK_BOX =
+    Msg("芯片非空:{0} 个字节不是 0xFF,第一个在地址 {1}(值为 {2})。");
+// TRANSLATORS: {0} the address, {1} the byte written, {2} the byte read back.
+inline constexpr std::string_view TEXT_READ_BACK_DIFFERS =
+    Msg("回读校验失败:地址 {0} 写入 {1},读回 {2}。\n芯片可能处于写保护状态。");
+inline constexpr std::string_view TEXT_CHECKSUMS_TITLE = Msg("校验和");
+// TRANSLATORS: what the checksums are of: {0} the first address, {1} the
+// last, {2} the number of bytes.
+inline constexpr std::string_view TEXT_CHECKSUMS_WHOLE = Msg("整个映像:{0}–{1},共 {2} 字节");
+inline constexpr std::string_view TEXT_CHECKSUMS_SELECTION = Msg("选中区域:{0}–{1},共 {2} 字节");
+inline constexpr std::string_view TEXT_SUM8 = Msg("8 位累加和");
+inline constexpr std::string_view TEXT_SUM8_COMPLEMENT = Msg("8 位补码(使和为零)");
+inline constexpr std::string_view TEXT_SUM16 = Msg("16 位累加和");
+inline constexpr std::string_view TEXT_SUM16_COMPLEMENT = Msg("16 位补码(使和为零)");
+inline constexpr std::string_view TEXT_BUTTON_COPY = Msg("复制");
+inline constexpr std::string_view TEXT_BUTTON_CLOSE = Msg("关闭");
+inline constexpr std::string_view TEXT_INSPECTOR_TITLE = Msg("数据检查器");
+inline constexpr std::string_view TEXT_INSPECTOR_ADDRESS = Msg("地址");
+inline constexpr std::string_view TEXT_INSPECTOR_U8 = Msg("8 位无符号");
+inline constexpr std::string_view TEXT_INSPECTOR_I8 = Msg("8 位有符号");
+inline constexpr std::string_view TEXT_INSPECTOR_U16LE = Msg("16 位无符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I16LE = Msg("16 位有符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_U16BE = Msg("16 位无符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I16BE = Msg("16 位有符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_U32LE = Msg("32 位无符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I32LE = Msg("32 位有符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_U32BE = Msg("32 位无符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I32BE = Msg("32 位有符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_BCD2 = Msg("BCD(2 位)");
+inline constexpr std::string_view TEXT_INSPECTOR_BCD4 = Msg("BCD(4 位)");
+inline constexpr std::string_view TEXT_INSPECTOR_GBK = Msg("GBK 字符");
+// TRANSLATORS: the inspector's hint under its values.
+inline constexpr std::string_view TEXT_INSPECTOR_HINT = Msg("修改数值后按回车写入映像");
+inline constexpr std::string_view TEXT_INSPECTOR_BAD_VALUE = Msg("数值无效或超出范围");
 
 // The menu label of recent entry index (0 = most recent): "&1 path".
 std::string RecentMenuLabel(int index, std::string_view path);

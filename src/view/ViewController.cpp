@@ -8,7 +8,9 @@
 #include <system_error>
 #include <utility>
 
+#include "dumpfile/Compare.h"
 #include "dumpfile/DumpFile.h"
+#include "dumpfile/DumpFormat.h"
 #include "ops/OpStatus.h"
 #include "platform/Desktop.h"
 #include "res/Resources.h"
@@ -26,6 +28,9 @@ std::string FromPath(const fs::path& p) {
 
 // Opening must not block: only a regular file is opened at all (a FIFO
 // would wait for a writer, a device could hang).
+// Data bytes a record when saving HEX or S-records, as tavro-cli writes them.
+constexpr unsigned kRecordBytes = 16;
+
 bool CanOpenForReading(const fs::path& p) {
   std::error_code ec;
   if (!fs::is_regular_file(p, ec)) return false;
@@ -73,13 +78,24 @@ void ViewController::OnFileNew() {
 void ViewController::OnReadEeprom() { StartOperation(ops::OpKind::Read); }
 void ViewController::OnVerifyEeprom() { StartOperation(ops::OpKind::Verify); }
 
+bool ViewController::ConfirmWrite() {
+  return DeviceBox(res::TEXT_CONFIRM_WRITE, platform::box::YesNo | platform::box::IconInformation) ==
+         platform::box::YesChosen;
+}
+
 void ViewController::OnWriteEeprom() {
   if (m_workerActive || m_shutDown) return;
-  if (DeviceBox(res::TEXT_CONFIRM_WRITE, platform::box::YesNo | platform::box::IconInformation) !=
-      platform::box::YesChosen)
-    return;
+  if (!ConfirmWrite()) return;
   StartOperation(ops::OpKind::Write);
 }
+
+void ViewController::OnWriteVerifyEeprom() {
+  if (m_workerActive || m_shutDown) return;
+  if (!ConfirmWrite()) return;
+  StartOperation(ops::OpKind::WriteVerify);
+}
+
+void ViewController::OnBlankCheck() { StartOperation(ops::OpKind::BlankCheck); }
 
 void ViewController::OnEraseEeprom() {
   if (m_workerActive || m_shutDown) return;
@@ -104,13 +120,13 @@ void ViewController::StartOperation(ops::OpKind kind) {
   // The last worker has handed over its end; only its return is left.
   if (m_runner->Running()) m_runner->RequestStopAndJoin();
   const auto start = std::chrono::steady_clock::now();
-  // Where a compare found a difference is shown once the worker has ended
-  // (after its final state), so the status texts and tones stay as they are.
-  auto onEnd = [this](const ops::WorkerReport& report) {
-    if (!report.difference) return;
-    const std::uint32_t offset = report.difference->address;
-    Dispatcher().Post([this, offset] {
-      if (!m_shutDown && !m_workerActive) m_shell.ShowDifference(offset);
+  // Where a compare found a difference, and the boxes of the blank check
+  // and the read-back, are shown once the worker has ended (after its final
+  // state), so the status texts and tones stay as they are.
+  auto onEnd = [this, kind](const ops::WorkerReport& report) {
+    if (!report.difference && report.chip.empty()) return;
+    Dispatcher().Post([this, kind, report] {
+      if (!m_shutDown && !m_workerActive) ShowReport(kind, report);
     });
   };
   const ops::StartReport rep = ops::StartWorker(*this, *m_runner, kind, onEnd);
@@ -120,6 +136,27 @@ void ViewController::StartOperation(ops::OpKind kind) {
     m_shell.SetBusy(true);
   } else if (rep.result == ops::StartResult::CheckRefused) {
     ShowRefusal(rep.check);
+  }
+}
+
+void ViewController::ShowReport(ops::OpKind kind, const ops::WorkerReport& report) {
+  if (report.difference) {
+    const ops::VerifyDifference& d = *report.difference;
+    m_shell.ShowDifference(d.address);
+    if (kind == ops::OpKind::WriteVerify)
+      DeviceBox(FillIn(res::Tr(res::TEXT_READ_BACK_DIFFERS), {HexNumber(d.address, 4), HexNumber(d.expected, 2),
+                                                             HexNumber(d.found, 2)}),
+                platform::box::Ok | platform::box::IconWarning);
+  }
+  if (kind == ops::OpKind::BlankCheck && !report.chip.empty()) {
+    const dumpfile::BlankCheck b = dumpfile::CheckBlank(report.chip);
+    if (!b.first)
+      DeviceBox(FillIn(res::Tr(res::TEXT_BLANK_BOX), {std::to_string(report.chip.size())}),
+                platform::box::Ok | platform::box::IconInformation);
+    else
+      DeviceBox(FillIn(res::Tr(res::TEXT_NOT_BLANK_BOX),
+                       {std::to_string(b.notBlank), HexNumber(*b.first, 4), HexNumber(b.firstValue, 2)}),
+                platform::box::Ok | platform::box::IconWarning);
   }
 }
 
@@ -135,7 +172,11 @@ void ViewController::ShowRefusal(const ops::CheckResult& check) {
 }
 
 int ViewController::DeviceBox(std::string_view text, unsigned style) {
-  return m_shell.ShowMessageBox(res::Tr(text), res::Tr(res::TEXT_DEVICE_BOX_CAPTION), style);
+  return DeviceBox(res::Tr(text), style);
+}
+
+int ViewController::DeviceBox(const std::string& shown, unsigned style) {
+  return m_shell.ShowMessageBox(shown, res::Tr(res::TEXT_DEVICE_BOX_CAPTION), style);
 }
 
 void ViewController::OnOpenDump() {
@@ -160,14 +201,35 @@ void ViewController::LoadDumpFile(std::string path) {
     AppBox(res::Tr(res::TEXT_FILE_MISSING), platform::box::Ok);
     return;
   }
-  AddRecent(full);
   image::ByteImage& image = m_shell.Image();
-  dumpfile::LoadedDump dump = dumpfile::LoadDump(p, image.Capacity());
+  // Read as the command-line tool reads FILE: the name's extension, else the
+  // content. A .bin holding records is the user's to decide: the records,
+  // or its raw bytes as a dump file always was.
+  dumpfile::LoadedInput dump = dumpfile::LoadDumpAs(p, image.Capacity(), std::nullopt);
+  if (dump.looksLike) {
+    const std::string kind = *dump.looksLike == dumpfile::DumpFormat::IntelHex ? "Intel HEX" : "S-record";
+    const bool records = AppBox(FillIn(res::Tr(res::TEXT_FILE_LOOKS_LIKE_RECORDS), {kind}),
+                                platform::box::YesNo | platform::box::IconQuestion) == platform::box::YesChosen;
+    dump = dumpfile::LoadDumpAs(p, image.Capacity(), records ? *dump.looksLike : dumpfile::DumpFormat::Binary);
+  }
+  const bool records = dump.format != dumpfile::DumpFormat::Binary;
+  // A record file refused (its name and line in the box) changes nothing.
+  if (records && !dump.error.empty()) {
+    AppBox(res::Tr(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
+    return;
+  }
+  AddRecent(full);
   if (!dump.error.empty()) {
     AppBox(res::Tr(res::TEXT_READ_FAILED) + ":\n" + dump.error, platform::box::Ok);
     return;
   }
   if (dump.longer) AppBox(res::Tr(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
+  if (records) {
+    const auto given = static_cast<std::size_t>(std::count(dump.given.begin(), dump.given.end(), true));
+    if (given < image.Capacity())
+      AppBox(FillIn(res::Tr(res::TEXT_FILE_PARTIAL), {std::to_string(given), std::to_string(image.Capacity())}),
+             platform::box::Ok | platform::box::IconInformation);
+  }
   image.Replace(std::move(dump.bytes));
   m_shell.SetTitle(MainTitle(full));
 }
@@ -190,7 +252,11 @@ void ViewController::OnSaveDump() {
       return;
   }
   image::ByteImage& image = m_shell.Image();
-  const std::string err = dumpfile::WriteFileAtomic(p, image.Copy(image.Capacity()));
+  // The format the name gives (the dialog's filter gave a name typed bare
+  // its extension); raw bytes for any other.
+  const std::string err =
+      dumpfile::WriteDumpAtomic(p, image.Copy(image.Capacity()), dumpfile::DumpFormatForPath(p), kRecordBytes,
+                                device::ChipTable[ops::g_chipType % device::CHIP_TYPE_COUNT].name);
   if (!err.empty()) {
     AppBox(res::Tr(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
     return;
@@ -206,6 +272,8 @@ bool ViewController::OnCommand(int command) {
     case res::ID_WRITE_EEPROM: OnWriteEeprom(); return true;
     case res::ID_VERIFY_EEPROM: OnVerifyEeprom(); return true;
     case res::ID_ERASE_EEPROM: OnEraseEeprom(); return true;
+    case res::ID_WRITE_VERIFY_EEPROM: OnWriteVerifyEeprom(); return true;
+    case res::ID_BLANK_CHECK: OnBlankCheck(); return true;
     case res::ID_FILE_OPEN: OnOpenDump(); return true;
     case res::ID_FILE_SAVE_AS: OnSaveDump(); return true;
     case res::ID_FILE_SAVE: OnFileSave(); return true;

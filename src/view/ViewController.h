@@ -88,6 +88,12 @@ class ViewController : public ops::UiBridge {
   void OnWriteEeprom();
   void OnVerifyEeprom();
   void OnEraseEeprom();
+  // The write's question, then the write and its read-back in one run; a
+  // difference puts the caret on its address and says what was read back.
+  void OnWriteVerifyEeprom();
+  // Reads the chip and says whether every byte is 0xFF (and where not, how
+  // many and the first); the image stays.
+  void OnBlankCheck();
   void OnAutoSelect();
   void OnSelEndOkChipList();
   void OnOpenDump();
@@ -122,8 +128,13 @@ class ViewController : public ops::UiBridge {
   void HandleImage(std::vector<std::uint8_t> bytes) override;
 
   void StartOperation(ops::OpKind kind);
+  // After a worker's end, on this thread: what its report shows beyond the
+  // status bar (the caret on a difference, the boxes of the new tools).
+  void ShowReport(ops::OpKind kind, const ops::WorkerReport& report);
+  bool ConfirmWrite();
   void ShowRefusal(const ops::CheckResult& check);
   int DeviceBox(std::string_view text, unsigned style);
+  int DeviceBox(const std::string& shown, unsigned style);
   int AppBox(const std::string& text, unsigned style);
   void AddRecent(const std::string& path);
 

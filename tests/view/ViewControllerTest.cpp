@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include "FakeShell.h"
+#include "dumpfile/DumpFormat.h"
 #include "ops/ChipSelection.h"
 #include "ops/OpStatus.h"
 #include "ops/TestHost.h"
@@ -376,9 +378,10 @@ TEST_F(ViewTest, SaveWritesTheCapacityAndAppendsBin) {
   EXPECT_EQ(ReadBytes(saved), Bytes(256, 0xFF));
 
   // A name with an extension is used as it is; Ctrl+S saves the same way.
-  shell.saveAnswers.push_back((dir / "x.eep").string());
+  // (An extension of a record format saves records: .dat is raw bytes.)
+  shell.saveAnswers.push_back((dir / "x.dat").string());
   view->OnCommand(res::ID_FILE_SAVE);
-  EXPECT_EQ(ReadBytes(dir / "x.eep").size(), 256u);
+  EXPECT_EQ(ReadBytes(dir / "x.dat").size(), 256u);
 }
 
 TEST_F(ViewTest, AFailedSaveKeepsTheOldFileTitleAndList) {
@@ -566,6 +569,266 @@ TEST_F(ViewTest, AFailedCompareShowsTheFirstDifferingByte) {
   const auto failed = std::find(shell.statuses.begin(), shell.statuses.end(),
                                 std::pair<int, int>{ops::OPSTATUS_STATE, ops::STATE_FAILED});
   EXPECT_NE(failed, shell.statuses.end());
+}
+
+}  // namespace
+}  // namespace tavro::test
+
+// ---- the technician's tools ----------------------------------------------------
+
+namespace tavro::test {
+namespace {
+
+namespace tools {
+using Status = std::pair<int, int>;
+
+// What a worker's report shows is posted once it has ended: pump until the
+// boxes have come (or the time is up).
+bool PumpUntilBoxes(view::ViewController& view, FakeShell& shell, std::size_t count,
+                    std::chrono::milliseconds limit = 5000ms) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (shell.boxes.size() < count && std::chrono::steady_clock::now() < end) view.Dispatcher().WaitAndPump(5ms);
+  return shell.boxes.size() >= count;
+}
+}  // namespace tools
+
+// Write and verify asks as a write does, then succeeds only when the chip
+// took the data; a write-protected chip takes none, and a plain write still
+// says success there.
+TEST_F(ViewTest, WriteAndVerifyFailsOnAWriteProtectedChipWhereAPlainWriteSucceeds) {
+  for (const bool protect : {false, true}) {
+    SCOPED_TRACE(protect);
+    WriteBytes(dir / "chip.bin", Bytes(2048, 0x33));
+    shell.boxes.clear();
+    shell.differences.clear();
+    Start(Chip("24C16") + (protect ? ",write-protect" : ""));
+    view->OnInitialUpdate();
+    view->Dispatcher().Pump();
+    const Bytes data = Pattern(2048, 6);
+    shell.image.Replace(data);
+
+    shell.statuses.clear();
+    view->OnCommand(res::ID_WRITE_VERIFY_EEPROM);  // unanswered: No
+    EXPECT_FALSE(view->IsBusy());
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_EQ(shell.boxes[0].text, res::TEXT_CONFIRM_WRITE);
+    EXPECT_EQ(shell.boxes[0].style, platform::box::YesNo | platform::box::IconInformation);
+
+    shell.answers = {platform::box::YesChosen};
+    shell.statuses.clear();
+    view->OnCommand(res::ID_WRITE_VERIFY_EEPROM);
+    ASSERT_TRUE(PumpUntilIdle());
+    const auto at = [&](ops::OpState s) {
+      return std::find(shell.statuses.begin(), shell.statuses.end(), tools::Status{ops::OPSTATUS_STATE, s});
+    };
+    ASSERT_NE(at(ops::STATE_WRITING), shell.statuses.end());
+    ASSERT_NE(at(ops::STATE_READING_BACK), shell.statuses.end());
+    EXPECT_LT(at(ops::STATE_WRITING), at(ops::STATE_READING_BACK));
+    EXPECT_EQ(shell.statuses.back(),
+              (tools::Status{ops::OPSTATUS_STATE, protect ? ops::STATE_FAILED : ops::STATE_SUCCESS}));
+    EXPECT_EQ(shell.Shown(), data);  // the image stays
+    if (protect) {
+      EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(2048, 0x33));
+      ASSERT_TRUE(tools::PumpUntilBoxes(*view, shell, 3));
+      EXPECT_EQ(shell.differences, (std::vector<std::uint32_t>{0}));
+      ASSERT_EQ(shell.boxes.size(), 3u);
+      EXPECT_NE(shell.boxes[2].text.find("0x0000"), std::string::npos) << shell.boxes[2].text;
+      EXPECT_NE(shell.boxes[2].text.find("0x33"), std::string::npos) << shell.boxes[2].text;
+      EXPECT_EQ(shell.boxes[2].style & 0xF0, platform::box::IconWarning);
+
+      // The plain write on the same chip: success, as it reads nothing back.
+      shell.answers = {platform::box::YesChosen};
+      view->OnWriteEeprom();
+      ASSERT_TRUE(PumpUntilIdle());
+      EXPECT_EQ(shell.statuses.back(), (tools::Status{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
+    } else {
+      EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
+      EXPECT_TRUE(shell.differences.empty());
+      EXPECT_FALSE(tools::PumpUntilBoxes(*view, shell, 3, 200ms));
+      EXPECT_EQ(shell.boxes.size(), 2u);  // the two questions only
+    }
+    view.reset();
+    install.reset();
+  }
+}
+
+TEST_F(ViewTest, BlankCheckSaysHowManyAndWhereAndKeepsTheImage) {
+  struct Case {
+    std::vector<std::uint32_t> set;  // addresses made other than 0xFF
+    ops::OpState state;
+    std::vector<std::string> words;
+  };
+  for (const Case& c : {Case{{}, ops::STATE_BLANK, {"512"}},
+                        Case{{0x1F3, 0x1F4, 0x040}, ops::STATE_NOT_BLANK, {"3 ", "0x0040", "0x00"}}}) {
+    SCOPED_TRACE(c.set.size());
+    Bytes chip(512, 0xFF);
+    for (auto a : c.set) chip[a] = 0x00;
+    WriteBytes(dir / "chip.bin", chip);
+    shell.boxes.clear();
+    Start(Chip("24C04"));
+    view->OnInitialUpdate();
+    view->Dispatcher().Pump();
+    shell.image.Replace(Pattern(512, 2));
+    shell.statuses.clear();
+    ASSERT_TRUE(view->OnCommand(res::ID_BLANK_CHECK));
+    ASSERT_TRUE(PumpUntilIdle());
+    EXPECT_EQ(shell.statuses.front(), (tools::Status{ops::OPSTATUS_LINK, ops::LINK_PRESENT}));
+    EXPECT_EQ(shell.statuses.back(), (tools::Status{ops::OPSTATUS_STATE, c.state}));
+    EXPECT_EQ(shell.Shown(), Pattern(512, 2));
+    ASSERT_TRUE(tools::PumpUntilBoxes(*view, shell, 1));
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    for (const std::string& w : c.words) EXPECT_NE(shell.boxes[0].text.find(w), std::string::npos) << shell.boxes[0].text;
+    EXPECT_EQ(shell.boxes[0].caption, "Harvel_存储器读写器");
+    view.reset();
+    install.reset();
+  }
+}
+
+TEST_F(ViewTest, TheNewChipCommandsAreRefusedWhileAnOperationRuns) {
+  Start(Chip("24C128") + ",latency-us=2000");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.statuses.clear();
+  view->OnReadEeprom();
+  ASSERT_TRUE(view->IsBusy());
+  shell.answers = {platform::box::YesChosen};
+  EXPECT_TRUE(view->OnCommand(res::ID_WRITE_VERIFY_EEPROM));
+  EXPECT_TRUE(view->OnCommand(res::ID_BLANK_CHECK));
+  EXPECT_TRUE(shell.boxes.empty());  // not even the question
+  ASSERT_TRUE(PumpUntilIdle());
+  // One operation ran: the read, with no write and no second start.
+  const auto starts = std::count_if(shell.statuses.begin(), shell.statuses.end(), [](const tools::Status& s) {
+    return s.first == ops::OPSTATUS_STATE && s.second != ops::STATE_SUCCESS;
+  });
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(shell.statuses.back(), (tools::Status{ops::OPSTATUS_STATE, ops::STATE_SUCCESS}));
+  EXPECT_TRUE(shell.boxes.empty());
+  // Greyed with the device commands while it ran.
+  for (int id : {res::ID_WRITE_VERIFY_EEPROM, res::ID_BLANK_CHECK})
+    EXPECT_NE(std::find(view::DeviceCommandIds().begin(), view::DeviceCommandIds().end(), id),
+              view::DeviceCommandIds().end());
+}
+
+// HEX and S-record files load by extension or content, as tavro-cli reads
+// them; a part of the chip loads over 0xFF and says how much it gave.
+TEST_F(ViewTest, RecordFilesLoadOverFFAndSayHowMuchTheyGave) {
+  Start("absent");
+  view->OnInitialUpdate();  // 24C04
+  view->Dispatcher().Pump();
+  struct Case {
+    const char* name;
+    std::string text;
+    Bytes want;     // the image's first bytes; the rest 0xFF
+    bool partial;
+  };
+  Bytes full = Pattern(512, 4);
+  const std::string fullHex = dumpfile::FormatDump(full, dumpfile::DumpFormat::IntelHex, 16, "");
+  for (const Case& c : {
+           Case{"a.hex", ":0400100001020304E2\n:00000001FF\n", {}, true},
+           Case{"b.txt", ":0400100001020304E2\n:00000001FF\n", {}, true},  // told by its content
+           Case{"c.s19", "S107001001020304DE\nS9030000FC\n", {}, true},
+           Case{"d.ihx", fullHex, full, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    shell.boxes.clear();
+    const fs::path p = dir / c.name;
+    std::ofstream(p, std::ios::binary) << c.text;
+    view->LoadDumpFile(p.string());
+    Bytes want = c.want;
+    if (want.empty()) {
+      want.assign(512, 0xFF);
+      for (int i = 0; i < 4; ++i) want[0x10 + i] = static_cast<std::uint8_t>(i + 1);
+    }
+    EXPECT_EQ(shell.Shown(), want);
+    EXPECT_EQ(shell.recent.at(0), p.string());
+    EXPECT_EQ(shell.title, p.string() + " - Harvel_存储器读写器");
+    if (c.partial) {
+      ASSERT_EQ(shell.boxes.size(), 1u);
+      EXPECT_NE(shell.boxes[0].text.find(" 4 "), std::string::npos) << shell.boxes[0].text;
+      EXPECT_NE(shell.boxes[0].text.find("512"), std::string::npos) << shell.boxes[0].text;
+    } else {
+      EXPECT_TRUE(shell.boxes.empty());
+    }
+  }
+}
+
+TEST_F(ViewTest, ABadRecordFileIsRefusedNamingItsLineAndChangesNothing) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  shell.image.Replace(Pattern(512, 1));
+  shell.title = "before";
+  const auto recent = shell.recent;
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* says;
+  };
+  for (const Case& c : {Case{"bad.hex", ":0400100001020304E3\n:00000001FF\n", "line 1"},
+                        Case{"past.hex", ":04020000010203040F2\n:00000001FF\n", "line 1"},
+                        Case{"cut.s19", "S107001001020304DE\n", "end"}}) {
+    SCOPED_TRACE(c.name);
+    shell.boxes.clear();
+    std::ofstream(dir / c.name, std::ios::binary) << c.text;
+    view->LoadDumpFile((dir / c.name).string());
+    ASSERT_EQ(shell.boxes.size(), 1u);
+    EXPECT_NE(shell.boxes[0].text.find(c.name), std::string::npos) << shell.boxes[0].text;
+    EXPECT_NE(shell.boxes[0].text.find(c.says), std::string::npos) << shell.boxes[0].text;
+    EXPECT_EQ(shell.Shown(), Pattern(512, 1));
+    EXPECT_EQ(shell.title, "before");
+    EXPECT_EQ(shell.recent, recent);
+  }
+}
+
+TEST_F(ViewTest, ABinHoldingRecordsIsReadAsTheUserAnswers) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  const std::string text = ":0400100001020304E2\n:00000001FF\n";
+  const fs::path p = dir / "records.bin";
+  std::ofstream(p, std::ios::binary) << text;
+  shell.answers = {platform::box::YesChosen};
+  view->LoadDumpFile(p.string());
+  ASSERT_GE(shell.boxes.size(), 1u);
+  EXPECT_NE(shell.boxes[0].text.find("Intel HEX"), std::string::npos) << shell.boxes[0].text;
+  EXPECT_EQ(shell.boxes[0].style & 0x0F, platform::box::YesNo);
+  EXPECT_EQ(shell.Shown()[0x10], 0x01);
+
+  shell.boxes.clear();
+  shell.answers = {platform::box::NoChosen};
+  view->LoadDumpFile(p.string());
+  Bytes raw(512, 0xFF);
+  std::copy(text.begin(), text.end(), raw.begin());
+  EXPECT_EQ(shell.Shown(), raw);  // the raw bytes, as a dump file always was
+  EXPECT_EQ(shell.boxes.size(), 1u);
+}
+
+// Save writes the format its name gives, atomically; the file reads back
+// to the same image, and tavro-cli would read it the same way.
+TEST_F(ViewTest, SaveWritesHexAndSRecordsThatLoadBackTheSame) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  const Bytes image = Pattern(512, 7);
+  for (const char* name : {"out.hex", "out.ihx", "out.srec", "out.S19", "out.mot", "out.bin"}) {
+    SCOPED_TRACE(name);
+    shell.image.Replace(image);
+    const fs::path p = dir / name;
+    shell.saveAnswers.push_back(p.string());
+    view->OnSaveDump();
+    const dumpfile::LoadedInput back = dumpfile::LoadDumpAs(p, 512, std::nullopt);
+    ASSERT_TRUE(back.error.empty()) << back.error;
+    EXPECT_EQ(back.format, dumpfile::DumpFormatForPath(p));
+    EXPECT_EQ(back.bytes, image);
+    EXPECT_EQ(shell.recent.at(0), p.string());
+    shell.image.Replace(Bytes(512, 0));
+    view->LoadDumpFile(p.string());
+    EXPECT_EQ(shell.Shown(), image);
+    EXPECT_TRUE(shell.boxes.empty());
+  }
+  EXPECT_EQ(ReadBytes(dir / "out.bin"), image);
+  const Bytes text = ReadBytes(dir / "out.hex");
+  EXPECT_EQ(text.front(), ':');
 }
 
 }  // namespace
