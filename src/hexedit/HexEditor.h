@@ -39,6 +39,7 @@ using res::ID_EDIT_CLEAR;
 using res::ID_EDIT_COPY;
 using res::ID_EDIT_CUT;
 using res::ID_EDIT_PASTE;
+using res::ID_EDIT_REDO;
 using res::ID_EDIT_SELECT_ALL;
 using res::ID_EDIT_UNDO;
 using res::IDR_HEXEDIT_MENU;
@@ -111,6 +112,9 @@ class CHexEditor : public platform::ControlHandler {
   // Goes to the byte at offset: the caret on it (in the hex column unless it
   // is in the characters), no selection, its row scrolled into view.
   void ShowOffset(int offset);
+  // Selects [start, end) (a match found) with the caret on start, scrolled
+  // into view as ShowOffset does.
+  void SelectBytes(int start, int end);
   // On a hit sets the caret offset and area and returns true; row gets the row.
   bool HitTest(platform::Point p, int* row = nullptr);
   void UpdateScrollBars();
@@ -142,7 +146,9 @@ class CHexEditor : public platform::ControlHandler {
   void OnEditPaste();
   void OnEditClear();
   void OnEditSelectAll();
+  // Take back and replay the image's last step (nothing while read-only).
   void OnEditUndo();
+  void OnEditRedo();
 
   // ---- state, for the owner and tests ----------------------------------------
   int GetCaretOffset() const;
@@ -214,6 +220,7 @@ class CHexEditor : public platform::ControlHandler {
   void CreateCellCaret();
   void ShowStoredCaret();
   void PlaceCaretImpl(int offset);
+  void ShowOffsetImpl(int offset);
   void SetSelectionImpl(int start, int end);
   void MoveCaretImpl(int dx, int dy);
   bool HitTestImpl(platform::Point p, int* row);

@@ -73,6 +73,19 @@ void CHexEditor::SetCaret(int offset, CaretArea area) {
 
 void CHexEditor::ShowOffset(int offset) {
   Entry e(*this);
+  ShowOffsetImpl(offset);
+}
+
+void CHexEditor::SelectBytes(int start, int end) {
+  Entry e(*this);
+  if (Length() <= 0) return;
+  start = Clamp(start, 0, Length() - 1);
+  end = Clamp(end, start + 1, Length());
+  ShowOffsetImpl(start);
+  SetSelectionImpl(start, end);
+}
+
+void CHexEditor::ShowOffsetImpl(int offset) {
   if (Length() <= 0) return;
   EnsureMetrics(nullptr);
   offset = Clamp(offset, 0, Length() - 1);

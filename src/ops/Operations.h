@@ -70,6 +70,9 @@ struct WorkerJob {
   std::uint32_t capacity = 0;
   std::vector<std::uint8_t> image;  // write, verify: first capacity bytes
   device::ProgrammerLink programmer;  // backend and interface path
+  // Verify: read on past the first difference (with no further steps
+  // posted) and hand the chip's bytes back in WorkerReport::chip.
+  bool wholeChip = false;
 };
 // UI thread: the job for kind from g_chipType, g_chipCapacity, the image and
 // the chosen programmer.
@@ -78,6 +81,9 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind);
 struct WorkerReport {
   WorkerOutcome outcome = WorkerOutcome::Stopped;
   std::optional<VerifyDifference> difference;  // verify only
+  // A verify of a whole-chip job that differed: every byte the chip holds
+  // (empty when a later block could not be read or the run was stopped).
+  std::vector<std::uint8_t> chip;
   // Write, erase: the bytes from address 0 the programmer acknowledged; a
   // failed or stopped run changed these and no others on the chip, except
   // for the block whose transfer failed (failedBlock), which it may have
@@ -109,7 +115,8 @@ struct StartReport {
   StartResult result = StartResult::Busy;
   CheckResult check;
 };
+// wholeChip: see WorkerJob.
 StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
-                        std::function<void(const WorkerReport&)> onEnd = {});
+                        std::function<void(const WorkerReport&)> onEnd = {}, bool wholeChip = false);
 
 }  // namespace tavro::ops

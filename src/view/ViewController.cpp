@@ -40,9 +40,14 @@ ViewController::ViewController(ViewShell& shell, std::function<void()> wake)
 
 ViewController::ViewController(ViewShell& shell, std::function<void()> wake,
                                std::unique_ptr<ops::WorkerRunner> runner)
-    : UiBridge(std::move(wake)), m_shell(shell), m_runner(std::move(runner)) {}
+    : UiBridge(std::move(wake)), m_shell(shell), m_runner(std::move(runner)) {
+  m_imageListener = m_shell.Image().AddListener([this](const image::ByteImage::Change& c) { OnImageChange(c); });
+}
 
-ViewController::~ViewController() { Shutdown(); }
+ViewController::~ViewController() {
+  Shutdown();
+  m_shell.Image().RemoveListener(m_imageListener);
+}
 
 void ViewController::Shutdown() {
   if (m_shutDown) return;
@@ -66,11 +71,16 @@ void ViewController::OnInitialUpdate() {
 
 void ViewController::OnFileNew() {
   if (m_workerActive || m_shutDown) return;
-  m_shell.SetTitle(MainTitle());
+  if (!MayDropImage()) return;
+  SetTitleFor(std::nullopt);
   OnInitialUpdate();
 }
 
-void ViewController::OnReadEeprom() { StartOperation(ops::OpKind::Read); }
+void ViewController::OnReadEeprom() {
+  if (m_workerActive || m_shutDown) return;
+  if (!MayDropImage()) return;
+  StartOperation(ops::OpKind::Read);
+}
 void ViewController::OnVerifyEeprom() { StartOperation(ops::OpKind::Verify); }
 
 void ViewController::OnWriteEeprom() {
@@ -91,11 +101,17 @@ void ViewController::OnEraseEeprom() {
 
 void ViewController::OnAutoSelect() {
   if (m_workerActive || m_shutDown) return;
+  if (!MayDropImage()) return;
   ops::AutoSelect(*this);
 }
 
 void ViewController::OnSelEndOkChipList() {
   if (m_workerActive || m_shutDown) return;
+  if (!MayDropImage()) {
+    // Cancelled: the list shows the type the image is for again.
+    m_shell.SetChipSelection(ops::g_chipType);
+    return;
+  }
   SetChipType(static_cast<ops::ChipType>(m_shell.GetChipSelection() & 0xFF));
 }
 
@@ -106,14 +122,27 @@ void ViewController::StartOperation(ops::OpKind kind) {
   const auto start = std::chrono::steady_clock::now();
   // Where a compare found a difference is shown once the worker has ended
   // (after its final state), so the status texts and tones stay as they are.
-  auto onEnd = [this](const ops::WorkerReport& report) {
+  // A verify also leaves its marks: every byte the chip holds otherwise, or
+  // none when they matched.
+  auto onEnd = [this, kind](const ops::WorkerReport& report) {
+    if (kind == ops::OpKind::Verify && report.outcome == ops::WorkerOutcome::Success) {
+      Dispatcher().Post([this] {
+        if (!m_shutDown) m_shell.Image().ClearDifferences();
+      });
+    }
     if (!report.difference) return;
     const std::uint32_t offset = report.difference->address;
-    Dispatcher().Post([this, offset] {
-      if (!m_shutDown && !m_workerActive) m_shell.ShowDifference(offset);
+    auto chip = std::make_shared<std::vector<std::uint8_t>>(report.chip);
+    Dispatcher().Post([this, offset, chip] {
+      if (m_shutDown || m_workerActive) return;
+      if (!chip->empty()) {
+        m_shell.Image().MarkDifferences(std::move(*chip));
+        ShowDifferenceSummary();
+      }
+      m_shell.ShowDifference(offset);
     });
   };
-  const ops::StartReport rep = ops::StartWorker(*this, *m_runner, kind, onEnd);
+  const ops::StartReport rep = ops::StartWorker(*this, *m_runner, kind, onEnd, /*wholeChip=*/true);
   if (rep.result == ops::StartResult::Started) {
     m_opStart = start;
     m_workerActive = true;
@@ -140,13 +169,16 @@ int ViewController::DeviceBox(std::string_view text, unsigned style) {
 
 void ViewController::OnOpenDump() {
   if (m_workerActive || m_shutDown) return;
+  if (!MayDropImage()) return;
   const auto path = m_shell.AskOpenPath();
   if (path) LoadDumpFile(*path);
 }
 
 void ViewController::OnOpenRecent(int command) {
   if (m_workerActive || m_shutDown) return;
-  if (const auto path = m_recent.PathForCommand(command)) LoadDumpFile(*path);
+  const auto path = m_recent.PathForCommand(command);
+  if (!path || !MayDropImage()) return;
+  LoadDumpFile(*path);
 }
 
 void ViewController::LoadDumpFile(std::string path) {
@@ -169,13 +201,15 @@ void ViewController::LoadDumpFile(std::string path) {
   }
   if (dump.longer) AppBox(res::Tr(res::TEXT_FILE_TOO_LONG), platform::box::Ok);
   image.Replace(std::move(dump.bytes));
-  m_shell.SetTitle(MainTitle(full));
+  SetTitleFor(full);
 }
 
-void ViewController::OnSaveDump() {
-  if (m_workerActive || m_shutDown) return;
+void ViewController::OnSaveDump() { SaveDump(); }
+
+bool ViewController::SaveDump(bool evenWhileBusy) {
+  if ((m_workerActive && !evenWhileBusy) || m_shutDown) return false;
   const auto chosen = m_shell.AskSavePath();
-  if (!chosen) return;
+  if (!chosen) return false;
   bool appended = false;
   std::string target = WithDumpExtension(*chosen, &appended);
   std::error_code ec;
@@ -187,17 +221,118 @@ void ViewController::OnSaveDump() {
   if (appended && fs::exists(p, ec)) {
     if (AppBox(target + "\n" + res::Tr(res::TEXT_OVERWRITE),
                platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
-      return;
+      return false;
   }
   image::ByteImage& image = m_shell.Image();
   const std::string err = dumpfile::WriteFileAtomic(p, image.Copy(image.Capacity()));
   if (!err.empty()) {
     AppBox(res::Tr(res::TEXT_SAVE_FAILED) + ":\n" + err, platform::box::Ok);
-    return;
+    return false;
   }
   image.SetModified(false);
   AddRecent(target);
-  m_shell.SetTitle(MainTitle(target));
+  SetTitleFor(target);
+  return true;
+}
+
+// ---- an edited image, the title -------------------------------------------------
+
+bool ViewController::MayDropImage() {
+  if (m_shutDown || !m_shell.Image().IsModified()) return true;
+  switch (AppBox(res::Tr(res::TEXT_ASK_SAVE_CHANGES), platform::box::SaveDiscardCancel | platform::box::IconQuestion)) {
+    case platform::box::YesChosen: return SaveDump(true);
+    case platform::box::NoChosen: return true;
+    default: return false;
+  }
+}
+
+bool ViewController::QueryClose() { return MayDropImage(); }
+
+void ViewController::SetTitleFor(std::optional<std::string> path) {
+  m_titlePath = std::move(path);
+  ShowTitle();
+}
+
+void ViewController::ShowTitle() {
+  m_titleModified = m_shell.Image().IsModified();
+  m_shell.SetTitle((m_titleModified ? "*" : "") + MainTitle(m_titlePath));
+}
+
+void ViewController::OnImageChange(const image::ByteImage::Change& change) {
+  if (m_shutDown || change.kind == image::ByteImage::ChangeKind::Marked) return;
+  if (m_shell.Image().IsModified() != m_titleModified) ShowTitle();
+}
+
+// ---- the Edit menu ----------------------------------------------------------------
+
+void ViewController::OnUndo() {
+  if (m_workerActive || m_shutDown) return;
+  m_shell.Image().Undo();
+}
+
+void ViewController::OnRedo() {
+  if (m_workerActive || m_shutDown) return;
+  m_shell.Image().Redo();
+}
+
+void ViewController::OnGoTo() {
+  if (m_workerActive || m_shutDown) return;
+  const int length = m_shell.Image().Length();
+  if (length <= 0) return;
+  if (const auto offset = m_shell.AskGoTo(length)) m_shell.ShowDifference(static_cast<std::uint32_t>(*offset));
+}
+
+void ViewController::OnFind() {
+  if (m_workerActive || m_shutDown) return;
+  const auto query = m_shell.AskFind(m_findQuery);
+  if (!query) return;
+  m_findQuery = *query;
+  m_findPattern = ParseFind(*query).pattern;
+  if (m_findPattern) OnFindNext(true);
+}
+
+void ViewController::OnFindNext(bool forward) {
+  if (m_workerActive || m_shutDown) return;
+  if (!m_findPattern) {
+    OnFind();
+    return;
+  }
+  const image::ByteImage& image = m_shell.Image();
+  // From the byte after the match or caret forward, or before it backward.
+  const int sel = m_shell.SelectionStart();
+  const int at = sel >= 0 ? sel : m_shell.CaretOffset();
+  const int from = forward ? (sel >= 0 ? at + 1 : at) : at - 1;
+  bool wrapped = false;
+  const auto found = image::FindPattern(image.Data(), image.Length(), *m_findPattern, from, forward, &wrapped);
+  if (!found) {
+    m_shell.ShowNote(res::FillIn(res::Tr(res::TEXT_NOT_FOUND), {m_findQuery.text}));
+    return;
+  }
+  m_shell.SelectBytes(found->start, found->end);
+  m_shell.ShowNote(wrapped ? res::Tr(forward ? res::TEXT_WRAPPED_TO_START : res::TEXT_WRAPPED_TO_END)
+                           : res::Tr(res::String(res::ID_INDICATOR_STATUS)));
+}
+
+void ViewController::OnNextDifference(bool forward) {
+  if (m_workerActive || m_shutDown) return;
+  const image::DiffMarks& marks = m_shell.Image().Differences();
+  bool wrapped = false;
+  const auto range = marks.Next(m_shell.CaretOffset(), forward, &wrapped);
+  if (!range) {
+    m_shell.ShowNote(res::Tr(res::TEXT_NO_DIFFERENCES));
+    return;
+  }
+  m_shell.ShowDifference(static_cast<std::uint32_t>(range->start));
+  if (wrapped)
+    m_shell.ShowNote(res::Tr(forward ? res::TEXT_WRAPPED_TO_START : res::TEXT_WRAPPED_TO_END));
+  else
+    ShowDifferenceSummary();
+}
+
+void ViewController::ShowDifferenceSummary() {
+  const image::DiffMarks& marks = m_shell.Image().Differences();
+  m_shell.ShowNote(res::FillIn(res::Tr(res::TEXT_DIFF_SUMMARY),
+                               {std::to_string(marks.ByteCount()), std::to_string(marks.RangeCount())}));
 }
 
 bool ViewController::OnCommand(int command) {
@@ -212,6 +347,14 @@ bool ViewController::OnCommand(int command) {
     case res::ID_FILE_NEW: OnFileNew(); return true;
     case res::IDC_AUTOSELECT: OnAutoSelect(); return true;
     case res::IDC_CHIPLIST: OnSelEndOkChipList(); return true;
+    case res::ID_EDIT_UNDO: OnUndo(); return true;
+    case res::ID_EDIT_REDO: OnRedo(); return true;
+    case res::ID_EDIT_GOTO: OnGoTo(); return true;
+    case res::ID_EDIT_FIND: OnFind(); return true;
+    case res::ID_EDIT_FIND_NEXT: OnFindNext(true); return true;
+    case res::ID_EDIT_FIND_PREV: OnFindNext(false); return true;
+    case res::ID_NEXT_DIFFERENCE: OnNextDifference(true); return true;
+    case res::ID_PREV_DIFFERENCE: OnNextDifference(false); return true;
     default: break;
   }
   if (command >= res::ID_FILE_MRU_FIRST && command <= res::ID_FILE_MRU_LAST) {

@@ -463,9 +463,11 @@ TEST_F(ViewTest, AnEditedImageIsUnmodifiedAfterASaveOrANewImage) {
   EXPECT_TRUE(shell.image.IsModified());
 
   shell.openAnswers.push_back((dir / "edited.bin").string());
+  shell.answers.push_back(platform::box::NoChosen);  // asked first: not saved
   view->OnOpenDump();
   EXPECT_FALSE(shell.image.IsModified());
   edit();
+  shell.answers.push_back(platform::box::NoChosen);  // asked first: not saved
   view->OnSelEndOkChipList();
   EXPECT_FALSE(shell.image.IsModified());
   EXPECT_EQ(shell.image.Capacity(), 512u);
