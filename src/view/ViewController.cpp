@@ -137,7 +137,7 @@ void ViewController::StartOperation(ops::OpKind kind) {
       if (m_shutDown || m_workerActive) return;
       if (!chip->empty()) {
         m_shell.Image().MarkDifferences(std::move(*chip));
-        ShowDifferenceSummary();
+        ShowDifferenceSummary(res::Tr(res::TEXT_STATE_FAILURE) + ": ");
       }
       m_shell.ShowDifference(offset);
     });
@@ -329,9 +329,9 @@ void ViewController::OnNextDifference(bool forward) {
     ShowDifferenceSummary();
 }
 
-void ViewController::ShowDifferenceSummary() {
+void ViewController::ShowDifferenceSummary(const std::string& verdict) {
   const image::DiffMarks& marks = m_shell.Image().Differences();
-  m_shell.ShowNote(res::FillIn(res::Tr(res::TEXT_DIFF_SUMMARY),
+  m_shell.ShowNote(verdict + res::FillIn(res::Tr(res::TEXT_DIFF_SUMMARY),
                                {std::to_string(marks.ByteCount()), std::to_string(marks.RangeCount())}));
 }
 

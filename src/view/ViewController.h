@@ -161,7 +161,8 @@ class ViewController : public ops::UiBridge {
   void SetTitleFor(std::optional<std::string> path);
   void ShowTitle();
   void OnImageChange(const image::ByteImage::Change& change);
-  void ShowDifferenceSummary();
+  // "N 字节不同,共 M 处" after verdict (a verify's "失败: ").
+  void ShowDifferenceSummary(const std::string& verdict = {});
 
   ViewShell& m_shell;
   std::unique_ptr<ops::WorkerRunner> m_runner;

@@ -172,6 +172,8 @@ TEST(AppKeyboard, PickingTheSelectedChipTypeAgainReplacesTheImage) {
   ClickCentre(s["screen.chiplist"]);
   Settle();
   Xdo("key Return");
+  app.WaitForBox(1);  // the edited image is asked about first: not saved
+  app.Send({"answer 7"});
   s = app.WaitUntil([](State& st) { return st["image"].substr(0, 4) == "ffff"; }, 5s);
   EXPECT_EQ(s["image"], std::string(1024, 'f'));
   EXPECT_EQ(s["chip"], "1");

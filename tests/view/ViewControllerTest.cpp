@@ -743,7 +743,7 @@ TEST_F(EditorViewTest, AVerifyMarksEveryDifferenceAndF8WalksThem) {
   EXPECT_EQ(marks.RangeCount(), 3);
   EXPECT_EQ(marks.ChipValue(511), chip[511]);
   EXPECT_EQ(shell.differences.back(), 3u);  // the caret on the first, as before
-  EXPECT_EQ(shell.notes.back(), "5 字节不同,共 3 处");
+  EXPECT_EQ(shell.notes.back(), "失败: 5 字节不同,共 3 处");
 
   view->OnCommand(res::ID_NEXT_DIFFERENCE);
   EXPECT_EQ(shell.caret, 100);
