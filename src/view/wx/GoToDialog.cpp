@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/wx/GoToDialog.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <wx/button.h>
@@ -51,8 +52,7 @@ class SmallDialog : public wxDialog {
     ok->SetDefault();
     m_sizer->Add(buttons, 0, wxALIGN_CENTER | wxALL, 6);
     SetSizerAndFit(m_sizer);
-    // Room for the longest refusal.
-    SetSize(std::max(GetSize().GetWidth(), FromDIP(300)), GetSize().GetHeight() + m_error->GetCharHeight());
+    SetSize(std::max(GetSize().GetWidth(), FromDIP(300)), GetSize().GetHeight());
     CentreOnParent();
     m_entry->SetFocus();
   }
@@ -67,8 +67,13 @@ class SmallDialog : public wxDialog {
       EndModal(wxID_OK);
       return;
     }
+    // The refusal may wrap: the dialog grows to hold it, keeping its width.
+    const int width = GetClientSize().GetWidth();
     m_error->SetLabel(ToWx(why));
-    m_error->Wrap(GetClientSize().GetWidth() - 20);
+    m_error->Wrap(width - 20);
+    const wxSize best = m_sizer->GetMinSize();
+    SetClientSize(std::max(width, best.GetWidth()), best.GetHeight());
+    Layout();
     m_entry->SetFocus();
     m_entry->SelectAll();
   }
