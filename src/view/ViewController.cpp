@@ -73,6 +73,8 @@ void ViewController::OnFileNew() {
   if (m_workerActive || m_shutDown) return;
   if (!MayDropImage()) return;
   SetTitleFor(std::nullopt);
+  // The fresh image and the one for the identified type are one step.
+  image::ByteImage::StepGroup step(m_shell.Image());
   OnInitialUpdate();
 }
 

@@ -667,6 +667,9 @@ TEST_F(EditorViewTest, SavingFromTheQuestionGoesOnAndAFailedSaveStops) {
   EXPECT_EQ(ReadBytes(dir / "kept.bin").at(3), 0x12);
   EXPECT_EQ(shell.image[3], 0xFF);  // then the new image
   EXPECT_EQ(shell.title, view::MainTitle());
+  view->OnCommand(res::ID_EDIT_UNDO);  // Ctrl+N's images are one step
+  EXPECT_EQ(shell.image[3], 0x12);
+  view->OnCommand(res::ID_EDIT_REDO);
 
   Edit();
   shell.answers = {platform::box::YesChosen};
