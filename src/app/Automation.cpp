@@ -239,6 +239,12 @@ void Automation::WriteState() {
       hexedit::CHexEditor& ed = m_view->HexEditor();
       const wxPoint origin = m_view->HexHost()->GetScreenPosition();
       s << "caret=" << ed.GetCaretOffset() << "\n";
+      // The editor's selection, the verify's marks, undo and redo.
+      s << "selection=" << ed.GetSelStart() << "," << ed.GetSelEnd() << "\n";
+      const image::ByteImage& img = ed.ImageModel();
+      s << "marks=" << img.Differences().ByteCount() << "," << img.Differences().RangeCount() << "\n";
+      s << "modified=" << img.IsModified() << "\n";
+      s << "undo=" << img.CanUndo() << "," << img.CanRedo() << "\n";
       s << "hexcells=" << origin.x << "," << origin.y << "," << ed.GetCharWidth() << ","
         << ed.GetCharHeight() << "," << ed.GetHexX() << "," << ed.GetCharsX() << "\n";
       const wxSize inner = m_view->HexHost()->GetClientSize();
@@ -324,6 +330,7 @@ void Automation::WriteState() {
     auto* d = dynamic_cast<wxDialog*>(w);
     if (d && d->IsModal()) {
       modal = true;
+      s << "modaltitle=" << FromWx(d->GetTitle()) << "\n";
       // The About box's first link, for tests that click it.
       if (wxWindow* link = d->FindWindow(res::IDC_HOME_LINK))
         s << "screen.aboutlink=" << Rect(link->GetScreenRect()) << "\n";

@@ -248,16 +248,35 @@ WorkerReport Read(OpsHost& host, const device::ProgrammerLink& link, ChipType ty
   });
 }
 
+// The rest of a differing verify's chip, block k + 1 on, without steps: the
+// status shows the first difference's block as before. False when a block
+// cannot be read or the run is stopped.
+bool FetchRest(DeviceHandle handle, std::uint32_t capacity, std::uint32_t k, const std::stop_token& stop,
+               std::vector<std::uint8_t>& chip) {
+  const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
+  for (std::uint32_t j = k + 1; j < blocks; ++j) {
+    if (stop.stop_requested()) return false;
+    if (!Ok(Programmer::ReadBlock(handle, chip.data() + std::size_t(j) * device::READ_BLOCK_SIZE))) return false;
+  }
+  return true;
+}
+
 // Reads the chip and compares it with image (capacity bytes), posting (1,5)
-// at the first difference; Success unposted, as FetchBlocks.
+// at the first difference; Success unposted, as FetchBlocks. With wholeChip
+// it keeps every block and, past a difference, reads the rest and hands the
+// chip back in the report.
 WorkerReport CompareBlocks(OpsHost& host, DeviceHandle handle, std::uint32_t capacity,
-                           const std::vector<std::uint8_t>& image, const std::stop_token& stop) {
+                           const std::vector<std::uint8_t>& image, const std::stop_token& stop,
+                           bool wholeChip = false) {
+  std::vector<std::uint8_t> chip(wholeChip ? capacity : 0);
   return FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
     const std::size_t base = std::size_t(k) * device::READ_BLOCK_SIZE;
+    if (wholeChip) std::memcpy(chip.data() + base, block, device::READ_BLOCK_SIZE);
     for (std::size_t i = 0; i < device::READ_BLOCK_SIZE; ++i) {
       if (block[i] != image[base + i]) {
         WorkerReport differs = Outcome(WorkerOutcome::Difference);
         differs.difference = VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i], block[i]};
+        if (wholeChip && FetchRest(handle, capacity, k, stop, chip)) differs.chip = std::move(chip);
         host.PostStatus(OpStatus::State(STATE_FAILED));
         return std::optional<WorkerReport>(differs);
       }
@@ -267,10 +286,11 @@ WorkerReport CompareBlocks(OpsHost& host, DeviceHandle handle, std::uint32_t cap
 }
 
 WorkerReport Verify(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
-                    std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop) {
+                    std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop,
+                    bool wholeChip = false) {
   image.resize(capacity, 0xFF);
   return RunFrame(host, link, STATE_VERIFYING, type, stop, [&](DeviceHandle handle) {
-    WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop);
+    WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop, wholeChip);
     if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OpStatus::State(STATE_SUCCESS));
     return rep;
   });
@@ -355,7 +375,8 @@ WorkerReport EraseThreadProc(OpsHost& host, ChipType type, std::uint32_t capacit
 WorkerReport RunJob(OpsHost& host, const WorkerJob& job, std::stop_token stop) {
   switch (job.kind) {
     case OpKind::Read: return Read(host, job.programmer, job.chipType, job.capacity, stop);
-    case OpKind::Verify: return Verify(host, job.programmer, job.chipType, job.capacity, job.image, stop);
+    case OpKind::Verify:
+      return Verify(host, job.programmer, job.chipType, job.capacity, job.image, stop, job.wholeChip);
     case OpKind::Write: return Write(host, job.programmer, job.chipType, job.capacity, job.image, stop);
     case OpKind::Erase: return Erase(host, job.programmer, job.chipType, job.capacity, stop);
     case OpKind::WriteVerify:
@@ -366,7 +387,7 @@ WorkerReport RunJob(OpsHost& host, const WorkerJob& job, std::stop_token stop) {
 }
 
 StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
-                        std::function<void(const WorkerReport&)> onEnd) {
+                        std::function<void(const WorkerReport&)> onEnd, bool wholeChip) {
   StartReport report;
   if (runner.Running()) {
     report.result = StartResult::Busy;
@@ -379,8 +400,10 @@ StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
   }
   host.EnableDeviceCommands(false);
   OpsHost* target = &host;
+  WorkerJob job = MakeJob(host, kind);
+  job.wholeChip = wholeChip;
   const bool started = runner.Start(
-      [target, job = MakeJob(host, kind), onEnd = std::move(onEnd)](std::stop_token stop) {
+      [target, job = std::move(job), onEnd = std::move(onEnd)](std::stop_token stop) {
         const WorkerReport rep = RunJob(*target, job, stop);
         if (onEnd) onEnd(rep);
       });

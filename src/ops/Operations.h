@@ -75,6 +75,9 @@ struct WorkerJob {
   std::uint32_t capacity = 0;
   std::vector<std::uint8_t> image;  // write, verify, write-verify: first capacity bytes
   device::ProgrammerLink programmer;  // backend and interface path
+  // Verify: read on past the first difference (with no further steps
+  // posted) and hand the chip's bytes back in WorkerReport::chip.
+  bool wholeChip = false;
 };
 // UI thread: the job for kind from g_chipType, g_chipCapacity, the image and
 // the chosen programmer.
@@ -83,14 +86,16 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind);
 struct WorkerReport {
   WorkerOutcome outcome = WorkerOutcome::Stopped;
   std::optional<VerifyDifference> difference;  // verify, write-verify's read-back
+  // Every byte the chip holds, for a verify of a whole-chip job that
+  // differed and for a blank check (empty when the chip was not read whole:
+  // a later block could not be read or the run was stopped).
+  std::vector<std::uint8_t> chip;
   // Write, erase: the bytes from address 0 the programmer acknowledged; a
   // failed or stopped run changed these and no others on the chip, except
   // for the block whose transfer failed (failedBlock), which it may have
   // taken in part.
   std::uint32_t bytesDone = 0;
   bool failedBlock = false;
-  // BlankCheck: the chip's bytes, when the whole chip was read.
-  std::vector<std::uint8_t> chip;
 };
 
 // The four workers. Each runs the shared frame: connect, state sent, chip
@@ -116,7 +121,8 @@ struct StartReport {
   StartResult result = StartResult::Busy;
   CheckResult check;
 };
+// wholeChip: see WorkerJob.
 StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
-                        std::function<void(const WorkerReport&)> onEnd = {});
+                        std::function<void(const WorkerReport&)> onEnd = {}, bool wholeChip = false);
 
 }  // namespace tavro::ops

@@ -10,6 +10,7 @@
 // res/Translate.h); names, addresses and file patterns are data and stay
 // as they are.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,6 +57,15 @@ inline constexpr int ID_WRITE_VERIFY_EEPROM = 32810;
 inline constexpr int ID_BLANK_CHECK = 32811;
 inline constexpr int ID_CHECKSUMS = 32812;
 inline constexpr int ID_DATA_INSPECTOR = 32813;
+
+// The editor's commands of the Edit menu.
+inline constexpr int ID_EDIT_FIND = 57636;
+inline constexpr int ID_EDIT_REDO = 57644;
+inline constexpr int ID_EDIT_FIND_NEXT = 32850;
+inline constexpr int ID_EDIT_FIND_PREV = 32851;
+inline constexpr int ID_EDIT_GOTO = 32852;
+inline constexpr int ID_NEXT_DIFFERENCE = 32853;
+inline constexpr int ID_PREV_DIFFERENCE = 32854;
 
 inline constexpr int ID_INDICATOR_STATUS = 61204;
 inline constexpr int ID_INDICATOR_PROGRESS = 61205;
@@ -262,6 +272,35 @@ inline constexpr std::string_view TEXT_INSPECTOR_GBK = Msg("GBK 字符");
 // TRANSLATORS: the inspector's hint under its values.
 inline constexpr std::string_view TEXT_INSPECTOR_HINT = Msg("修改数值后按回车写入映像");
 inline constexpr std::string_view TEXT_INSPECTOR_BAD_VALUE = Msg("数值无效或超出范围");
+
+// The editor: the question before an edited image is dropped, the notes of
+// the status pane, the hover text of a marked byte, go to and find. "%s"
+// stands for a value filled in (FillIn), in order.
+inline constexpr std::string_view TEXT_ASK_SAVE_CHANGES = Msg("数据已修改,是否保存?");
+inline constexpr std::string_view TEXT_BUTTON_SAVE = Msg("保存(&S)");
+inline constexpr std::string_view TEXT_BUTTON_DONT_SAVE = Msg("不保存(&N)");
+inline constexpr std::string_view TEXT_DIFF_SUMMARY = Msg("%s 字节不同,共 %s 处");
+inline constexpr std::string_view TEXT_NO_DIFFERENCES = Msg("没有标记的不同");
+inline constexpr std::string_view TEXT_WRAPPED_TO_START = Msg("已到末尾,从头继续");
+inline constexpr std::string_view TEXT_WRAPPED_TO_END = Msg("已到开头,从末尾继续");
+inline constexpr std::string_view TEXT_DIFF_TIP = Msg("芯片: %s  数据: %s");
+inline constexpr std::string_view TEXT_NOT_FOUND = Msg("未找到: %s");
+inline constexpr std::string_view TEXT_GOTO_CAPTION = Msg("转到地址");
+inline constexpr std::string_view TEXT_GOTO_LABEL = Msg("地址(十六进制,可带 0x):");
+inline constexpr std::string_view TEXT_GOTO_DECIMAL = Msg("十进制(&D)");
+inline constexpr std::string_view TEXT_GOTO_BAD = Msg("地址格式不对");
+inline constexpr std::string_view TEXT_GOTO_PAST_END = Msg("地址超出范围,最大为 %s");
+inline constexpr std::string_view TEXT_FIND_CAPTION = Msg("查找");
+inline constexpr std::string_view TEXT_FIND_LABEL = Msg("查找内容:");
+inline constexpr std::string_view TEXT_FIND_HEX = Msg("十六进制(如 DE AD ?? EF)");
+inline constexpr std::string_view TEXT_FIND_GBK = Msg("文本(GBK)");
+inline constexpr std::string_view TEXT_FIND_ASCII = Msg("文本(仅 ASCII)");
+inline constexpr std::string_view TEXT_FIND_EMPTY = Msg("请输入查找内容");
+inline constexpr std::string_view TEXT_FIND_BAD_HEX = Msg("十六进制格式不对:每字节两位,?? 代表任意字节");
+inline constexpr std::string_view TEXT_FIND_NOT_ASCII = Msg("文本含有非 ASCII 字符");
+inline constexpr std::string_view TEXT_FIND_NOT_GBK = Msg("文本无法转换为 GBK");
+// Each "%s" of pattern replaced by the next of values.
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string> values);
 
 // The menu label of recent entry index (0 = most recent): "&1 path".
 std::string RecentMenuLabel(int index, std::string_view path);

@@ -17,7 +17,8 @@ std::span<const int> DeviceCommandIds();
 
 // Further commands refused and greyed while a worker runs, so that nothing
 // else talks to the programmer or changes the image under it: erase, new
-// (Ctrl+N), open, Ctrl+S, save, and the recent files 57616 to 57620.
+// (Ctrl+N), open, Ctrl+S, save, the recent files 57616 to 57620, and undo
+// and redo.
 std::span<const int> BusyRefusedCommandIds();
 
 // The main window's title: the file's full path, or the untitled name,

@@ -388,6 +388,30 @@ TEST_F(Ops, BlankCheckJudgesTheChipAndKeepsTheImage) {
   }
 }
 
+// The desktop's verify reads on past the first difference, posting nothing
+// more, and hands back the whole chip.
+TEST_F(Ops, AWholeChipVerifyHandsBackEveryByteWithTheSameNotices) {
+  for (std::uint32_t offset : {3u, 16383u}) {
+    const std::uint32_t cap = ChipTable[6].capacity();
+    const auto file = TempFile("whole");
+    WriteBytes(file, Pattern(cap));
+    SimInstall sim(Name(6) + ":" + file.string());
+    Select(6);
+    host.image = Pattern(cap);
+    host.image[offset] ^= 0x5A;
+    ops::WorkerJob job = ops::MakeJob(host, OpKind::Verify);
+    job.wholeChip = true;
+    const auto rep = ops::RunJob(host, job);
+    EXPECT_EQ(rep.outcome, WorkerOutcome::Difference);
+    const int steps = static_cast<int>(offset / 16);
+    EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_VERIFYING, steps, ops::STATE_FAILED));
+    EXPECT_EQ(rep.difference->address, offset);
+    EXPECT_EQ(rep.chip, Pattern(cap));
+    EXPECT_EQ(sim->FeatureTransferCount(), std::uint64_t(1 + cap / 16));
+    host.Clear();
+  }
+}
+
 TEST_F(Ops, EraseOfA24C04ThenReadGives512FF) {
   const auto file = TempFile("erase-read");
   WriteBytes(file, Pattern(512));

@@ -40,6 +40,10 @@ class CMainFrame : public wxFrame {
   void SetCommandRoute(CommandRoute route) { m_route = std::move(route); }
   // Runs before the windows go when the frame is closed (stops a worker).
   void SetCloseHook(std::function<void()> hook) { m_closeHook = std::move(hook); }
+  // Asked before a close that may be refused; false keeps the window.
+  void SetCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
+  // A note in the status pane until the next status.
+  void ShowNote(const std::string& text);
 
   // The status channel's handler (kind, value); always 0.
   long OnOpStatus(const ops::OpStatus& status);
@@ -111,6 +115,8 @@ class CMainFrame : public wxFrame {
 
   CommandRoute m_route;
   std::function<void()> m_closeHook;
+  std::function<bool()> m_closeQuery;
+  bool m_noteShown = false;
   wxToolBar* m_wndToolBar = nullptr;
   wxOwnerDrawnComboBox* m_wndChipList = nullptr;
   wxButton* m_wndAutoSelect = nullptr;

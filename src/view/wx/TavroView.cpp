@@ -19,6 +19,7 @@
 #include "view/FormLayout.h"
 #include "view/wx/ChecksumDialog.h"
 #include "view/wx/InspectorWindow.h"
+#include "view/wx/GoToDialog.h"
 
 namespace tavro::view::wx {
 namespace {
@@ -66,6 +67,7 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
   m_linkHost = new platform::wx::WxControlHost(this, res::IDC_WELCOME_LINK, &m_wndLink, wxDefaultPosition,
                                                wxSize(10, 10), 0, wxTRANSPARENT_WINDOW);
   m_frame->SetFocusWindows(m_hexHost, m_linkHost);
+  m_frame->SetCloseQuery([this] { return !m_controller || m_controller->QueryClose(); });
   m_wake = std::make_unique<platform::wx::UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
   // Any thread: have the queue handled on the user-interface thread.
   m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
@@ -258,6 +260,22 @@ std::optional<std::string> CTavroView::AskSavePath() {
 }
 
 void CTavroView::SetTitle(const std::string& title) { m_frame->SetTitle(ToWx(title)); }
+
+int CTavroView::CaretOffset() { return m_wndHexEditor.GetCaretOffset(); }
+
+int CTavroView::SelectionStart() {
+  const int s = m_wndHexEditor.GetSelStart(), e = m_wndHexEditor.GetSelEnd();
+  if (s == -1 || e == -1 || s == e) return -1;
+  return std::min(s, e);
+}
+
+void CTavroView::SelectBytes(int start, int end) { m_wndHexEditor.SelectBytes(start, end); }
+
+void CTavroView::ShowNote(const std::string& text) { m_frame->ShowNote(text); }
+
+std::optional<int> CTavroView::AskGoTo(int length) { return AskGoToAddress(m_frame, length); }
+
+std::optional<FindQuery> CTavroView::AskFind(const FindQuery& last) { return AskFindQuery(m_frame, last); }
 
 void CTavroView::RecentFilesChanged(const std::vector<std::string>& paths) {
   m_frame->SetRecentFiles(paths);

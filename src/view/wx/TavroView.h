@@ -75,6 +75,12 @@ class CTavroView : public wxPanel, public view::ViewShell {
   std::optional<std::string> AskSavePath() override;
   void SetTitle(const std::string& title) override;
   void RecentFilesChanged(const std::vector<std::string>& paths) override;
+  int CaretOffset() override;
+  int SelectionStart() override;
+  void SelectBytes(int start, int end) override;
+  void ShowNote(const std::string& text) override;
+  std::optional<int> AskGoTo(int length) override;
+  std::optional<FindQuery> AskFind(const FindQuery& last) override;
 
  private:
   void DoDataExchange();
