@@ -107,6 +107,16 @@ new_prefix() {
   export WINEPREFIX
   wineserver -p
   "$ROOT/scripts/wine-run" wineboot -i >/dev/null 2>&1 || return 1
+  # Where libSDL2 is installed (QEMU's packages bring it), winebus's SDL bus
+  # makes Wine's device host restart every few seconds, and Wine's own HID
+  # devices, which the tests open, go with it. The tests need no joystick:
+  # that bus is switched off and the prefix started again.
+  "$ROOT/scripts/wine-run" "$WINE" reg add 'HKLM\System\CurrentControlSet\Services\winebus' \
+    /v 'Enable SDL' /t REG_DWORD /d 0 /f >/dev/null 2>&1 || return 1
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  wineserver -p
+  "$ROOT/scripts/wine-run" wineboot >/dev/null 2>&1 || return 1
   wait_settled
 }
 
