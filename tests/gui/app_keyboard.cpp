@@ -313,8 +313,11 @@ TEST(AppKeyboard, TheMenusMnemonicsWorkFromEveryControl) {
   app.Send({"caret 0 2", "char 97", "char 98"});  // byte 0 becomes 0xAB
   ASSERT_EQ(app.Query()["image"].substr(0, 4), "abff");
   // A pick with the pointer: the list opened, its first entry (24C02, the
-  // type selected) clicked; the image is replaced and the list keeps the focus.
+  // type selected) clicked; the edited image is asked about (not saved),
+  // then replaced, and the list keeps the focus.
   PickFirstEntry(s);
+  app.WaitForBox(1);
+  app.Send({"answer 7"});
   s = app.WaitUntil([](State& st) { return st["image"].substr(0, 4) == "ffff"; }, 5s);
   ASSERT_EQ(s["image"].substr(0, 4), "ffff") << "the entry was not picked";
   ASSERT_EQ(s["focus"], "chiplist");

@@ -69,8 +69,8 @@ TEST(AppTools, FilesWriteAndVerifyBlankCheckChecksumsAndTheInspectorByTheirKeys)
   App app("24C16:" + (home / "chip.bin").string() + ",write-protect", home);
   State s = app.WaitUntil([](State& st) { return st["chip"] == "3" && st["busy"] == "0"; });
   ASSERT_EQ(s["chip"], "3");
-  EXPECT_EQ(s["menus"].find("写入并校验(&V)|查空(&B)||工具(&T):校验和(&S)...|数据检查器(&I)") != std::string::npos, true)
-      << s["menus"];
+  EXPECT_NE(s["menus"].find("比较EEPROM(&C)|写入并校验(&V)|查空(&B)||"), std::string::npos) << s["menus"];
+  EXPECT_NE(s["menus"].find("||工具(&T):校验和(&S)...|数据检查器(&I)||"), std::string::npos) << s["menus"];
 
   // Open the HEX file: every byte given, so no box.
   ASSERT_TRUE(FocusWindow(app));
