@@ -116,7 +116,7 @@ new_prefix() {
   wineserver -k >/dev/null 2>&1 || true
   wineserver -w >/dev/null 2>&1 || true
   wineserver -p
-  "$ROOT/scripts/wine-run" wineboot >/dev/null 2>&1 || return 1
+  "$ROOT/scripts/wine-run" wineboot -r >/dev/null 2>&1 || return 1
   wait_settled
 }
 
