@@ -1,17 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Language.h"
 
-#if defined(_WIN32)
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-#elif defined(__APPLE__)
-#include <mach-o/dyld.h>
-#endif
-
 #include <system_error>
 
+#include "platform/ProgramFolder.h"
 #include "res/Catalogue.h"
 #include "res/Translate.h"
 
@@ -57,24 +49,6 @@ std::string InstallLanguage(const std::function<const char*(const char*)>& geten
   return {};
 }
 
-fs::path ProgramFolder() {
-  std::error_code ec;
-#if defined(_WIN32)
-  std::wstring buf(32768, L'\0');
-  const DWORD n = ::GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-  if (n == 0 || n >= buf.size()) return {};
-  buf.resize(n);
-  return fs::path(buf).parent_path();
-#elif defined(__APPLE__)
-  char buf[4096];
-  std::uint32_t size = sizeof buf;
-  if (::_NSGetExecutablePath(buf, &size) != 0) return {};
-  const fs::path exe = fs::canonical(buf, ec);
-  return ec ? fs::path() : exe.parent_path();
-#else
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  return ec ? fs::path() : exe.parent_path();
-#endif
-}
+fs::path ProgramFolder() { return platform::ProgramFolder(); }
 
 }  // namespace tavro::cli
