@@ -30,6 +30,9 @@ std::string GbkCharToUtf8(std::string_view gbk) {
   wchar_t wide[2];
   const int n = ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), 2, wide, 2);
   if (n != 1) return {};
+  // Code page 936 gives GBK's user-defined codes private-use characters;
+  // they stand for nothing, as iconv's GBK (the Linux side) refuses them.
+  if (wide[0] >= 0xE000 && wide[0] <= 0xF8FF) return {};
   char out[8];
   const int len = ::WideCharToMultiByte(CP_UTF8, 0, wide, 1, out, sizeof out, nullptr, nullptr);
   if (len <= 0) return {};
