@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "cli/Json.h"
+#include "platform/WholeNumber.h"
 
 namespace tavro::cli {
 namespace {
@@ -12,26 +13,7 @@ namespace {
 constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
 
 bool ParseUnsigned(const std::string& s, bool allowHex, std::uint64_t& out) {
-  std::size_t i = 0;
-  unsigned base = 10;
-  if (allowHex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    i = 2;
-  }
-  if (i >= s.size()) return false;
-  std::uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') d = unsigned(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-    else return false;
-    if (v > (kMax - d) / base) return false;
-    v = v * base + d;
-  }
-  out = v;
-  return true;
+  return platform::ParseWholeNumber(s, allowHex, out);
 }
 
 // base^digits - 1, or the largest number when that does not fit.

@@ -5,39 +5,14 @@
 #include <limits>
 #include <vector>
 
+#include "platform/WholeNumber.h"
+
 namespace tavro::device::sim {
 namespace {
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-// A whole-text unsigned number, decimal or (when allowHex) 0x hex.
-bool ParseNumber(const std::string& s, bool allowHex, std::uint64_t max, std::uint64_t& value) {
-  std::size_t i = 0;
-  unsigned base = 10;
-  if (allowHex && s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-    base = 16;
-    i = 2;
-  }
-  if (i >= s.size()) return false;
-  std::uint64_t v = 0;
-  for (; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    unsigned digit;
-    if (c >= '0' && c <= '9') {
-      digit = c - '0';
-    } else if (base == 16 && std::isxdigit(c)) {
-      digit = static_cast<unsigned>(std::tolower(c) - 'a' + 10);
-    } else {
-      return false;
-    }
-    if (v > (max - digit) / base) return false;
-    v = v * base + digit;
-  }
-  value = v;
-  return true;
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -143,15 +118,15 @@ bool ParseSimSetup(const std::string& text, SimSetup& setup, std::string& error,
     std::uint64_t v = 0;
     bool ok = false;
     if (name == "fail-at" || name == "unplug-at") {
-      ok = ParseNumber(value, false, std::numeric_limits<std::uint64_t>::max(), v) && v >= 1;
+      ok = platform::ParseWholeNumber(value, false, v) && v >= 1;
       if (ok) (name == "fail-at" ? out.failAt : out.unplugAt) = v;
     } else if (name == "ident") {
-      ok = ParseNumber(value, true, 255, v);
+      ok = platform::ParseWholeNumber(value, true, v, 255);
       if (ok) out.ident = static_cast<std::uint8_t>(v);
     } else {
       // Capped at ten seconds a transfer: anything longer is a typo, not a
       // slow bus.
-      ok = ParseNumber(value, false, 10'000'000, v);
+      ok = platform::ParseWholeNumber(value, false, v, 10'000'000);
       if (ok) out.latencyUs = v;
     }
     if (!ok) {
