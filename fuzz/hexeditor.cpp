@@ -366,9 +366,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int before = h.ed.GetLength();
     const bool readOnly = h.ed.IsReadOnly();
     const std::vector<std::uint8_t> bytesBefore = h.Bytes();
+    const std::size_t stepsBefore = h.ed.ImageModel().UndoSteps();
     const bool replaced = h.Step();
     h.CheckInvariants();
-    if (!replaced) {
+    // Only an undo (of an insert) takes bytes away; it leaves one step fewer.
+    const bool undone = h.ed.ImageModel().UndoSteps() < stepsBefore;
+    if (!replaced && !undone) {
       CHECK(h.ed.GetLength() >= before, h.ed.GetLength(), before);
       // Moving, selecting, scrolling, copying and painting change no byte;
       // nothing does while the image is read-only.

@@ -271,7 +271,7 @@ check_app() { # check_app BIN USER
   mkdir "$dir/config" "$dir/run" "$dir/cwd" "$dir/home"
   auto=$(auto_folder "$dir")
   chmod 755 "$dir"
-  chmod 700 "$dir/run" "$dir/auto"
+  chmod 700 "$dir/run"   # the channel folder is 0700 already (auto_folder)
   if [ -n "$user" ]; then chown -R "$user" "$dir"; fi
   local -a as_user=()
   if [ -n "$user" ]; then as_user=(runuser -u "$user" --); fi
