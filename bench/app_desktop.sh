@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Speed and footprint of the programs against the simulated programmer, all
-# figures from one run:
+# figures from one run, each printed beside its goal:
 #  - a 24C128 read, verify and write at 1 ms per transfer, by the desktop
 #    program and by tavro-cli, each against the physical floor (transfers x
 #    1 ms) and against the simulated programmer's own waits for the same
 #    transfers, timed alone in this run (goals: desktop read and verify
-#    <= 1.03 x, tavro-cli <= 1.01 x the device's own time);
-#  - idle memory (RSS, private, PSS) and the time from start to the first
-#    paint, next to a minimal wx program (one frame, the same menu and
-#    Chinese labels, a status bar) built and measured here the same way
-#    (goals: RSS <= 1.15 x, first paint <= 1.2 x the minimal frame's).
+#    <= 1.02 x, tavro-cli <= 1.01 x the device's own time);
+#  - the time from start to the first paint and the idle memory (RSS,
+#    private, PSS and private dirty from smaps_rollup, SETTLE seconds after
+#    the first paint),
+#    next to bench/reference_frame: a wx program with the main window's
+#    widget set and none of its logic, built here. Both are started the same
+#    way, one after the other in each of ROUNDS rounds (default 11, after one
+#    round not counted), and the medians are compared (goals: first paint
+#    <= 1.05 x, RSS <= 1.03 x, private memory <= 1.10 x the reference's).
+#    The first paint is the X server's: bench/first_damage.c starts the
+#    program and takes the time of the first DAMAGE event on its window.
 #
 #   bench/app_desktop.sh [BUILD-DIR]      (default build/dev, build/run or build)
 #
 # BUILD-DIR holds src/tavro, src/tavro-cli and bench/bench_ops (for the loop
 # of the device's waits). LATENCY_US changes the time per transfer. On a
-# busy machine every figure is the best of REPEAT runs (default 3), each
-# operation's device time timed just before it.
-# Runs under xvfb-run when no X display is set. Not a test: it prints.
+# busy machine each operation's figure is the best of REPEAT runs (default
+# 3), its device time timed just before it. Pin it to a few cores with
+# taskset on a shared machine; the X server it starts inherits the pinning.
+# Runs on a private Xvfb of its own (no window manager, no compositor).
+# Needs a C compiler with libX11 and libXdamage, and wx-config.
+# Not a test: it prints.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -33,15 +42,17 @@ CLI=$BUILD/src/tavro-cli
 WAITS=$BUILD/bench/bench_ops
 LATENCY=${LATENCY_US:-1000}
 REPEAT=${REPEAT:-3}
-if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD"
+ROUNDS=${ROUNDS:-11}
+SETTLE=${SETTLE:-3}
+if [ -z "${APP_DESKTOP_XVFB:-}" ]; then
+  APP_DESKTOP_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD"
 fi
 
+source "$ROOT/scripts/lib/automation.sh"
 WORK=$(mktemp -d)
 PID=
 trap '[ -n "$PID" ] && kill "$PID" 2>/dev/null; rm -rf "$WORK"' EXIT
 mkdir -p "$WORK/config" "$WORK/run"
-mkdir -m 700 "$WORK/auto"
 chmod 700 "$WORK/run"
 export XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/run"
 export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
@@ -75,48 +86,36 @@ report() {
 }
 
 # ---- memory and first paint ------------------------------------------------
-mem_line() {  # pid -> "rss private pss" in kB
-  awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2}
-       END {print r, v, p}' "/proc/$1/smaps_rollup"
+mem_line() {  # pid -> "rss private pss dirty" in kB
+  # Private pages of a library count as shared while another program maps
+  # them too (on a shared machine, any GTK program): the dirty ones, which
+  # the process itself wrote, do not depend on what else runs.
+  awk '/^Rss:/ {r = $2} /^Pss:/ {p = $2} /^Private_(Clean|Dirty):/ {v += $2} /^Private_Dirty:/ {d = $2}
+       END {print r, v, p, d}' "/proc/$1/smaps_rollup"
 }
 
 # ---- the desktop program -----------------------------------------------------
-export TAVRO_AUTOMATION="$WORK/auto"
-"$APP" --simulate="$SIM" >"$WORK/log" 2>&1 &
-PID=$!
-
-SEQ=0
-send() {  # lines to the program, then wait until it has taken them
-  printf '%s\n' "$@" > "$WORK/auto/in.tmp"
-  mv "$WORK/auto/in.tmp" "$WORK/auto/in"
-  for _ in $(seq 1 2000); do [ -e "$WORK/auto/in" ] || return 0; sleep 0.005; done
-  echo "the program does not answer" >&2; exit 1
+# Through its test channel (scripts/lib/automation.sh); a channel that fails
+# ends the run.
+die() { echo "$*" >&2; exit 1; }
+query() { auto_query "$AUTO" || die "no state from the program"; }
+value() { auto_value "$1"; }
+send() { auto_send "$AUTO" "$@" || die "the program does not answer"; }
+wait_idle() { auto_until "$AUTO" 60 busy=0 modal=0 || die "the operation did not end"; }
+# A new copy of the program on a new channel, up and idle.
+start_app() {
+  AUTO=$(auto_folder "$WORK")
+  TAVRO_AUTOMATION="$AUTO" "$APP" --simulate="$SIM" >"$WORK/log" 2>&1 &
+  PID=$!
+  auto_attach "$AUTO" "$PID"
+  wait_idle
 }
-value() { sed -n "s/^$1=//p" "$WORK/auto/state"; }
-query() {
-  SEQ=$((SEQ + 1))
-  send state
-  for _ in $(seq 1 2000); do
-    if [ -e "$WORK/auto/state" ] && [ "$(value seq)" -ge "$SEQ" ] 2>/dev/null; then return 0; fi
-    sleep 0.005
-  done
-  echo "no state from the program" >&2; exit 1
-}
-wait_idle() {
-  for _ in $(seq 1 600); do
-    query
-    [ "$(value busy)" = 0 ] && [ "$(value modal)" = 0 ] && return 0
-    sleep 0.05
-  done
-  echo "the operation did not end" >&2; exit 1
+stop_app() {
+  auto_close "$AUTO" || true
+  PID=
 }
 
-for _ in $(seq 1 400); do [ -e "$WORK/auto/state" ] && break; send state; sleep 0.02; done
-wait_idle
-sleep 1   # settle: idle memory after start-up and identification
-read -r APP_RSS APP_PRIV APP_PSS < <(mem_line "$PID")
-query
-APP_PAINT=$(value firstPaintMillis)
+start_app
 
 RESULTS=()
 # Each state query costs the program a moment on its user-interface thread:
@@ -137,28 +136,10 @@ desktop_op() {  # name command goal [yes]
   done
   RESULTS+=("$BEST_LINE")
 }
-desktop_op read 32779 1.03
-desktop_op verify 32781 1.03
+desktop_op read 32779 1.02
+desktop_op verify 32781 1.02
 desktop_op write 32780 - yes
-send close
-wait "$PID" 2>/dev/null || true
-PID=
-unset TAVRO_AUTOMATION
-
-# More starts for the first paint (the first start gave memory and the first figure).
-for _ in $(seq 2 "$REPEAT"); do
-  rm -f "$WORK/auto/state"
-  SEQ=0
-  TAVRO_AUTOMATION="$WORK/auto" "$APP" --simulate="$SIM" >"$WORK/log" 2>&1 &
-  PID=$!
-  for _ in $(seq 1 400); do [ -e "$WORK/auto/state" ] && break; send state; sleep 0.02; done
-  wait_idle
-  p=$(value firstPaintMillis)
-  [ "$p" -lt "$APP_PAINT" ] && APP_PAINT=$p
-  send close
-  wait "$PID" 2>/dev/null || true
-  PID=
-done
+stop_app
 
 # ---- tavro-cli ---------------------------------------------------------------
 cli_op() {  # name goal args...
@@ -181,39 +162,64 @@ cli_op read 1.01 read "$WORK/cli.bin"
 cli_op verify 1.01 verify "$WORK/cli.bin"
 cli_op write - write "$WORK/cli.bin"
 
-# ---- the minimal frame ---------------------------------------------------------
-MIN_PAINT= MIN_RSS= MIN_PRIV= MIN_PSS=
-MIN_BIN=$WORK/minimal_frame
-if c++ -O2 -std=c++17 -DwxNO_IMPLICIT_WXSTRING_ENCODING "$ROOT/bench/minimal_frame/main.cpp" -o "$MIN_BIN" \
-     $(wx-config --cxxflags --libs core,base) 2>"$WORK/cc.log"; then
-  for i in $(seq 1 "$REPEAT"); do
-    rm -f "$WORK/minpaint"
-    MINIMAL_FRAME_PAINT="$WORK/minpaint" "$MIN_BIN" >/dev/null 2>&1 &
-    PID=$!
-    for _ in $(seq 1 400); do [ -s "$WORK/minpaint" ] && break; sleep 0.02; done
-    if [ "$i" = 1 ]; then
-      sleep 1
-      read -r MIN_RSS MIN_PRIV MIN_PSS < <(mem_line "$PID")
-    fi
-    p=$(cat "$WORK/minpaint" 2>/dev/null || echo "")
-    if [ -n "$p" ] && { [ -z "$MIN_PAINT" ] || [ "$p" -lt "$MIN_PAINT" ]; }; then MIN_PAINT=$p; fi
-    kill "$PID" 2>/dev/null || true
-    wait "$PID" 2>/dev/null || true
-    PID=
+# ---- first paint and idle memory, against the reference frame -----------------
+DAMAGE=$WORK/first_damage
+REF_BIN=$WORK/reference_frame
+cc -O2 "$ROOT/bench/first_damage.c" -o "$DAMAGE" -lXdamage -lX11 2>"$WORK/cc.log" ||
+  { echo "bench/first_damage.c did not build (libx11-dev, libxdamage-dev):" >&2; cat "$WORK/cc.log" >&2; exit 1; }
+c++ -O2 -std=c++17 -DwxNO_IMPLICIT_WXSTRING_ENCODING "$ROOT/bench/reference_frame/main.cpp" -o "$REF_BIN" \
+  $(wx-config --cxxflags --libs core,base) 2>"$WORK/cc.log" ||
+  { echo "the reference frame did not build:" >&2; cat "$WORK/cc.log" >&2; exit 1; }
+
+# One start: "paint-ms rss private pss dirty" (memory in kB) on stdout.
+start_once() {  # program args...
+  local out=$WORK/damage.out paint= pid=
+  rm -f "$out"
+  "$DAMAGE" "$out" "$@" >"$WORK/start.log" 2>&1 &
+  PID=$!
+  for _ in $(seq 1 1000); do
+    paint=$(sed -n 's/^paint //p' "$out" 2>/dev/null)
+    [ -n "$paint" ] && break
+    sleep 0.02
   done
-else
-  echo "the minimal frame did not build:" >&2
-  cat "$WORK/cc.log" >&2
-fi
+  pid=$(sed -n 's/^pid //p' "$out" 2>/dev/null)
+  [ -n "$paint" ] && [ "$paint" != -1 ] || { echo "no first paint from $1:" >&2; cat "$WORK/start.log" >&2; exit 1; }
+  sleep "$SETTLE"
+  echo "$paint $(mem_line "$pid")"
+  kill "$PID" 2>/dev/null || true
+  wait "$PID" 2>/dev/null || true
+  PID=
+}
+: > "$WORK/starts.app"
+: > "$WORK/starts.ref"
+for i in $(seq 0 "$ROUNDS"); do  # round 0 warms the caches and is not counted
+  a=$(start_once "$APP" --simulate="$SIM")
+  r=$(start_once "$REF_BIN")
+  [ "$i" = 0 ] && continue
+  echo "$a" >> "$WORK/starts.app"
+  echo "$r" >> "$WORK/starts.ref"
+done
+median() {  # file column
+  sort -n -k"$2","$2" "$1" | awk -v c="$2" '{v[NR] = $c} END {print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'
+}
+span() {  # file column -> "low-high"
+  sort -n -k"$2","$2" "$1" | awk -v c="$2" 'NR == 1 {lo = $c} {hi = $c} END {print lo "-" hi}'
+}
 
 # ---- the figures -----------------------------------------------------------------
 printf '%s\n' "${RESULTS[@]}"
-awk -v a="$APP_PAINT" -v m="${MIN_PAINT:-0}" 'BEGIN {
-  printf "first paint      %6d ms   minimal frame %6d ms  %6.3f x  (goal <= 1.2 x: %s)\n",
-         a, m, m ? a / m : 0, (m && a / m <= 1.2) ? "met" : "MISSED" }'
-awk -v ar="$APP_RSS" -v ap="$APP_PRIV" -v aq="$APP_PSS" \
-    -v mr="${MIN_RSS:-0}" -v mp="${MIN_PRIV:-0}" -v mq="${MIN_PSS:-0}" 'BEGIN {
-  printf "idle RSS         %6.1f MB   minimal frame %6.1f MB  %6.3f x  (goal <= 1.15 x: %s)\n",
-         ar / 1024, mr / 1024, mr ? ar / mr : 0, (mr && ar / mr <= 1.15) ? "met" : "MISSED"
-  printf "idle private     %6.1f MB   minimal frame %6.1f MB  %6.3f x\n", ap / 1024, mp / 1024, mp ? ap / mp : 0
-  printf "idle PSS         %6.1f MB   minimal frame %6.1f MB  %6.3f x\n", aq / 1024, mq / 1024, mq ? aq / mq : 0 }'
+echo "starts: medians of $ROUNDS interleaved rounds (range over the rounds in brackets), memory ${SETTLE} s after the first paint"
+compare() {  # name column unit goal
+  awk -v n="$1" -v a="$(median "$WORK/starts.app" "$2")" -v r="$(median "$WORK/starts.ref" "$2")" \
+      -v as="$(span "$WORK/starts.app" "$2")" -v rs="$(span "$WORK/starts.ref" "$2")" -v u="$3" -v goal="$4" 'BEGIN {
+    div = u == "MB" ? 1024 : 1
+    split(as, A, "-"); split(rs, R, "-")
+    verdict = goal == "-" ? "(no goal)" : sprintf("(goal <= %s x: %s)", goal, a / r <= goal ? "met" : "MISSED")
+    printf "%-14s %7.1f %s [%.1f-%.1f]  reference frame %7.1f %s [%.1f-%.1f]  %6.3f x  %s\n",
+           n, a / div, u, A[1] / div, A[2] / div, r / div, u, R[1] / div, R[2] / div, a / r, verdict }'
+}
+compare "first paint" 1 ms 1.05
+compare "idle RSS" 2 MB 1.03
+compare "idle private" 3 MB 1.10
+compare "idle PSS" 4 MB -
+compare "idle dirty" 5 MB -

@@ -18,17 +18,10 @@ BUILD=${TAVRO_FUZZ_BUILD:-build/fuzz}
 SECONDS_PER_TARGET=${TAVRO_FUZZ_SECONDS:-20}
 JOBS=$(nproc)
 
-say() { printf -- '--- fuzz: %s\n' "$*"; }
-passed=0 failures=0
+source scripts/lib/step.sh
+step_begin fuzz
 probe=""
-finish() {
-  local rc=$?
-  [ -z "$probe" ] || rm -rf "$probe"
-  [ "$rc" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
-  [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failures fuzz" >>"$TAVRO_TEST_TALLY"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM   # so that the clean-up runs on these too
+at_exit '[ -z "$probe" ] || rm -rf "$probe"'
 
 CC_BIN=$(command -v clang || true)
 CXX_BIN=$(command -v clang++ || true)
@@ -55,7 +48,7 @@ targets=()
 for src in fuzz/*.cpp; do
   targets+=("$(basename "$src" .cpp)")
 done
-[ ${#targets[@]} -gt 0 ] || { say "FAILED: no fuzz targets in fuzz/"; exit 1; }
+[ ${#targets[@]} -gt 0 ] || fatal "no fuzz targets in fuzz/"
 cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:halt_on_error=1}
@@ -68,7 +61,7 @@ say "running ${#targets[@]} targets for ${SECONDS_PER_TARGET}s each, side by sid
 pids=()
 for t in "${targets[@]}"; do
   exe="$BUILD/fuzz/fuzz_$t"
-  [ -x "$exe" ] || { say "FAILED: $exe was not built"; exit 1; }
+  [ -x "$exe" ] || fatal "$exe was not built"
   corpus="$BUILD/corpus/$t"   # grows across runs; the seeds stay read-only
   mkdir -p "$corpus"
   seeds=()
@@ -91,16 +84,14 @@ for i in "${!targets[@]}"; do
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
     cov=$(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) corp: \([0-9]*\/[0-9a-zA-Z]*\).*/cov \1, features \2, corpus \3/p' \
           <<<"$done_line")
-    passed=$((passed + 1))
-    say "$t: ok, ${execs:-?} runs, ${rate:-?}/s, ${cov:-no coverage line}"
+    pass "$t: ok, ${execs:-?} runs, ${rate:-?}/s, ${cov:-no coverage line}"
   else
-    failures=$((failures + 1))
-    say "$t: FAILED (log $log)"
+    fail "$t (log $log)"
     grep -E 'ERROR|SUMMARY|invariant|runtime error|Test unit written|^    #[0-9]' "$log" | head -30 >&2 || true
   fi
 done
-if [ "$failures" -gt 0 ]; then
-  say "FAILED: $failures target(s); reproduce with $BUILD/fuzz/fuzz_<target> <artifact>"
-  exit 1
+if [ "$failed" -gt 0 ]; then
+  say "reproduce with $BUILD/fuzz/fuzz_<target> <artifact>"
+else
+  say "all targets ran clean"
 fi
-say "all targets ran clean"

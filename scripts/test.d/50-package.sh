@@ -14,14 +14,9 @@ exec </dev/null
 
 BUILD="${TAVRO_PKG_BUILD:-build/pkg}"
 JOBS=$(nproc); [ "$JOBS" -le 8 ] || JOBS=8
-passed=0 failures=0
-note() { printf 'package: %s\n' "$*"; }
-ok() { passed=$((passed + 1)); note "$*"; }
-fail() { printf 'package: FAIL: %s\n' "$*" >&2; failures=$((failures + 1)); }
-check() { # check FAILURE-TEXT COMMAND...: one counted check, quiet when it holds
-  local what=$1; shift
-  if "$@"; then passed=$((passed + 1)); else fail "$what"; fi
-}
+source scripts/lib/step.sh
+source scripts/lib/automation.sh
+step_begin package
 
 quiet() { "$@" >/dev/null 2>&1; }
 
@@ -29,19 +24,11 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/tavro-pkg.XXXXXX")
 installed_by_us=()
 purge_ours() {
   [ ${#installed_by_us[@]} -gt 0 ] || return 0
-  dpkg --purge "${installed_by_us[@]}" >/dev/null 2>&1 || echo "package: could not remove ${installed_by_us[*]}" >&2
+  dpkg --purge "${installed_by_us[@]}" >/dev/null 2>&1 || say "could not remove ${installed_by_us[*]}" >&2
   installed_by_us=()
 }
-cleanup() {
-  local rc=$?
-  purge_ours
-  rm -rf "$scratch"
-  # A step that stopped early still counts as failed.
-  [ "$rc" -eq 0 ] || [ "$failures" -gt 0 ] || failures=1
-  [ -z "${TAVRO_TEST_TALLY:-}" ] || echo "$passed $failures package" >>"$TAVRO_TEST_TALLY"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM   # so that cleanup runs on these too
+at_exit 'rm -rf "$scratch"'
+at_exit purge_ours
 
 # --- build -----------------------------------------------------------------
 # The README's package build: a Release build is hardened by default.
@@ -53,15 +40,15 @@ rm -f "$BUILD"/tavro*_*.deb
 
 has_app=0
 [ -x "$BUILD/src/tavro" ] && has_app=1
-[ "$has_app" = 1 ] || note "the desktop program is not built in this tree: tavro-cli only"
+[ "$has_app" = 1 ] || say "the desktop program is not built in this tree: tavro-cli only"
 names=(tavro-cli)
 [ "$has_app" = 0 ] || names+=(tavro)
 debs=()
 for name in "${names[@]}"; do
   deb=$(ls "$BUILD/${name}_"*.deb 2>/dev/null | head -1 || true)
-  if [ -z "$deb" ]; then fail "cpack made no ${name}_*.deb"; exit 1; fi
+  [ -n "$deb" ] || fatal "cpack made no ${name}_*.deb"
   debs+=("$deb")
-  ok "built $deb"
+  pass "built $deb"
 done
 
 # --- lintian -----------------------------------------------------------------
@@ -72,7 +59,7 @@ if command -v lintian >/dev/null; then
   lint=$(grep -v '^running with root privileges' <<<"$lint" || true)
   [ -z "$lint" ] || printf '%s\n' "$lint"
   if [ "$lint_rc" -eq 0 ] && ! grep -q '^[EW]:' <<<"$lint"; then
-    ok "lintian: no error and no warning on ${names[*]}"
+    pass "lintian: no error and no warning on ${names[*]}"
   else
     fail "lintian reports errors or warnings (exit $lint_rc)"
   fi
@@ -89,8 +76,8 @@ for i in "${!names[@]}"; do
   check "$deb is package '$(field "$deb" Package)', not $name" test "$(field "$deb" Package)" = "$name"
   check "$name has version $(field "$deb" Version), not $version" test "$(field "$deb" Version)" = "$version"
   check "$name has no Maintainer field" test -n "$(field "$deb" Maintainer)"
-  note "$name Depends: $(field "$deb" Depends)"
-  note "$name Recommends: $(field "$deb" Recommends)"
+  say "$name Depends: $(field "$deb" Depends)"
+  say "$name Recommends: $(field "$deb" Recommends)"
 done
 cli_depends=$(field "${debs[0]}" Depends)
 for lib in libc6 libstdc++6 libhidapi-hidraw0; do
@@ -107,7 +94,7 @@ closure=$(apt-cache depends --recurse --no-recommends --no-suggests --no-conflic
 if [ -n "$closure" ]; then
   pulled=$(grep -E "$gui_libs" <<<"$closure" || true)
   check "tavro-cli's Depends pull GUI libraries: $(echo $pulled)" test -z "$pulled"
-  note "tavro-cli pulls $(grep -c . <<<"$closure") packages in all, none of them graphical"
+  say "tavro-cli pulls $(grep -c . <<<"$closure") packages in all, none of them graphical"
 fi
 if [ "$has_app" = 1 ]; then
   app_depends=$(field "${debs[1]}" Depends)
@@ -198,7 +185,7 @@ metainfo="$root/usr/share/metainfo/io.github.tavro.tavro.metainfo.xml"
 [ -e "$metainfo" ] || metainfo=packaging/io.github.tavro.tavro.metainfo.xml
 
 if desktop-file-validate "$desktop"; then   # fails on errors only
-  ok "desktop-file-validate: accepted $desktop"
+  pass "desktop-file-validate: accepted $desktop"
 else
   fail "desktop-file-validate rejected $desktop"
 fi
@@ -212,7 +199,7 @@ if grep -q '^E:' <<<"$as_out"; then
 elif [ "$as_rc" -ne 0 ] && ! grep -Eq '^[WIP]:' <<<"$as_out"; then
   fail "appstreamcli could not validate $metainfo (exit $as_rc)"
 else
-  ok "appstreamcli: accepted $metainfo"
+  pass "appstreamcli: accepted $metainfo"
 fi
 check "the metainfo's project_license is not GPL-3.0-or-later" \
   grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo"
@@ -241,13 +228,13 @@ run_cli() { # run_cli BIN [as-user] ARGS...: prints output, returns the exit sta
 check_cli() { # check_cli BIN USER: --version and a simulated identify
   local bin=$1 user=$2 who=${2:-$(id -un)} out
   if out=$(run_cli "$bin" "$user" --version); then
-    if grep -qF "$version" <<<"$out"; then ok "$bin --version as $who: $out"
+    if grep -qF "$version" <<<"$out"; then pass "$bin --version as $who: $out"
     else fail "$bin --version as $who says '$out', not $version"; fi
   else
     fail "$bin --version as $who failed: $out"
   fi
   if out=$(run_cli "$bin" "$user" --simulate=24C02 identify); then
-    if grep -q '24C02' <<<"$out"; then ok "$bin --simulate=24C02 identify as $who: $(tr '\n' ' ' <<<"$out")"
+    if grep -q '24C02' <<<"$out"; then pass "$bin --simulate=24C02 identify as $who: $(tr '\n' ' ' <<<"$out")"
     else fail "$bin identify as $who did not name the 24C02: $out"; fi
   else
     fail "$bin --simulate=24C02 identify as $who failed: $out"
@@ -265,75 +252,48 @@ check_cli() { # check_cli BIN USER: --version and a simulated identify
      out=$(run_cli "$bin" "$user" "$sim" read "$dir/out.bin") &&
      out=$(run_cli "$bin" "$user" "$sim" --chip 24C04 verify "$dir/in.bin") &&
      cmp -s "$dir/in.bin" "$dir/out.bin" && cmp -s "$dir/in.bin" "$dir/chip.bin"; then
-    ok "$bin write, read, verify of a simulated 24C04 as $who: identical"
+    pass "$bin write, read, verify of a simulated 24C04 as $who: identical"
   else
     fail "$bin round trip through a simulated 24C04 as $who: $out"
   fi
 }
 # The desktop program under Xvfb against a simulated 24C02, driven through its
-# automation folder: it must identify the chip, keep its profile and lock
-# where the user's XDG folders say, write nothing into the current directory,
-# and close cleanly. Every wait is bounded.
-wait_for() { # wait_for SECONDS TEST...: polls TEST until it holds
-  local limit=$(($1 * 10)); shift
-  while ! "$@"; do
-    limit=$((limit - 1))
-    [ "$limit" -gt 0 ] || return 1
-    sleep 0.1
-  done
-}
-gone() { ! kill -0 "$1" 2>/dev/null; }
+# test channel: it must identify the chip, keep its profile and lock where
+# the user's XDG folders say, write nothing into the current directory, and
+# close cleanly. Every wait is bounded.
 check_app() { # check_app BIN USER
-  local bin=$1 user=$2 who=${2:-$(id -un)} dir pid rc=0 state
+  local bin=$1 user=$2 who=${2:-$(id -un)} dir auto rc=0
   if ! command -v xvfb-run >/dev/null; then
-    note "xvfb-run missing: ${bin##*/} not started"
+    say "xvfb-run missing: ${bin##*/} not started"
     return
   fi
   dir=$(mktemp -d "$scratch/app.XXXXXX")
-  mkdir "$dir/auto" "$dir/config" "$dir/run" "$dir/cwd" "$dir/home"
+  mkdir "$dir/config" "$dir/run" "$dir/cwd" "$dir/home"
+  auto=$(auto_folder "$dir")
   chmod 755 "$dir"
   chmod 700 "$dir/run" "$dir/auto"
   if [ -n "$user" ]; then chown -R "$user" "$dir"; fi
   local -a as_user=()
   if [ -n "$user" ]; then as_user=(runuser -u "$user" --); fi
   (cd "$dir/cwd" && exec "${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$dir/home" \
-      XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/run" TAVRO_AUTOMATION="$dir/auto" \
+      XDG_CONFIG_HOME="$dir/config" XDG_RUNTIME_DIR="$dir/run" TAVRO_AUTOMATION="$auto" \
       GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1 \
       timeout 120 xvfb-run -a -s "-screen 0 1024x768x24" "$bin" --simulate=24C02 \
       >"$dir/out.log" 2>&1) &
-  pid=$!
-  request() { printf '%s\n' "$1" >"$dir/auto/in.tmp" && chmod 644 "$dir/auto/in.tmp" && mv "$dir/auto/in.tmp" "$dir/auto/in"; }
-  # The start-up identification may still be on its way: ask again until
-  # the state shows its result, within bounds.
-  local tries=0 answered=0 settled=0
-  while [ "$tries" -lt 20 ]; do
-    tries=$((tries + 1))
-    rm -f "$dir/auto/state"
-    request state
-    wait_for 30 test -s "$dir/auto/state" || break
-    answered=1
-    state=$(cat "$dir/auto/state")
-    if grep -qx 'chip=0' <<<"$state" && grep -qx 'pane2=BM2' <<<"$state"; then settled=1; break; fi
-    sleep 0.2
-  done
-  if [ "$answered" = 0 ]; then
-    fail "${bin##*/} as $who gave no state within 30 s: $(cat "$dir/out.log")"
-  elif [ "$settled" = 0 ]; then
-    fail "${bin##*/} as $who did not show the simulated 24C02 as identified: $state"
-  else
-    ok "${bin##*/} as $who: window up, 24C02 identified"
-    check "${bin##*/} as $who: no main window title" grep -q '^title=.' <<<"$state"
+  auto_attach "$auto" $!
+  # The start-up identification may still be on its way: ask until the
+  # state shows its result, within bounds.
+  if auto_until "$auto" 30 chip=0 pane2=BM2; then
+    pass "${bin##*/} as $who: window up, 24C02 identified"
+    check "${bin##*/} as $who: no main window title" test -n "$(auto_value title)"
     check "${bin##*/} as $who keeps no single-instance lock in XDG_RUNTIME_DIR" test -n "$(ls -A "$dir/run")"
-  fi
-  request close
-  if wait_for 60 gone "$pid"; then
-    wait "$pid" || rc=$?
-    check "${bin##*/} as $who exited with $rc: $(cat "$dir/out.log")" test "$rc" -eq 0
+  elif [ -z "$AUTO_STATE" ]; then
+    fail "${bin##*/} as $who gave no state within 30 s: $(cat "$dir/out.log")"
   else
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    fail "${bin##*/} as $who did not close within 60 s"
+    fail "${bin##*/} as $who did not show the simulated 24C02 as identified: $AUTO_STATE"
   fi
+  auto_close "$auto" 60 || rc=$?
+  check "${bin##*/} as $who exited with $rc: $(cat "$dir/out.log")" test "$rc" -eq 0
   check "${bin##*/} as $who: profile folder missing or not 0700" \
     test "$(stat -c %a "$dir/config/tavro" 2>/dev/null)" = 700
   check "${bin##*/} as $who wrote into the current directory: $(ls -A "$dir/cwd")" test -z "$(ls -A "$dir/cwd")"
@@ -358,15 +318,15 @@ done
 # --- dpkg -i, where this machine allows it ---------------------------------------
 rule=/usr/lib/udev/rules.d/70-tavro-programmer.rules
 if [ "$(id -u)" -ne 0 ]; then
-  note "not root: dpkg -i skipped"
+  say "not root: dpkg -i skipped"
 elif (dpkg-query -W -f='${Status}\n' "${names[@]}" 2>/dev/null || true) | grep -q 'install ok installed'; then
-  note "a tavro package is already installed here: dpkg -i skipped, it is left alone"
+  say "a tavro package is already installed here: dpkg -i skipped, it is left alone"
 else
   installed_by_us=("${names[@]}")
   if dpkg -i "${debs[@]}" >"$scratch/dpkg.log" 2>&1; then
-    ok "dpkg -i: installed $(dpkg-query -W -f='${Package} ${Version}  ' "${names[@]}")"
+    pass "dpkg -i: installed $(dpkg-query -W -f='${Package} ${Version}  ' "${names[@]}")"
     check "the installed tavro-cli has no udev rule" test -e "$rule"
-    [ "$(command -v tavro-cli)" = /usr/bin/tavro-cli ] || note "tavro-cli on PATH is $(command -v tavro-cli)"
+    [ "$(command -v tavro-cli)" = /usr/bin/tavro-cli ] || say "tavro-cli on PATH is $(command -v tavro-cli)"
     check_cli /usr/bin/tavro-cli ""
     if [ -n "$unprivileged" ]; then check_cli /usr/bin/tavro-cli "$unprivileged"; fi
     if [ "$has_app" = 1 ] && [ -n "$unprivileged" ]; then check_app /usr/bin/tavro "$unprivileged"; fi
@@ -384,8 +344,3 @@ else
   fi
 fi
 
-if [ "$failures" -ne 0 ]; then
-  echo "package: $failures check(s) failed, $passed passed" >&2
-  exit 1
-fi
-note "all $passed package checks passed"

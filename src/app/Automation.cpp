@@ -21,6 +21,8 @@
 #include "platform/PrivateFolder.h"
 #include "platform/wx/WxMessageBox.h"
 #include "app/TavroApp.h"
+#include "view/wx/ChecksumDialog.h"
+#include "view/wx/InspectorWindow.h"
 #include "view/wx/TavroView.h"
 #include "frame/wx/CommandMap.h"
 #include "frame/wx/MainFrame.h"
@@ -237,6 +239,12 @@ void Automation::WriteState() {
       hexedit::CHexEditor& ed = m_view->HexEditor();
       const wxPoint origin = m_view->HexHost()->GetScreenPosition();
       s << "caret=" << ed.GetCaretOffset() << "\n";
+      // The editor's selection, the verify's marks, undo and redo.
+      s << "selection=" << ed.GetSelStart() << "," << ed.GetSelEnd() << "\n";
+      const image::ByteImage& img = ed.ImageModel();
+      s << "marks=" << img.Differences().ByteCount() << "," << img.Differences().RangeCount() << "\n";
+      s << "modified=" << img.IsModified() << "\n";
+      s << "undo=" << img.CanUndo() << "," << img.CanRedo() << "\n";
       s << "hexcells=" << origin.x << "," << origin.y << "," << ed.GetCharWidth() << ","
         << ed.GetCharHeight() << "," << ed.GetHexX() << "," << ed.GetCharsX() << "\n";
       const wxSize inner = m_view->HexHost()->GetClientSize();
@@ -244,7 +252,8 @@ void Automation::WriteState() {
       s << "scale=" << m_view->HexHost()->GetContentScaleFactor() << "\n";
     }
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
-                   res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST})
+                   res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST, res::ID_WRITE_VERIFY_EEPROM,
+                   res::ID_BLANK_CHECK, res::ID_CHECKSUMS, res::ID_DATA_INSPECTOR})
       s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";
     s << "toolbar=" << m_frame->ToolBar()->IsEnabled() << "\n";
     for (const auto& t : res::Toolbar())
@@ -295,6 +304,24 @@ void Automation::WriteState() {
     s << "caretOffset=" << m_view->HexEditor().GetCaretOffset() << "\n";
     s << "rowsPerPage=" << m_view->HexEditor().GetRowsPerPage() << "\n";
     s << "vscrollPos=" << m_view->HexHost()->GetScrollPos(wxVERTICAL) << "\n";
+    // The checksums dialog while open (its scope and "label=value" rows) and
+    // the data inspector (shown, its offset and values, where it stands).
+    if (const view::wx::CChecksumDialog* d = m_view->OpenChecksums()) {
+      s << "checksums.scope=" << d->Values().scope << "\n";
+      for (std::size_t i = 0; i < d->Values().rows.size(); ++i)
+        s << "checksum" << i << "=" << d->Values().rows[i].label << "=" << d->Values().rows[i].value << "\n";
+      s << "screen.checksums=" << Rect(d->GetScreenRect()) << "\n";
+    }
+    if (const view::wx::CInspectorWindow* w = m_view->Inspector()) {
+      s << "inspector=" << w->IsShown() << "\n";
+      s << "inspector.offset=" << w->ShownOffset() << "\n";
+      s << "inspector.values=";
+      const auto values = w->ShownValues();
+      for (std::size_t i = 0; i < values.size(); ++i) s << (i ? "|" : "") << values[i];
+      s << "\n";
+      s << "screen.inspector=" << Rect(w->GetScreenRect()) << "\n";
+    }
+    s << "modified=" << m_view->Image().IsModified() << "\n";
     static const char* const kSlots[] = {"editor", "chiplist", "autoselect", "link", "none"};
     s << "focus=" << kSlots[static_cast<int>(m_frame->FocusedSlot())] << "\n";
   }
@@ -303,6 +330,7 @@ void Automation::WriteState() {
     auto* d = dynamic_cast<wxDialog*>(w);
     if (d && d->IsModal()) {
       modal = true;
+      s << "modaltitle=" << FromWx(d->GetTitle()) << "\n";
       // The About box's first link, for tests that click it.
       if (wxWindow* link = d->FindWindow(res::IDC_HOME_LINK))
         s << "screen.aboutlink=" << Rect(link->GetScreenRect()) << "\n";

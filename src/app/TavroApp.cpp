@@ -95,6 +95,7 @@ constexpr const char* kUsage =
     "  DUMP-FILE       a dump file to load at start\n";
 
 constexpr int kExitUsage = 2;  // as tavro-cli's usage errors
+constexpr int kTonesAtTheLatestMs = 1000;
 
 [[noreturn]] void UsageError(const std::string& text) {
   std::fprintf(stderr, "tavro: %s (try 'tavro --help')\n", text.c_str());
@@ -237,7 +238,16 @@ bool CTavroApp::OnInit() {
     return false;
   }
   m_frame->SetSupportPage(m_profile->Setting(res::SETTING_SUPPORT_PAGE));
-  m_view = new CTavroView(m_frame, *m_profile, {&NoteFirstPaint, &TakeScriptedDialogAnswer});
+  // The tones (the identification's) sound once the first paint is done.
+  auto firstPaint = [this, released = false]() mutable {
+    NoteFirstPaint();
+    if (released) return;
+    released = true;
+    CallAfter([this] {
+      if (m_frame) m_frame->ReleaseTones();
+    });
+  };
+  m_view = new CTavroView(m_frame, *m_profile, {firstPaint, &TakeScriptedDialogAnswer});
   m_frame->SetView(m_view);
   m_frame->SetCommandRoute([this](int command) {
     if (command == res::ID_APP_ABOUT) {
@@ -265,6 +275,7 @@ bool CTavroApp::OnInit() {
 
   m_frame->Show();
   m_frame->Update();
+  m_frame->ReleaseTones(kTonesAtTheLatestMs);  // should the window not be painted
   // As a form view does: the first tab stop, the hex editor, has the focus.
   if (m_view->HexHost()) m_view->HexHost()->SetFocus();
 

@@ -20,7 +20,8 @@ namespace tavro::cli {
 // blank: every byte 0xFF, else exit 5 naming the first other byte.
 int RunBlank(CliHost& host, const DataOptions& options, int wanted);
 
-// checksum: CRC-32 and SHA-256 of the chip's contents on stdout.
+// checksum: CRC-32 and SHA-256 of the chip's contents on stdout, then CRC-16/CCITT
+// and the 8-bit and 16-bit sums with their two's complements.
 int RunChecksum(CliHost& host, const DataOptions& options, int wanted);
 
 // After a read: the checksums of the bytes read, on stderr (stdout may be

@@ -75,12 +75,13 @@ constexpr const char* kUsage =
     "  list          list the programmers present, numbered, and whether they\n"
     "                can be opened\n"
     "  blank         check that every byte of the chip is 0xFF\n"
-    "  checksum      print the CRC-32 and SHA-256 of the chip's contents\n"
+    "  checksum      print the CRC-32, SHA-256, CRC-16/CCITT and byte sums of the\n"
+    "                chip's contents\n"
     "  FILE '-' is standard output for read, standard input for write and verify\n"
     "  An empty FILE, or records without data, is refused: erase blanks a chip\n"
     "\n"
     "Options:\n"
-    "  --chip NAME   24C02, 24C04, 24C08, 24C16, 24C32, 24C64, 24C128, or auto\n"
+    "  --chip NAME   @CHIPS@, or auto\n"
     "                (default: identify the chip and use the type found); with\n"
     "                a name, a different chip in the socket is refused\n"
     "  --simulate=SIM  use a simulated programmer, SIM = CHIP[:FILE][,OPTION]...\n"
@@ -193,7 +194,10 @@ int Parse(int argc, char** argv, Args& a) {
     };
     int got = 0;
     if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
+      // The chip names come from the chip table.
+      std::string usage(kUsage);
+      usage.replace(usage.find("@CHIPS@"), 7, device::ChipNameList());
+      std::fputs(usage.c_str(), stdout);
       return EXIT_OK;
     }
     if (arg == "--version") {
@@ -271,7 +275,7 @@ int Parse(int argc, char** argv, Args& a) {
       (a.chip[2] | 0x20) == 't' && (a.chip[3] | 0x20) == 'o')
     a.chip = "auto";
   if (a.chip != "auto" && !device::ChipTypeFromName(a.chip))
-    return Usage("unknown chip '" + a.chip + "' (24C02 ... 24C128, or auto)");
+    return Usage("unknown chip '" + a.chip + "' (" + device::ChipNameRange() + ", or auto)");
   if (const std::string err = CheckDataOptions(a.command, a.data); !err.empty()) return Usage(err);
   if (a.gang.Wanted()) {
     GangRequest q{a.command, a.file, a.chip, a.data, a.gang};

@@ -107,4 +107,31 @@ std::string DigestHex(const Sha256Digest& d) {
   return out;
 }
 
+std::uint16_t Crc16Ccitt(const std::uint8_t* data, std::size_t size, std::uint16_t crc) {
+  for (std::size_t i = 0; i < size; ++i) {
+    crc = static_cast<std::uint16_t>(crc ^ (std::uint16_t(data[i]) << 8));
+    for (int k = 0; k < 8; ++k)
+      crc = static_cast<std::uint16_t>((crc & 0x8000u) ? (crc << 1) ^ 0x1021u : crc << 1);
+  }
+  return crc;
+}
+
+ByteSums SumBytes(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < size; ++i) sum += data[i];
+  return {static_cast<std::uint8_t>(sum), static_cast<std::uint16_t>(sum)};
+}
+
+ChecksumTexts ComputeChecksums(const std::uint8_t* data, std::size_t size) {
+  auto hex = [](unsigned v, int digits) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%0*x", digits, v);
+    return std::string(buf);
+  };
+  const ByteSums sums = SumBytes(data, size);
+  return {Crc32Hex(Crc32(data, size)),     DigestHex(Sha256(data, size)), hex(Crc16Ccitt(data, size), 4),
+          hex(sums.sum8, 2),               hex(sums.Complement8(), 2),     hex(sums.sum16, 4),
+          hex(sums.Complement16(), 4)};
+}
+
 }  // namespace tavro::dumpfile

@@ -159,7 +159,16 @@ void CHexEditor::OnImageChanged(const image::ByteImage::Change& change) {
       m_bMetricsDirty = true;
       SetSelectionImpl(-1, -1);
       break;
+    case image::ByteImage::ChangeKind::Removed:
+      // An insert undone: the caret stays where it can.
+      m_bMetricsDirty = true;
+      m_nCaretOffset = std::clamp(m_nCaretOffset, 0, std::max(Length() - 1, 0));
+      m_nTopOffset = std::clamp(m_nTopOffset, 0, std::max(LastTopOffset(), 0));
+      m_nTopOffset -= m_nTopOffset % m_nBytesPerRow;
+      SetSelectionImpl(-1, -1);
+      break;
     case image::ByteImage::ChangeKind::Written:
+    case image::ByteImage::ChangeKind::Marked:
       RequestRepaint();
       break;
   }

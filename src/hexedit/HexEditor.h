@@ -10,6 +10,10 @@
 // scroll bars, capture, menus) and a platform::Clipboard, and a host forwards
 // the window's events to it. The row geometry is RowLayout's.
 //
+// The bytes a verify found different (the image's DiffMarks) are drawn on a
+// light red ground, dark red with white digits inside the selection; the
+// mouse over one shows the chip's value beside the image's.
+//
 // Threads: user-interface thread only. Every member, the image calls
 // included, is called on the thread that created the control; the host's
 // events arrive there and a worker's results are marshalled there by the
@@ -39,6 +43,7 @@ using res::ID_EDIT_CLEAR;
 using res::ID_EDIT_COPY;
 using res::ID_EDIT_CUT;
 using res::ID_EDIT_PASTE;
+using res::ID_EDIT_REDO;
 using res::ID_EDIT_SELECT_ALL;
 using res::ID_EDIT_UNDO;
 using res::IDR_HEXEDIT_MENU;
@@ -111,6 +116,9 @@ class CHexEditor : public platform::ControlHandler {
   // Goes to the byte at offset: the caret on it (in the hex column unless it
   // is in the characters), no selection, its row scrolled into view.
   void ShowOffset(int offset);
+  // Selects [start, end) (a match found) with the caret on start, scrolled
+  // into view as ShowOffset does.
+  void SelectBytes(int start, int end);
   // On a hit sets the caret offset and area and returns true; row gets the row.
   bool HitTest(platform::Point p, int* row = nullptr);
   void UpdateScrollBars();
@@ -142,7 +150,9 @@ class CHexEditor : public platform::ControlHandler {
   void OnEditPaste();
   void OnEditClear();
   void OnEditSelectAll();
+  // Take back and replay the image's last step (nothing while read-only).
   void OnEditUndo();
+  void OnEditRedo();
 
   // ---- state, for the owner and tests ----------------------------------------
   int GetCaretOffset() const;
@@ -214,6 +224,7 @@ class CHexEditor : public platform::ControlHandler {
   void CreateCellCaret();
   void ShowStoredCaret();
   void PlaceCaretImpl(int offset);
+  void ShowOffsetImpl(int offset);
   void SetSelectionImpl(int start, int end);
   void MoveCaretImpl(int dx, int dy);
   bool HitTestImpl(platform::Point p, int* row);
@@ -228,6 +239,12 @@ class CHexEditor : public platform::ControlHandler {
   void PaintCharsPlain(platform::DrawContext& dc, const platform::Rect& client, int limitY);
   // The highlighted hex (area AREA_HEX_HIGH) or character (AREA_CHARS) column.
   void PaintHighlighted(platform::DrawContext& dc, int area, int limitY);
+  // The bytes the last verify found different, over what the columns drew.
+  void PaintDifferences(platform::DrawContext& dc, int limitY);
+  // The byte under a client point (hex or character column), or -1.
+  int ByteAt(platform::Point p) const;
+  // The hover text of a marked byte: the chip's value and the image's.
+  void UpdateDifferenceTip(platform::Point p);
 
   void EditCopyImpl();
   void EditCutImpl();
@@ -271,6 +288,7 @@ class CHexEditor : public platform::ControlHandler {
   int m_nAddressX = 0;
   int m_nCaretX = 0;
   int m_nCaretY = 0;
+  int m_nTipOffset = -1;  // the marked byte whose hover text is set
 };
 
 }  // namespace tavro::hexedit

@@ -73,6 +73,19 @@ void CHexEditor::SetCaret(int offset, CaretArea area) {
 
 void CHexEditor::ShowOffset(int offset) {
   Entry e(*this);
+  ShowOffsetImpl(offset);
+}
+
+void CHexEditor::SelectBytes(int start, int end) {
+  Entry e(*this);
+  if (Length() <= 0) return;
+  start = Clamp(start, 0, Length() - 1);
+  end = Clamp(end, start + 1, Length());
+  ShowOffsetImpl(start);
+  SetSelectionImpl(start, end);
+}
+
+void CHexEditor::ShowOffsetImpl(int offset) {
   if (Length() <= 0) return;
   EnsureMetrics(nullptr);
   offset = Clamp(offset, 0, Length() - 1);
@@ -317,6 +330,7 @@ void CHexEditor::OnLButtonDown(unsigned keyFlags, Point p) {
 
 void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
   Entry e(*this);
+  if (!(keyFlags & mouse::LeftButton)) UpdateDifferenceTip(p);
   if (Length() <= 0 || !(keyFlags & mouse::LeftButton) || m_nSelStart == -1) return;
   EnsureMetrics(nullptr);
   const Rect client = Wnd().GetClientRect();
@@ -335,6 +349,32 @@ void CHexEditor::OnMouseMove(unsigned keyFlags, Point p) {
   if (HitTestImpl(at, nullptr)) m_nSelEnd = m_nCaretOffset + (HexArea() ? 1 : 0);
   Wnd().DestroyCaret();  // hidden while the mouse selects
   if (m_nSelEnd != before) RequestRepaint();
+}
+
+int CHexEditor::ByteAt(Point p) const {
+  if (Length() <= 0 || m_nCharWidth <= 0) return -1;
+  const RowLayout layout = Layout();
+  int col = 0, area = 0;
+  if (p.x < 0 || p.y < 0 || !layout.ColumnAt(p.x, &col, &area) || area == AREA_ADDRESS) return -1;
+  const long long offset = layout.RowStart(layout.RowAt(p.y)) + col;
+  return offset < Length() ? static_cast<int>(offset) : -1;
+}
+
+void CHexEditor::UpdateDifferenceTip(Point p) {
+  const image::DiffMarks& marks = m_pImage->Differences();
+  const int offset = marks.Empty() ? -1 : ByteAt(p);
+  const int shown = marks.IsMarked(offset) ? offset : -1;
+  if (shown == m_nTipOffset) return;
+  m_nTipOffset = shown;
+  if (shown < 0) {
+    Wnd().SetToolTip(std::string());
+    return;
+  }
+  auto hex = [](std::uint8_t b) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    return std::string{kHex[b >> 4], kHex[b & 15]};
+  };
+  Wnd().SetToolTip(res::FillIn(res::Tr(res::TEXT_DIFF_TIP), {hex(marks.ChipValue(shown)), hex((*m_pImage)[shown])}));
 }
 
 void CHexEditor::OnLButtonUp(unsigned keyFlags, Point p) {

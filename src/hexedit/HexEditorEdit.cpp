@@ -108,6 +108,8 @@ void CHexEditor::EditPasteImpl() {
   const int n = static_cast<int>(block.size());
 
   const int saved = m_nCaretOffset;
+  // The insert and the write are one step to undo.
+  image::ByteImage::StepGroup step(*m_pImage);
   int selStart = m_nSelStart, selEnd = m_nSelEnd;
   if (selStart > selEnd) std::swap(selStart, selEnd);
   int p = 0;
@@ -139,7 +141,13 @@ void CHexEditor::EditSelectAllImpl() {
 }
 
 void CHexEditor::OnEditUndo() {
-  // There is no undo.
+  Entry e(*this);
+  if (!m_bReadOnly) m_pImage->Undo();
+}
+
+void CHexEditor::OnEditRedo() {
+  Entry e(*this);
+  if (!m_bReadOnly) m_pImage->Redo();
 }
 
 void CHexEditor::OnCommand(int id) {
@@ -150,6 +158,7 @@ void CHexEditor::OnCommand(int id) {
     case ID_EDIT_PASTE: OnEditPaste(); break;
     case ID_EDIT_SELECT_ALL: OnEditSelectAll(); break;
     case ID_EDIT_UNDO: OnEditUndo(); break;
+    case ID_EDIT_REDO: OnEditRedo(); break;
     default: break;
   }
 }
@@ -166,7 +175,8 @@ void CHexEditor::OnContextMenu(Point screenPoint) {
       at.x += 5;
       at.y += 5;
     }
-    SetEnabled(items, ID_EDIT_UNDO, false);
+    SetEnabled(items, ID_EDIT_UNDO, !m_bReadOnly && m_pImage->CanUndo());
+    SetEnabled(items, ID_EDIT_REDO, !m_bReadOnly && m_pImage->CanRedo());
     if (m_nSelStart == -1) {
       SetEnabled(items, ID_EDIT_CLEAR, false);
       SetEnabled(items, ID_EDIT_CUT, false);

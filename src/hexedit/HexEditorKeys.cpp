@@ -148,7 +148,8 @@ void CHexEditor::OnChar(unsigned code, unsigned repeat, unsigned flags) {
       case 24:  // Ctrl+X
         if (m_nSelStart != -1) EditCutImpl();
         return;
-      case 26:  // Ctrl+Z: no undo
+      case 26:  // Ctrl+Z
+        if (!m_bReadOnly) m_pImage->Undo();
         return;
       default:
         break;

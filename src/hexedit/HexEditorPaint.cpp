@@ -20,6 +20,10 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 constexpr Color kWhite = Rgb(255, 255, 255);
 constexpr Color kBlack = Rgb(0, 0, 0);
 constexpr unsigned kLineFormat = DT_SINGLELINE | DT_NOPREFIX;
+// A differing byte: dark text on light red, or white on dark red where it
+// is selected. The editor's page is white in every theme, so both read.
+constexpr Color kMarkBack = Rgb(255, 188, 188);
+constexpr Color kMarkSelectedBack = Rgb(170, 0, 0);
 
 // The character column shows printable bytes of the C locale, others as ".".
 inline char Shown(std::uint8_t b) { return (b >= 0x20 && b <= 0x7E) ? static_cast<char>(b) : '.'; }
@@ -55,6 +59,7 @@ void CHexEditor::OnPaint(DrawContext& dc) {
       else
         PaintCharsPlain(dc, client, limitY);
     }
+    if (!m_pImage->Differences().Empty()) PaintDifferences(dc, limitY);
   }
   // This is the paint a pending request asked for.
   m_bRepaintPending = false;
@@ -152,6 +157,44 @@ void CHexEditor::PaintHighlighted(DrawContext& dc, int area, int limitY) {
   dc.SetTextColor(kBlack);
   dc.SetBkColor(kWhite);
   while (i < length && y < limitY) draw();
+}
+
+}  // namespace tavro::hexedit
+
+namespace tavro::hexedit {
+
+void CHexEditor::PaintDifferences(DrawContext& dc, int limitY) {
+  const image::DiffMarks& marks = m_pImage->Differences();
+  const std::uint8_t* data = m_pImage->Data();
+  const int length = Length();
+  const RowLayout layout = Layout();
+  const bool selection = m_nSelStart != -1;
+  const int s = std::min(m_nSelStart, m_nSelEnd);
+  const int e = std::max(m_nSelStart, m_nSelEnd);
+  const int rows = limitY / CellH();
+  const long long end = std::min<long long>(length, static_cast<long long>(m_nTopOffset) + 
+                                                        static_cast<long long>(rows) * m_nBytesPerRow);
+  for (int i = m_nTopOffset; i < end; ++i) {
+    if (!marks.IsMarked(i)) continue;
+    const int col = (i - m_nTopOffset) % m_nBytesPerRow;
+    const int y = (i - m_nTopOffset) / m_nBytesPerRow * layout.cellH;
+    const bool selected = selection && i >= s && i < e;
+    auto draw = [&](int area, std::string_view text, bool highlighted) {
+      dc.SetTextColor(highlighted ? kWhite : kBlack);
+      dc.SetBkColor(highlighted ? kMarkSelectedBack : kMarkBack);
+      dc.TextOut(layout.CellX(col, area), y, text);
+    };
+    if (m_bShowHex) {
+      const char t[2] = {kDigits[data[i] >> 4], kDigits[data[i] & 0xF]};
+      draw(AREA_HEX_HIGH, std::string_view(t, 2), selected && HexArea());
+    }
+    if (m_bShowChars) {
+      const char t[1] = {Shown(data[i])};
+      draw(AREA_CHARS, std::string_view(t, 1), selected && m_nCaretArea == AREA_CHARS);
+    }
+  }
+  dc.SetTextColor(kBlack);
+  dc.SetBkColor(kWhite);
 }
 
 }  // namespace tavro::hexedit

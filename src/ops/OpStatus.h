@@ -40,6 +40,11 @@ enum OpState : int {
   STATE_FAILED = 5,
   STATE_NOT_RECOGNISED = 6,
   STATE_HARDWARE_ERROR = 7,
+  // Past the channel's own seven, leaving 8 unused: a write's read-back, and
+  // the blank check's two verdicts.
+  STATE_READING_BACK = 9,
+  STATE_BLANK = 10,
+  STATE_NOT_BLANK = 11,
 };
 
 struct OpStatus {
@@ -108,6 +113,9 @@ inline constexpr StateRow kStateTable[] = {
     {STATE_FAILED, res::TEXT_STATE_FAILURE, ProgressRange::Unchanged, 0, StateTone::Failure},
     {STATE_NOT_RECOGNISED, res::TEXT_STATE_NOT_RECOGNISED, ProgressRange::Unchanged, 0, StateTone::Failure},
     {STATE_HARDWARE_ERROR, res::TEXT_STATE_HARDWARE_ERROR, ProgressRange::Unchanged, 0, StateTone::Failure},
+    {STATE_READING_BACK, res::TEXT_STATE_READING_BACK, ProgressRange::ReadBlocks, 0, StateTone::None},
+    {STATE_BLANK, res::TEXT_STATE_BLANK, ProgressRange::Unchanged, 0, StateTone::Success},
+    {STATE_NOT_BLANK, res::TEXT_STATE_NOT_BLANK, ProgressRange::Unchanged, 0, StateTone::Failure},
 };
 
 // The row of state; nullptr for a number that names no state.

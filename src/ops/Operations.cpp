@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ops/Operations.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -55,8 +56,9 @@ WorkerReport RunFrame(OpsHost& host, const device::ProgrammerLink& link, OpState
 
 // The 64-byte block loop of writing and erasing. Its report counts the
 // blocks acknowledged, so a front end can say what is on the chip now.
+// With postSuccess false the caller has more to do before its verdict.
 WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<std::uint8_t>& data,
-                        std::uint32_t capacity, const std::stop_token& stop) {
+                        std::uint32_t capacity, const std::stop_token& stop, bool postSuccess = true) {
   const std::uint32_t blocks = capacity / device::WRITE_BLOCK_SIZE;
   WorkerReport rep;
   for (std::uint32_t b = 0; b < blocks; ++b) {
@@ -73,7 +75,7 @@ WorkerReport SendBlocks(OpsHost& host, DeviceHandle handle, const std::vector<st
   }
   rep.bytesDone = static_cast<std::uint32_t>(blocks * device::WRITE_BLOCK_SIZE);
   if (stop.stop_requested()) return rep;
-  host.PostStatus(OpStatus::State(STATE_SUCCESS));
+  if (postSuccess) host.PostStatus(OpStatus::State(STATE_SUCCESS));
   rep.outcome = WorkerOutcome::Success;
   return rep;
 }
@@ -194,7 +196,7 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind) {
   job.chipType = g_chipType;
   job.capacity = g_chipCapacity;
   job.programmer = device::ChosenProgrammer();
-  if (kind == OpKind::Write || kind == OpKind::Verify) {
+  if (kind == OpKind::Write || kind == OpKind::Verify || kind == OpKind::WriteVerify) {
     job.image = host.CopyImage(job.capacity);
     job.image.resize(job.capacity, 0xFF);
   }
@@ -224,14 +226,20 @@ WorkerReport FetchBlocks(OpsHost& host, DeviceHandle handle, std::uint32_t capac
   return Outcome(WorkerOutcome::Success);
 }
 
+// The whole chip into buffer (capacity bytes); Success unposted.
+WorkerReport ReadChip(OpsHost& host, DeviceHandle handle, std::uint32_t capacity, const std::stop_token& stop,
+                      std::vector<std::uint8_t>& buffer) {
+  return FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
+    std::memcpy(buffer.data() + std::size_t(k) * device::READ_BLOCK_SIZE, block, device::READ_BLOCK_SIZE);
+    return std::optional<WorkerReport>();
+  });
+}
+
 WorkerReport Read(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
                   std::uint32_t capacity, std::stop_token stop) {
   return RunFrame(host, link, STATE_READING, type, stop, [&](DeviceHandle handle) {
     std::vector<std::uint8_t> buffer(capacity);
-    WorkerReport rep = FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
-      std::memcpy(buffer.data() + std::size_t(k) * device::READ_BLOCK_SIZE, block, device::READ_BLOCK_SIZE);
-      return std::optional<WorkerReport>();
-    });
+    WorkerReport rep = ReadChip(host, handle, capacity, stop, buffer);
     if (rep.outcome == WorkerOutcome::Success) {
       host.ReplaceImage(std::move(buffer));
       host.PostStatus(OpStatus::State(STATE_SUCCESS));
@@ -240,23 +248,49 @@ WorkerReport Read(OpsHost& host, const device::ProgrammerLink& link, ChipType ty
   });
 }
 
+// The rest of a differing verify's chip, block k + 1 on, without steps: the
+// status shows the first difference's block as before. False when a block
+// cannot be read or the run is stopped.
+bool FetchRest(DeviceHandle handle, std::uint32_t capacity, std::uint32_t k, const std::stop_token& stop,
+               std::vector<std::uint8_t>& chip) {
+  const std::uint32_t blocks = capacity / device::READ_BLOCK_SIZE;
+  for (std::uint32_t j = k + 1; j < blocks; ++j) {
+    if (stop.stop_requested()) return false;
+    if (!Ok(Programmer::ReadBlock(handle, chip.data() + std::size_t(j) * device::READ_BLOCK_SIZE))) return false;
+  }
+  return true;
+}
+
+// Reads the chip and compares it with image (capacity bytes), posting (1,5)
+// at the first difference; Success unposted, as FetchBlocks. With wholeChip
+// it keeps every block and, past a difference, reads the rest and hands the
+// chip back in the report.
+WorkerReport CompareBlocks(OpsHost& host, DeviceHandle handle, std::uint32_t capacity,
+                           const std::vector<std::uint8_t>& image, const std::stop_token& stop,
+                           bool wholeChip = false) {
+  std::vector<std::uint8_t> chip(wholeChip ? capacity : 0);
+  return FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
+    const std::size_t base = std::size_t(k) * device::READ_BLOCK_SIZE;
+    if (wholeChip) std::memcpy(chip.data() + base, block, device::READ_BLOCK_SIZE);
+    for (std::size_t i = 0; i < device::READ_BLOCK_SIZE; ++i) {
+      if (block[i] != image[base + i]) {
+        WorkerReport differs = Outcome(WorkerOutcome::Difference);
+        differs.difference = VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i], block[i]};
+        if (wholeChip && FetchRest(handle, capacity, k, stop, chip)) differs.chip = std::move(chip);
+        host.PostStatus(OpStatus::State(STATE_FAILED));
+        return std::optional<WorkerReport>(differs);
+      }
+    }
+    return std::optional<WorkerReport>();
+  });
+}
+
 WorkerReport Verify(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
-                    std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop) {
+                    std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop,
+                    bool wholeChip = false) {
   image.resize(capacity, 0xFF);
   return RunFrame(host, link, STATE_VERIFYING, type, stop, [&](DeviceHandle handle) {
-    WorkerReport rep = FetchBlocks(host, handle, capacity, stop, [&](std::uint32_t k, const std::uint8_t* block) {
-      const std::size_t base = std::size_t(k) * device::READ_BLOCK_SIZE;
-      for (std::size_t i = 0; i < device::READ_BLOCK_SIZE; ++i) {
-        if (block[i] != image[base + i]) {
-          WorkerReport differs = Outcome(WorkerOutcome::Difference);
-          differs.difference =
-              VerifyDifference{static_cast<std::uint32_t>(base + i), image[base + i], block[i]};
-          host.PostStatus(OpStatus::State(STATE_FAILED));
-          return std::optional<WorkerReport>(differs);
-        }
-      }
-      return std::optional<WorkerReport>();
-    });
+    WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop, wholeChip);
     if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OpStatus::State(STATE_SUCCESS));
     return rep;
   });
@@ -275,6 +309,44 @@ WorkerReport Erase(OpsHost& host, const device::ProgrammerLink& link, ChipType t
   return RunFrame(host, link, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
     const std::vector<std::uint8_t> blank(capacity, 0xFF);
     return SendBlocks(host, handle, blank, capacity, stop);
+  });
+}
+
+// A chip whose write-protect pin is held acknowledges every block and keeps
+// its old bytes: only reading them back shows that the write did not take.
+WorkerReport WriteVerify(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
+                         std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop) {
+  image.resize(capacity, 0xFF);
+  return RunFrame(host, link, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
+    WorkerReport written = SendBlocks(host, handle, image, capacity, stop, false);
+    if (written.outcome != WorkerOutcome::Success) return written;
+    host.SendStatus(OpStatus::State(STATE_READING_BACK));
+    // The programmer delivers bytes from address 0 after a chip report; what
+    // it does after data reports sent is not promised, so a new one starts
+    // the read-back.
+    if (!Ok(Programmer::SelectChip(handle, type))) {
+      host.PostStatus(OpStatus::State(STATE_FAILED));
+      written.outcome = WorkerOutcome::TransferFailed;
+      return written;
+    }
+    WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop);
+    rep.bytesDone = written.bytesDone;
+    if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OpStatus::State(STATE_SUCCESS));
+    return rep;
+  });
+}
+
+WorkerReport BlankCheck(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
+                        std::uint32_t capacity, std::stop_token stop) {
+  return RunFrame(host, link, STATE_READING, type, stop, [&](DeviceHandle handle) {
+    std::vector<std::uint8_t> buffer(capacity);
+    WorkerReport rep = ReadChip(host, handle, capacity, stop, buffer);
+    if (rep.outcome == WorkerOutcome::Success) {
+      const bool blank = std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xFF; });
+      rep.chip = std::move(buffer);
+      host.PostStatus(OpStatus::State(blank ? STATE_BLANK : STATE_NOT_BLANK));
+    }
+    return rep;
   });
 }
 
@@ -303,15 +375,19 @@ WorkerReport EraseThreadProc(OpsHost& host, ChipType type, std::uint32_t capacit
 WorkerReport RunJob(OpsHost& host, const WorkerJob& job, std::stop_token stop) {
   switch (job.kind) {
     case OpKind::Read: return Read(host, job.programmer, job.chipType, job.capacity, stop);
-    case OpKind::Verify: return Verify(host, job.programmer, job.chipType, job.capacity, job.image, stop);
+    case OpKind::Verify:
+      return Verify(host, job.programmer, job.chipType, job.capacity, job.image, stop, job.wholeChip);
     case OpKind::Write: return Write(host, job.programmer, job.chipType, job.capacity, job.image, stop);
     case OpKind::Erase: return Erase(host, job.programmer, job.chipType, job.capacity, stop);
+    case OpKind::WriteVerify:
+      return WriteVerify(host, job.programmer, job.chipType, job.capacity, job.image, stop);
+    case OpKind::BlankCheck: return BlankCheck(host, job.programmer, job.chipType, job.capacity, stop);
   }
   return Outcome(WorkerOutcome::Stopped);
 }
 
 StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
-                        std::function<void(const WorkerReport&)> onEnd) {
+                        std::function<void(const WorkerReport&)> onEnd, bool wholeChip) {
   StartReport report;
   if (runner.Running()) {
     report.result = StartResult::Busy;
@@ -324,8 +400,10 @@ StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
   }
   host.EnableDeviceCommands(false);
   OpsHost* target = &host;
+  WorkerJob job = MakeJob(host, kind);
+  job.wholeChip = wholeChip;
   const bool started = runner.Start(
-      [target, job = MakeJob(host, kind), onEnd = std::move(onEnd)](std::stop_token stop) {
+      [target, job = std::move(job), onEnd = std::move(onEnd)](std::stop_token stop) {
         const WorkerReport rep = RunJob(*target, job, stop);
         if (onEnd) onEnd(rep);
       });

@@ -51,7 +51,12 @@ CheckResult CheckChipDetailed(OpsHost& host);
 enum class AutoSelectResult { Absent, TransferFailed, HardwareError, NotRecognised, Selected };
 AutoSelectResult AutoSelect(OpsHost& host);
 
-enum class OpKind { Read, Verify, Write, Erase };
+// WriteVerify: a write, then the chip read back and compared with the data
+// sent, in one run (one connection): its start is "正在写入", its read-back
+// "正在回读", and it succeeds only when every byte read back matches.
+// BlankCheck: the chip read without replacing the image; it ends with
+// STATE_BLANK or STATE_NOT_BLANK, and its report carries the bytes read.
+enum class OpKind { Read, Verify, Write, Erase, WriteVerify, BlankCheck };
 
 enum class WorkerOutcome { Success, Absent, TransferFailed, Difference, Stopped };
 
@@ -68,8 +73,11 @@ struct WorkerJob {
   OpKind kind = OpKind::Read;
   ChipType chipType = 0;
   std::uint32_t capacity = 0;
-  std::vector<std::uint8_t> image;  // write, verify: first capacity bytes
+  std::vector<std::uint8_t> image;  // write, verify, write-verify: first capacity bytes
   device::ProgrammerLink programmer;  // backend and interface path
+  // Verify: read on past the first difference (with no further steps
+  // posted) and hand the chip's bytes back in WorkerReport::chip.
+  bool wholeChip = false;
 };
 // UI thread: the job for kind from g_chipType, g_chipCapacity, the image and
 // the chosen programmer.
@@ -77,7 +85,11 @@ WorkerJob MakeJob(OpsHost& host, OpKind kind);
 
 struct WorkerReport {
   WorkerOutcome outcome = WorkerOutcome::Stopped;
-  std::optional<VerifyDifference> difference;  // verify only
+  std::optional<VerifyDifference> difference;  // verify, write-verify's read-back
+  // Every byte the chip holds, for a verify of a whole-chip job that
+  // differed and for a blank check (empty when the chip was not read whole:
+  // a later block could not be read or the run was stopped).
+  std::vector<std::uint8_t> chip;
   // Write, erase: the bytes from address 0 the programmer acknowledged; a
   // failed or stopped run changed these and no others on the chip, except
   // for the block whose transfer failed (failedBlock), which it may have
@@ -109,7 +121,8 @@ struct StartReport {
   StartResult result = StartResult::Busy;
   CheckResult check;
 };
+// wholeChip: see WorkerJob.
 StartReport StartWorker(OpsHost& host, WorkerRunner& runner, OpKind kind,
-                        std::function<void(const WorkerReport&)> onEnd = {});
+                        std::function<void(const WorkerReport&)> onEnd = {}, bool wholeChip = false);
 
 }  // namespace tavro::ops

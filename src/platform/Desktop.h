@@ -19,6 +19,8 @@ namespace box {
 enum : unsigned {
   Ok = 0x0,
   OkCancel = 0x1,
+  // 保存 / 不保存 / 取消: YesChosen, NoChosen, CancelChosen (Escape, closing).
+  SaveDiscardCancel = 0x3,
   YesNo = 0x4,
   IconError = 0x10,
   IconQuestion = 0x20,

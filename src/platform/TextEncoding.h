@@ -16,4 +16,8 @@ std::string ToGbk(char32_t ch);
 // form, and malformed UTF-8, are left out.
 std::string Utf8ToGbk(std::string_view utf8);
 
+// The character of one GBK code (one ASCII byte or two bytes) as UTF-8;
+// empty when the bytes are no GBK character.
+std::string GbkCharToUtf8(std::string_view gbk);
+
 }  // namespace tavro::platform

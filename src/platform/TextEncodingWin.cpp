@@ -24,4 +24,16 @@ std::string ToGbk(char32_t ch) {
   return std::string(out, static_cast<std::size_t>(len));
 }
 
+std::string GbkCharToUtf8(std::string_view gbk) {
+  if (gbk.size() == 1 && static_cast<unsigned char>(gbk[0]) < 0x80) return std::string(gbk);
+  if (gbk.size() != 2) return {};
+  wchar_t wide[2];
+  const int n = ::MultiByteToWideChar(936, MB_ERR_INVALID_CHARS, gbk.data(), 2, wide, 2);
+  if (n != 1) return {};
+  char out[8];
+  const int len = ::WideCharToMultiByte(CP_UTF8, 0, wide, 1, out, sizeof out, nullptr, nullptr);
+  if (len <= 0) return {};
+  return std::string(out, static_cast<std::size_t>(len));
+}
+
 }  // namespace tavro::platform

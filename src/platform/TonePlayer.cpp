@@ -7,17 +7,13 @@
 
 namespace tavro::platform {
 
-TonePlayer::TonePlayer(Play play) : m_play(play ? std::move(play) : Play(&PlayTone)) {
-  try {
-    m_thread = std::thread([this] { Run(); });
-  } catch (const std::system_error&) {
-    // No thread to be had: Enqueue plays on the caller's thread.
-  }
-}
+TonePlayer::TonePlayer(Play play, bool held) : m_play(play ? std::move(play) : Play(&PlayTone)), m_held(held) {}
 
 TonePlayer::~TonePlayer() {
   {
-    std::lock_guard lock(m_mutex);
+    std::unique_lock lock(m_mutex);
+    m_held = false;
+    if (!m_queue.empty()) Start(lock);
     m_ending = true;
   }
   m_wake.notify_one();
@@ -25,15 +21,36 @@ TonePlayer::~TonePlayer() {
 }
 
 void TonePlayer::Enqueue(unsigned frequencyHz, unsigned durationMs) {
-  if (!m_thread.joinable()) {
-    m_play(frequencyHz, durationMs);
+  std::unique_lock lock(m_mutex);
+  m_queue.emplace_back(frequencyHz, durationMs);
+  if (!m_held) Start(lock);
+}
+
+void TonePlayer::Release() {
+  std::unique_lock lock(m_mutex);
+  m_held = false;
+  if (!m_queue.empty()) Start(lock);
+}
+
+void TonePlayer::Start(std::unique_lock<std::mutex>& lock) {
+  if (!m_thread.joinable() && !m_noThread) {
+    try {
+      m_thread = std::thread([this] { Run(); });
+    } catch (const std::system_error&) {
+      m_noThread = true;  // no thread to be had: the caller plays them
+    }
+  }
+  if (m_thread.joinable()) {
+    m_wake.notify_one();
     return;
   }
-  {
-    std::lock_guard lock(m_mutex);
-    m_queue.emplace_back(frequencyHz, durationMs);
+  while (!m_queue.empty()) {
+    const auto [hz, ms] = m_queue.front();
+    m_queue.pop_front();
+    lock.unlock();
+    m_play(hz, ms);
+    lock.lock();
   }
-  m_wake.notify_one();
 }
 
 void TonePlayer::Run() {

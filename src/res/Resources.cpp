@@ -19,6 +19,10 @@ constexpr std::array kCommandIds{
     ID_PREV_PANE,     ID_READ_EEPROM,    ID_WRITE_EEPROM,    ID_VERIFY_EEPROM,
     ID_CHIPLIST_SLOT, ID_AUTOSELECT_SLOT, ID_ONLINE_SUPPORT, ID_ERASE_EEPROM,
     IDC_CHIPLIST,     IDC_AUTOSELECT,
+    ID_WRITE_VERIFY_EEPROM, ID_BLANK_CHECK, ID_CHECKSUMS, ID_DATA_INSPECTOR,
+    // The Edit menu.
+    ID_EDIT_REDO, ID_EDIT_FIND, ID_EDIT_FIND_NEXT, ID_EDIT_FIND_PREV, ID_EDIT_GOTO,
+    ID_NEXT_DIFFERENCE, ID_PREV_DIFFERENCE,
 };
 
 constexpr MenuItemRes kFileItems[] = {
@@ -34,20 +38,41 @@ constexpr MenuItemRes kEepromItems[] = {
     {ID_WRITE_EEPROM, Msg("写EEPROM(&W)")},
     {ID_ERASE_EEPROM, Msg("擦除EEPROM(&E)")},
     {ID_VERIFY_EEPROM, Msg("比较EEPROM(&C)")},
+    {0, ""},
+    {ID_WRITE_VERIFY_EEPROM, Msg("写入并校验(&V)")},
+    {ID_BLANK_CHECK, Msg("查空(&B)")},
+};
+constexpr MenuItemRes kToolItems[] = {
+    {ID_CHECKSUMS, Msg("校验和(&S)...")},
+    {ID_DATA_INSPECTOR, Msg("数据检查器(&I)")},
 };
 constexpr MenuItemRes kHelpItems[] = {
     {ID_ONLINE_SUPPORT, Msg("在线支持")},
     {ID_APP_ABOUT, Msg("关于(&A)...")},
 };
+constexpr MenuItemRes kEditItems[] = {
+    {ID_EDIT_UNDO, Msg("撤销(&U)")},
+    {ID_EDIT_REDO, Msg("重做(&R)")},
+    {0, ""},
+    {ID_EDIT_FIND, Msg("查找(&F)...")},
+    {ID_EDIT_FIND_NEXT, Msg("查找下一个(&N)")},
+    {ID_EDIT_FIND_PREV, Msg("查找上一个(&V)")},
+    {ID_EDIT_GOTO, Msg("转到地址(&G)...")},
+    {0, ""},
+    {ID_NEXT_DIFFERENCE, Msg("下一处不同(&D)")},
+    {ID_PREV_DIFFERENCE, Msg("上一处不同(&P)")},
+};
 constexpr PopupRes kMenu[] = {
     {Msg("文件(&F)"), kFileItems},
     {Msg("EEPROM(&E)"), kEepromItems},
+    {Msg("编辑(&B)"), kEditItems},
+    {Msg("工具(&T)"), kToolItems},
     {Msg("帮助(&H)"), kHelpItems},
 };
 
 namespace key = platform::key;
 constexpr MenuItemRes kHexEditorMenu[] = {
-    {ID_EDIT_UNDO, Msg("&Undo")},  {0, ""},
+    {ID_EDIT_UNDO, Msg("&Undo")},  {ID_EDIT_REDO, Msg("重做(&R)")}, {0, ""},
     {ID_EDIT_CUT, Msg("Cu&t")},    {ID_EDIT_COPY, Msg("&Copy")},
     {ID_EDIT_PASTE, Msg("&Paste")}, {ID_EDIT_CLEAR, Msg("&Delete")},
     {0, ""},                  {ID_EDIT_SELECT_ALL, Msg("Select &All")},
@@ -61,6 +86,13 @@ constexpr AccelRes kAccels[] = {
     {ACC_SHIFT, key::Delete, ID_EDIT_CUT},  {ACC_CTRL, key::Insert, ID_EDIT_COPY},
     {ACC_SHIFT, key::Insert, ID_EDIT_PASTE}, {0, key::F6, ID_NEXT_PANE},
     {ACC_SHIFT, key::F6, ID_PREV_PANE},
+    {ACC_CTRL | ACC_SHIFT, 'W', ID_WRITE_VERIFY_EEPROM}, {ACC_CTRL | ACC_SHIFT, 'B', ID_BLANK_CHECK},
+    {ACC_CTRL | ACC_SHIFT, 'K', ID_CHECKSUMS},           {ACC_CTRL | ACC_SHIFT, 'I', ID_DATA_INSPECTOR},
+    // The Edit menu's.
+    {ACC_CTRL, 'Y', ID_EDIT_REDO},        {ACC_CTRL | ACC_SHIFT, 'Z', ID_EDIT_REDO},
+    {ACC_CTRL, 'F', ID_EDIT_FIND},        {0, key::F3, ID_EDIT_FIND_NEXT},
+    {ACC_SHIFT, key::F3, ID_EDIT_FIND_PREV}, {ACC_CTRL, 'G', ID_EDIT_GOTO},
+    {0, key::F8, ID_NEXT_DIFFERENCE},     {ACC_SHIFT, key::F8, ID_PREV_DIFFERENCE},
 };
 
 constexpr ToolbarItemRes kToolbar[] = {
@@ -180,6 +212,20 @@ std::string RecentMenuLabel(int index, std::string_view path) {
     label += c;
   }
   return label;
+}
+
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string> values) {
+  std::string out;
+  auto next = values.begin();
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == '%' && i + 1 < pattern.size() && pattern[i + 1] == 's' && next != values.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
 }
 
 const DialogRes& FormTemplate() { return kForm; }

@@ -10,6 +10,7 @@
 // res/Translate.h); names, addresses and file patterns are data and stay
 // as they are.
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +51,21 @@ inline constexpr int ID_CHIPLIST_SLOT = 32783;
 inline constexpr int ID_AUTOSELECT_SLOT = 32790;
 inline constexpr int ID_ONLINE_SUPPORT = 32794;
 inline constexpr int ID_ERASE_EEPROM = 32796;
+// The technician's tools: write with read-back, blank check, checksums and
+// the data inspector.
+inline constexpr int ID_WRITE_VERIFY_EEPROM = 32810;
+inline constexpr int ID_BLANK_CHECK = 32811;
+inline constexpr int ID_CHECKSUMS = 32812;
+inline constexpr int ID_DATA_INSPECTOR = 32813;
+
+// The editor's commands of the Edit menu.
+inline constexpr int ID_EDIT_FIND = 57636;
+inline constexpr int ID_EDIT_REDO = 57644;
+inline constexpr int ID_EDIT_FIND_NEXT = 32850;
+inline constexpr int ID_EDIT_FIND_PREV = 32851;
+inline constexpr int ID_EDIT_GOTO = 32852;
+inline constexpr int ID_NEXT_DIFFERENCE = 32853;
+inline constexpr int ID_PREV_DIFFERENCE = 32854;
 
 inline constexpr int ID_INDICATOR_STATUS = 61204;
 inline constexpr int ID_INDICATOR_PROGRESS = 61205;
@@ -171,6 +187,10 @@ inline constexpr std::string_view TEXT_STATE_SUCCESS = Msg("成功");
 inline constexpr std::string_view TEXT_STATE_FAILURE = Msg("失败");
 inline constexpr std::string_view TEXT_STATE_NOT_RECOGNISED = Msg("无法识别");
 inline constexpr std::string_view TEXT_STATE_HARDWARE_ERROR = Msg("硬件错误");
+// A write's read-back, and the blank check's verdicts.
+inline constexpr std::string_view TEXT_STATE_READING_BACK = Msg("正在回读");
+inline constexpr std::string_view TEXT_STATE_BLANK = Msg("芯片为空");
+inline constexpr std::string_view TEXT_STATE_NOT_BLANK = Msg("芯片非空");
 
 // The buttons of a message box.
 inline constexpr std::string_view TEXT_BUTTON_YES = Msg("是(&Y)");
@@ -199,6 +219,88 @@ inline constexpr std::string_view DUMP_DEFAULT_EXT = "bin";
 // The file dialogs' titles (GTK shows none of its own).
 inline constexpr std::string_view TEXT_OPEN_TITLE = Msg("打开");
 inline constexpr std::string_view TEXT_SAVE_AS_TITLE = Msg("另存为");
+// After those two, the record formats the command-line tool reads and writes.
+inline constexpr std::string_view DUMP_FILTER_LABEL_HEX = Msg("Intel HEX 文件(*.hex;*.ihx)");
+inline constexpr std::string_view DUMP_FILTER_LABEL_SREC = Msg("S-record 文件(*.srec;*.s19;*.s28;*.s37;*.mot)");
+inline constexpr std::string_view DUMP_PATTERN_HEX_POSIX = "*.hex;*.HEX;*.ihx;*.IHX";
+inline constexpr std::string_view DUMP_PATTERN_SREC_POSIX =
+    "*.srec;*.SREC;*.s19;*.S19;*.s28;*.S28;*.s37;*.S37;*.mot;*.MOT";
+inline constexpr std::string_view DUMP_HEX_EXT = "hex";
+inline constexpr std::string_view DUMP_SREC_EXT = "srec";
+
+// The technician's tools. {0}, {1}, {2} stand for the values given.
+// TRANSLATORS: a record file that covers only part of the chip; {0} the
+// bytes it gave, {1} the chip's capacity.
+inline constexpr std::string_view TEXT_FILE_PARTIAL = Msg("文件只提供了 {0} 个字节(器件容量 {1} 字节),其余字节填充为 0xFF。");
+// TRANSLATORS: a file named .bin whose content is records; {0} is "Intel HEX"
+// or "S-record". Yes reads the records, No the raw bytes.
+inline constexpr std::string_view TEXT_FILE_LOOKS_LIKE_RECORDS =
+    Msg("此 .bin 文件的内容是 {0} 记录。\n按 {0} 记录读取吗?(选“否”按原始字节读取)");
+inline constexpr std::string_view TEXT_BLANK_BOX = Msg("查空完成:芯片为空,所有 {0} 个字节都是 0xFF。");
+// TRANSLATORS: {0} bytes are not 0xFF, the first at address {1} with value {2}.
+inline constexpr std::string_view TEXT_NOT_BLANK_BOX =
+    Msg("芯片非空:{0} 个字节不是 0xFF,第一个在地址 {1}(值为 {2})。");
+// TRANSLATORS: {0} the address, {1} the byte written, {2} the byte read back.
+inline constexpr std::string_view TEXT_READ_BACK_DIFFERS =
+    Msg("回读校验失败:地址 {0} 写入 {1},读回 {2}。\n芯片可能处于写保护状态。");
+inline constexpr std::string_view TEXT_CHECKSUMS_TITLE = Msg("校验和");
+// TRANSLATORS: what the checksums are of: {0} the first address, {1} the
+// last, {2} the number of bytes.
+inline constexpr std::string_view TEXT_CHECKSUMS_WHOLE = Msg("整个映像:{0}–{1},共 {2} 字节");
+inline constexpr std::string_view TEXT_CHECKSUMS_SELECTION = Msg("选中区域:{0}–{1},共 {2} 字节");
+inline constexpr std::string_view TEXT_SUM8 = Msg("8 位累加和");
+inline constexpr std::string_view TEXT_SUM8_COMPLEMENT = Msg("8 位补码(使和为零)");
+inline constexpr std::string_view TEXT_SUM16 = Msg("16 位累加和");
+inline constexpr std::string_view TEXT_SUM16_COMPLEMENT = Msg("16 位补码(使和为零)");
+inline constexpr std::string_view TEXT_BUTTON_COPY = Msg("复制");
+inline constexpr std::string_view TEXT_BUTTON_CLOSE = Msg("关闭");
+inline constexpr std::string_view TEXT_INSPECTOR_TITLE = Msg("数据检查器");
+inline constexpr std::string_view TEXT_INSPECTOR_ADDRESS = Msg("地址");
+inline constexpr std::string_view TEXT_INSPECTOR_U8 = Msg("8 位无符号");
+inline constexpr std::string_view TEXT_INSPECTOR_I8 = Msg("8 位有符号");
+inline constexpr std::string_view TEXT_INSPECTOR_U16LE = Msg("16 位无符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I16LE = Msg("16 位有符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_U16BE = Msg("16 位无符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I16BE = Msg("16 位有符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_U32LE = Msg("32 位无符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I32LE = Msg("32 位有符号(小端)");
+inline constexpr std::string_view TEXT_INSPECTOR_U32BE = Msg("32 位无符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_I32BE = Msg("32 位有符号(大端)");
+inline constexpr std::string_view TEXT_INSPECTOR_BCD2 = Msg("BCD(2 位)");
+inline constexpr std::string_view TEXT_INSPECTOR_BCD4 = Msg("BCD(4 位)");
+inline constexpr std::string_view TEXT_INSPECTOR_GBK = Msg("GBK 字符");
+// TRANSLATORS: the inspector's hint under its values.
+inline constexpr std::string_view TEXT_INSPECTOR_HINT = Msg("修改数值后按回车写入映像");
+inline constexpr std::string_view TEXT_INSPECTOR_BAD_VALUE = Msg("数值无效或超出范围");
+
+// The editor: the question before an edited image is dropped, the notes of
+// the status pane, the hover text of a marked byte, go to and find. "%s"
+// stands for a value filled in (FillIn), in order.
+inline constexpr std::string_view TEXT_ASK_SAVE_CHANGES = Msg("数据已修改,是否保存?");
+inline constexpr std::string_view TEXT_BUTTON_SAVE = Msg("保存(&S)");
+inline constexpr std::string_view TEXT_BUTTON_DONT_SAVE = Msg("不保存(&N)");
+inline constexpr std::string_view TEXT_DIFF_SUMMARY = Msg("%s 字节不同,共 %s 处");
+inline constexpr std::string_view TEXT_NO_DIFFERENCES = Msg("没有标记的不同");
+inline constexpr std::string_view TEXT_WRAPPED_TO_START = Msg("已到末尾,从头继续");
+inline constexpr std::string_view TEXT_WRAPPED_TO_END = Msg("已到开头,从末尾继续");
+inline constexpr std::string_view TEXT_DIFF_TIP = Msg("芯片: %s  数据: %s");
+inline constexpr std::string_view TEXT_NOT_FOUND = Msg("未找到: %s");
+inline constexpr std::string_view TEXT_GOTO_CAPTION = Msg("转到地址");
+inline constexpr std::string_view TEXT_GOTO_LABEL = Msg("地址(十六进制,可带 0x):");
+inline constexpr std::string_view TEXT_GOTO_DECIMAL = Msg("十进制(&D)");
+inline constexpr std::string_view TEXT_GOTO_BAD = Msg("地址格式不对");
+inline constexpr std::string_view TEXT_GOTO_PAST_END = Msg("地址超出范围,最大为 %s");
+inline constexpr std::string_view TEXT_FIND_CAPTION = Msg("查找");
+inline constexpr std::string_view TEXT_FIND_LABEL = Msg("查找内容:");
+inline constexpr std::string_view TEXT_FIND_HEX = Msg("十六进制(如 DE AD ?? EF)");
+inline constexpr std::string_view TEXT_FIND_GBK = Msg("文本(GBK)");
+inline constexpr std::string_view TEXT_FIND_ASCII = Msg("文本(仅 ASCII)");
+inline constexpr std::string_view TEXT_FIND_EMPTY = Msg("请输入查找内容");
+inline constexpr std::string_view TEXT_FIND_BAD_HEX = Msg("十六进制格式不对:每字节两位,?? 代表任意字节");
+inline constexpr std::string_view TEXT_FIND_NOT_ASCII = Msg("文本含有非 ASCII 字符");
+inline constexpr std::string_view TEXT_FIND_NOT_GBK = Msg("文本无法转换为 GBK");
+// Each "%s" of pattern replaced by the next of values.
+std::string FillIn(std::string_view pattern, std::initializer_list<std::string> values);
 
 // The menu label of recent entry index (0 = most recent): "&1 path".
 std::string RecentMenuLabel(int index, std::string_view path);

@@ -26,6 +26,7 @@
 #include "ops/StatusDispatcher.h"
 #include "ops/UiBridge.h"
 #include "ops/WorkerRunner.h"
+#include "view/EditorInput.h"
 #include "view/RecentFiles.h"
 
 namespace tavro::view {
@@ -59,8 +60,20 @@ class ViewShell {
   // The list changed: show it in the File menu and keep it in the profile.
   virtual void RecentFilesChanged(const std::vector<std::string>& paths) = 0;
   // A compare found the chip different at offset: the hex editor's caret
-  // goes to that byte, scrolled into view.
+  // goes to that byte, scrolled into view (also go to, and F8).
   virtual void ShowDifference(std::uint32_t offset) = 0;
+  // ---- the editor's commands ---------------------------------------------------
+  virtual int CaretOffset() = 0;
+  // The selection's lower end, or -1 without one.
+  virtual int SelectionStart() = 0;
+  // Selects [start, end) with the caret on start, scrolled into view.
+  virtual void SelectBytes(int start, int end) = 0;
+  // A note in the status pane (a wrap, a count, not found).
+  virtual void ShowNote(const std::string& text) = 0;
+  // The go-to and find dialogs (which check what was typed with ParseGoTo
+  // and ParseFind before they close); nullopt when cancelled.
+  virtual std::optional<int> AskGoTo(int length) = 0;
+  virtual std::optional<FindQuery> AskFind(const FindQuery& last) = 0;
 };
 
 class ViewController : public ops::UiBridge {
@@ -88,6 +101,12 @@ class ViewController : public ops::UiBridge {
   void OnWriteEeprom();
   void OnVerifyEeprom();
   void OnEraseEeprom();
+  // The write's question, then the write and its read-back in one run; a
+  // difference puts the caret on its address and says what was read back.
+  void OnWriteVerifyEeprom();
+  // Reads the chip and says whether every byte is 0xFF (and where not, how
+  // many and the first); the image stays.
+  void OnBlankCheck();
   void OnAutoSelect();
   void OnSelEndOkChipList();
   void OnOpenDump();
@@ -96,8 +115,24 @@ class ViewController : public ops::UiBridge {
   void OnFileSave() { OnSaveDump(); }
   void OnOpenRecent(int command);
   void LoadDumpFile(std::string path);
+  // The Edit menu: undo and redo of the image's steps, go to, find (F3,
+  // Shift+F3), the next or previous range that differed at the last verify
+  // (F8, Shift+F8). Nothing while a worker runs.
+  void OnUndo();
+  void OnRedo();
+  void OnGoTo();
+  void OnFind();
+  void OnFindNext(bool forward);
+  void OnNextDifference(bool forward);
   // Dispatches one of the view's command numbers; false when it is not one.
   bool OnCommand(int command);
+
+  // Before an edited image goes (a new image, a load, a read, a chip type,
+  // closing): asks whether to save it. True when it may go (saved, or not
+  // to be saved, or not edited); false to leave everything as it was.
+  bool MayDropImage();
+  // Closing the window: MayDropImage, also while a worker runs.
+  bool QueryClose();
 
   // Closing: releases every waiting sender, stops the worker at its next
   // block and joins it. Nothing reaches the shell afterwards.
@@ -122,14 +157,32 @@ class ViewController : public ops::UiBridge {
   void HandleImage(std::vector<std::uint8_t> bytes) override;
 
   void StartOperation(ops::OpKind kind);
+  // After a worker's end, on this thread: what its report shows beyond the
+  // status bar (the caret on a difference, the boxes of the new tools).
+  void ShowReport(ops::OpKind kind, const ops::WorkerReport& report);
+  bool ConfirmWrite();
   void ShowRefusal(const ops::CheckResult& check);
   int DeviceBox(std::string_view text, unsigned style);
+  int DeviceBox(const std::string& shown, unsigned style);
   int AppBox(const std::string& text, unsigned style);
   void AddRecent(const std::string& path);
+  // The save command's work; true when the image was written.
+  bool SaveDump(bool evenWhileBusy = false);
+  // The title for the current file, "*" in front while the image is edited.
+  void SetTitleFor(std::optional<std::string> path);
+  void ShowTitle();
+  void OnImageChange(const image::ByteImage::Change& change);
+  // "N 字节不同,共 M 处" after verdict (a verify's "失败: ").
+  void ShowDifferenceSummary(const std::string& verdict = {});
 
   ViewShell& m_shell;
   std::unique_ptr<ops::WorkerRunner> m_runner;
   RecentFileList m_recent;
+  image::ByteImage::ListenerId m_imageListener = 0;
+  std::optional<std::string> m_titlePath;
+  bool m_titleModified = false;
+  FindQuery m_findQuery;
+  std::optional<image::Pattern> m_findPattern;
   bool m_workerActive = false;
   bool m_shutDown = false;
   std::chrono::steady_clock::time_point m_opStart{};

@@ -69,6 +69,17 @@ class CliData : public test::ScratchFolderTest {
     return "CRC-32  " + dumpfile::Crc32Hex(dumpfile::Crc32(b.data(), b.size())) + "\nSHA-256 " +
            dumpfile::DigestHex(dumpfile::Sha256(b.data(), b.size())) + "\n";
   }
+  // checksum's lines after those two: CRC-16/CCITT and the byte sums with
+  // their two's complements, worked out here from the bytes.
+  static std::string MoreSums(const Bytes& b) {
+    unsigned sum = 0;
+    for (std::uint8_t x : b) sum += x;
+    char line[160];
+    std::snprintf(line, sizeof line, "CRC-16  %04x\nSUM-8   %02x (two's complement %02x)\nSUM-16  %04x (two's complement %04x)\n",
+                  unsigned(dumpfile::Crc16Ccitt(b.data(), b.size())), sum & 0xFF, (0x100 - (sum & 0xFF)) & 0xFF,
+                  sum & 0xFFFF, (0x10000 - (sum & 0xFFFF)) & 0xFFFF);
+    return line;
+  }
 };
 
 // ---- blank -----------------------------------------------------------------
@@ -123,9 +134,9 @@ TEST_F(CliData, ChecksumOfTheChipAndAfterARead) {
   Put("chip.bin", chip);
   Result r = Run("--simulate=24C64:chip.bin checksum");
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out, Sums(chip));
+  EXPECT_EQ(r.out, Sums(chip) + MoreSums(chip));
 
-  // After a read: the same lines, on stderr, for the file's bytes.
+  // After a read: the first two lines, on stderr, for the file's bytes.
   r = Run("--simulate=24C64:chip.bin read out.bin");
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out, "");
@@ -663,7 +674,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "\"not_blank\":0}\n"},
         JsonCase{"--simulate=24C08 --json checksum", 0,
                  "{\"command\":\"checksum\",\"exit\":0,\"chip\":\"24C08\",\"capacity\":1024,\"crc32\":\"b83afff4\","
-                 "\"sha256\":\"5f4ecdb7b71c3e403983fe405cddcdc2f2576b655fdb3e80d94a6f7c32e58bc2\"}\n"},
+                 "\"sha256\":\"5f4ecdb7b71c3e403983fe405cddcdc2f2576b655fdb3e80d94a6f7c32e58bc2\",\"crc16\":\"77eb\","
+                 "\"sum8\":\"00\",\"sum8_complement\":\"00\",\"sum16\":\"fc00\",\"sum16_complement\":\"0400\"}\n"},
         JsonCase{"--simulate=24C08:chip.bin --json verify same.bin", 0,
                  "{\"command\":\"verify\",\"exit\":0,\"chip\":\"24C08\",\"capacity\":1024,\"file\":\"same.bin\","
                  "\"format\":\"bin\",\"equal\":true}\n"},

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FactsCase{"packaging/tavro.desktop", false},
                       FactsCase{"cmake/Packaging.cmake", false},
                       FactsCase{"README.md", false},
-                      FactsCase{"src/cli/main.cpp", true}),  // --help
+                      FactsCase{"packaging/man/tavro-virtual-programmer.1", true},
+                      FactsCase{"src/vprog/Main.cpp", false}),  // its --help
     [](const auto& info) {
       std::string n = info.param.file;
       for (char& ch : n)

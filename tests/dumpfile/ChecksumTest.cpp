@@ -66,5 +66,37 @@ TEST(Crc32, ContinuesOverPieces) {
   EXPECT_EQ(Crc32(all.data() + 333, 667, first), Crc32(all.data(), all.size()));
 }
 
+// CRC-16/CCITT (start 0xFFFF) by its published check value, and the byte
+// sums with the complements that bring them to zero.
+TEST(Crc16AndSums, MatchTheReferenceAndComplementToZero) {
+  struct Case {
+    std::vector<std::uint8_t> data;
+    const char* crc16;
+    const char* sum8;
+    const char* sum8c;
+    const char* sum16;
+    const char* sum16c;
+  };
+  const Case cases[] = {
+      {{}, "ffff", "00", "00", "0000", "0000"},
+      {Bytes("A"), "b915", "41", "bf", "0041", "ffbf"},
+      {Bytes("123456789"), "29b1", "dd", "23", "01dd", "fe23"},
+      {std::vector<std::uint8_t>(1024, 0xFF), "77eb", "00", "00", "fc00", "0400"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.data.size());
+    const ChecksumTexts t = ComputeChecksums(c.data.data(), c.data.size());
+    EXPECT_EQ(t.crc16, c.crc16);
+    EXPECT_EQ(t.sum8, c.sum8);
+    EXPECT_EQ(t.sum8Complement, c.sum8c);
+    EXPECT_EQ(t.sum16, c.sum16);
+    EXPECT_EQ(t.sum16Complement, c.sum16c);
+    EXPECT_EQ(t.crc32, Crc32Hex(Crc32(c.data.data(), c.data.size())));
+    const ByteSums s = SumBytes(c.data.data(), c.data.size());
+    EXPECT_EQ(std::uint8_t(s.sum8 + s.Complement8()), 0);
+    EXPECT_EQ(std::uint16_t(s.sum16 + s.Complement16()), 0);
+  }
+}
+
 }  // namespace
 }  // namespace tavro

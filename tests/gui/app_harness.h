@@ -62,8 +62,10 @@ class App {
   App(const std::string& sim, const fs::path& home, std::vector<std::string> args = {},
       std::vector<std::string> language = {"LANG=C"}, const std::string& display = "")
       : m_auto(home / ("auto" + std::to_string(s_count++))) {
+    // The channel's folder is the user's alone, as the program requires
+    // (scripts/lib/automation.sh makes it the same way).
     fs::create_directories(m_auto);
-    fs::permissions(m_auto, fs::perms::owner_all);  // the test channel takes only a folder of the user's alone
+    fs::permissions(m_auto, fs::perms::owner_all);
     fs::create_directories(home / "config");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
@@ -102,6 +104,7 @@ class App {
       std::ofstream f(tmp, std::ios::trunc);
       for (const auto& l : lines) f << l << "\n";
     }
+    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write);
     fs::rename(tmp, in);
     return WaitGone(in, 20s);
   }

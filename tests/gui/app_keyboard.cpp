@@ -213,6 +213,8 @@ TEST(AppKeyboard, PickingTheSelectedChipTypeAgainReplacesTheImage) {
   ClickCentre(s["screen.chiplist"]);
   Settle();
   Xdo("key Return");
+  app.WaitForBox(1);  // the edited image is asked about first: not saved
+  app.Send({"answer 7"});
   s = app.WaitUntil([](State& st) { return st["image"].substr(0, 4) == "ffff"; }, 5s);
   EXPECT_EQ(s["image"], std::string(1024, 'f'));
   EXPECT_EQ(s["chip"], "1");
@@ -551,6 +553,149 @@ TEST(AppKeyboard, AClickInTheTroughJumpsThereWhenTheToolkitSaysSo) {
   State again = ClickTroughAndSettle(app);
   EXPECT_EQ(again["topOffset"], s["topOffset"]);
   app.Send({"close"});
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+// ---- the editor: undo, the question before an edited image goes, marks, go to, find ----
+
+// Gives a dialog or box (a window of its own, named title) the keyboard.
+bool FocusDialog(App& app, const std::string& title) {
+  app.WaitUntil([](State& st) { return st["modal"] == "1"; });
+  return Xdo("search --sync --onlyvisible --pid " + std::to_string(app.Pid()) + " --name '" + title +
+             "' windowfocus --sync") == 0;
+}
+
+bool Starred(State& s) { return s["title"].rfind("*", 0) == 0; }
+
+TEST(AppKeyboard, UndoRedoAndTheQuestionBeforeAnEditedImageGoes) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("undo");
+  const fs::path chip = home / "chip.bin";
+  WriteFile(chip, Pattern(512, 3));
+  App app("24C04:" + chip.string(), home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "1" && st["busy"] == "0"; });
+  const std::string untitled = s["title"];
+  ASSERT_TRUE(FocusWindow(app));
+  app.Send({"caret 0 2"});
+  Xdo("type ab");
+  s = app.WaitUntil([](State& st) { return st["image"].rfind("ab", 0) == 0; });
+  EXPECT_TRUE(Starred(s)) << s["title"];
+  Xdo("key ctrl+z ctrl+z");
+  s = app.WaitUntil([](State& st) { return st["image"].rfind("ff", 0) == 0; });
+  EXPECT_EQ(s["title"], untitled);
+  EXPECT_EQ(s["modified"], "0");
+  Xdo("key ctrl+y");
+  s = app.WaitUntil([](State& st) { return st["image"].rfind("af", 0) == 0; });
+  EXPECT_TRUE(Starred(s));
+  Xdo("key ctrl+shift+z");
+  s = app.WaitUntil([](State& st) { return st["image"].rfind("ab", 0) == 0; });
+
+  // Ctrl+N asks; Escape cancels and leaves everything as it was.
+  Xdo("key ctrl+n");
+  s = app.WaitForBox(1);
+  EXPECT_EQ(s["box0"], "tavro|数据已修改,是否保存?");
+  ASSERT_TRUE(FocusDialog(app, "tavro"));
+  Xdo("key Escape");
+  s = app.WaitIdle();
+  EXPECT_EQ(s["image"].substr(0, 2), "ab");
+  EXPECT_TRUE(Starred(s));
+  // A read asks too; Alt+N does not save, and the read goes on.
+  ASSERT_TRUE(FocusWindow(app));
+  app.Send({"cmd 32779"});
+  ASSERT_TRUE(FocusDialog(app, "tavro"));
+  Xdo("key alt+n");
+  s = app.WaitUntil([](State& st) { return st["busy"] == "0" && st["image"].rfind("03", 0) == 0; });
+  EXPECT_EQ(s["image"], Hex(Pattern(512, 3)));
+  EXPECT_FALSE(Starred(s));
+  EXPECT_EQ(s["boxes"], "2");
+  // The read is one step: undone, the edit is back.
+  ASSERT_TRUE(FocusWindow(app));
+  Xdo("key ctrl+z");
+  s = app.WaitUntil([](State& st) { return st["image"].rfind("ab", 0) == 0; });
+  EXPECT_TRUE(Starred(s));
+
+  // Closing asks; Escape keeps the window, not saving closes it.
+  app.Send({"close"});
+  ASSERT_TRUE(FocusDialog(app, "tavro"));
+  Xdo("key Escape");
+  s = app.WaitIdle();
+  EXPECT_EQ(s["windows"], "1");
+  app.Send({"close"});
+  ASSERT_TRUE(FocusDialog(app, "tavro"));
+  Xdo("key alt+n");
+  EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
+}
+
+TEST(AppKeyboard, VerifyMarksF8GoToAndFind) {
+  NEED_XDOTOOL();
+  const fs::path home = FreshDir("marks");
+  const fs::path chip = home / "chip.bin";
+  WriteFile(chip, Pattern(512, 1));
+  App app("24C04:" + chip.string(), home);
+  State s = app.WaitUntil([](State& st) { return st["chip"] == "1" && st["busy"] == "0"; });
+  app.Send({"cmd 32779"});  // read
+  s = app.WaitUntil([](State& st) { return st["busy"] == "0" && st["image"].rfind("01", 0) == 0; });
+  ASSERT_TRUE(FocusWindow(app));
+  app.Send({"caret 16 2"});
+  Xdo("type 0000");
+  app.Send({"caret 40 2"});
+  Xdo("type 00");
+  s = app.WaitUntil([](State& st) { return st["image"].substr(80, 2) == "00"; });
+  app.Send({"cmd 32781"});  // verify
+  s = app.WaitUntil([](State& st) { return st["marks"] == "3,2"; });
+  EXPECT_EQ(s["pane0"], "失败: 3 字节不同,共 2 处");
+  EXPECT_EQ(s["caret"], "16");
+  Xdo("key F8");
+  s = app.WaitUntil([](State& st) { return st["caret"] == "40"; });
+  Xdo("key F8");
+  s = app.WaitUntil([](State& st) { return st["caret"] == "16"; });
+  EXPECT_EQ(s["pane0"], "已到末尾,从头继续");
+  Xdo("key shift+F8");
+  s = app.WaitUntil([](State& st) { return st["caret"] == "40"; });
+  EXPECT_EQ(s["pane0"], "已到开头,从末尾继续");
+
+  // Go to: hex without 0x; an address past the image is refused in place.
+  Xdo("key ctrl+g");
+  ASSERT_TRUE(FocusDialog(app, "转到地址"));
+  EXPECT_EQ(app.Query()["modaltitle"], "转到地址");
+  Xdo("type 1f0");
+  Xdo("key Return");
+  s = app.WaitIdle();
+  EXPECT_EQ(s["caret"], "496");
+  ASSERT_TRUE(FocusWindow(app));
+  Xdo("key ctrl+g");
+  ASSERT_TRUE(FocusDialog(app, "转到地址"));
+  Xdo("type 200");
+  Xdo("key Return");
+  Settle();
+  EXPECT_EQ(app.Query()["modal"], "1");
+  Xdo("key Escape");
+  s = app.WaitIdle();
+  EXPECT_EQ(s["caret"], "496");
+
+  // Find: from the caret, wrapping with a note; F3 again, not found.
+  ASSERT_TRUE(FocusWindow(app));
+  Xdo("key ctrl+f");
+  ASSERT_TRUE(FocusDialog(app, "查找"));
+  Xdo("type '00 ?? 7F'");  // byte 18 is 0x7F
+  Xdo("key Return");
+  s = app.WaitUntil([](State& st) { return st["selection"] == "16,19"; });
+  EXPECT_EQ(s["pane0"], "已到末尾,从头继续");
+  ASSERT_TRUE(FocusWindow(app));
+  Xdo("key F3");
+  s = app.WaitUntil([](State& st) { return st["pane0"] == "已到末尾,从头继续" && st["selection"] == "16,19"; });
+  Xdo("key ctrl+f");
+  ASSERT_TRUE(FocusDialog(app, "查找"));
+  Xdo("key ctrl+a");
+  Xdo("type 'ee ee'");
+  Xdo("key Return");
+  s = app.WaitUntil([](State& st) { return st["pane0"] == "未找到: ee ee"; });
+  EXPECT_EQ(s["selection"], "16,19");
+  EXPECT_EQ(s["marks"], "3,2");  // finding changes nothing
+
+  app.Send({"close"});
+  app.WaitForBox(1);
+  app.Send({"answer 7"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
 

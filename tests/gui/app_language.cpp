@@ -14,10 +14,14 @@ namespace {
 
 const std::string kEnglishMenus =
     "&File:&Open...|&Save|Recent Files|E&xit||&EEPROM:&Read EEPROM|&Write EEPROM|&Erase EEPROM|"
-    "&Compare EEPROM||&Help:Online Support|&About...||E&xit:E&xit";
+    "&Compare EEPROM|Write and &verify|&Blank check||E&dit:&Undo|&Redo|&Find...|Find &Next|Find Pre&vious|"
+    "&Go to Address...|Next &Difference|&Previous Difference||&Tools:Check&sums...|Data &inspector||"
+    "&Help:Online Support|&About...||E&xit:E&xit";
 const std::string kChineseMenus =
     "文件(&F):打开(&O)...|保存(&S)|最近文件|退出(&X)||EEPROM(&E):读EEPROM(&R)|写EEPROM(&W)|擦除EEPROM(&E)|"
-    "比较EEPROM(&C)||帮助(&H):在线支持|关于(&A)...||退出(&X):退出(&X)";
+    "比较EEPROM(&C)|写入并校验(&V)|查空(&B)||编辑(&B):撤销(&U)|重做(&R)|查找(&F)...|查找下一个(&N)|"
+    "查找上一个(&V)|转到地址(&G)...|下一处不同(&D)|上一处不同(&P)||工具(&T):校验和(&S)...|数据检查器(&I)||"
+    "帮助(&H):在线支持|关于(&A)...||退出(&X):退出(&X)";
 
 bool HasCjk(const std::string& s) {
   // The CJK ideographs and full-width punctuation all start with 0xE3-0xEF
@@ -70,7 +74,7 @@ TEST(AppLanguage, EnglishMenusStatusTextsAndBoxesUnderLanguageEn) {
     std::sort(letters.begin(), letters.end());
     EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end()) << letters;
   }
-  EXPECT_EQ(Mnemonics(s["menus"]).front(), "fehx");
+  EXPECT_EQ(Mnemonics(s["menus"]).front(), "fedthx");
   EXPECT_EQ(s["autoselect"], "Detect");
   EXPECT_EQ(s["tooltips"], "Open|Save As|Read EEPROM|Write EEPROM|Erase data|Compare data|");
   EXPECT_EQ(s["title"], "Untitled - Harvel_Memory Programmer");

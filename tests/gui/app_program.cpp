@@ -106,9 +106,11 @@ TEST(AppProgram, ReadEditWriteVerifyEraseReachTheChip) {
   EXPECT_EQ(s["image"], Hex(edited));  // erasing leaves the image
 
   app.Send({"cmd 32781"});  // now the chip differs from the image
-  s = app.WaitIdle();
-  EXPECT_EQ(s["pane0"], "失败");
-  app.Send({"close"});
+  s = app.WaitUntil([](State& st) { return st["pane0"] != "正在校验" && st["busy"] == "0"; });
+  EXPECT_EQ(s["pane0"].substr(0, std::string("失败").size()), "失败");
+  app.Send({"close"});  // the edited image is asked about first: not saved
+  app.WaitForBox(4);
+  app.Send({"answer 7"});
   EXPECT_EQ(app.WaitExit(), std::optional<int>(0));
 }
 

@@ -221,7 +221,8 @@ TEST_F(HexEditorEdit, SelectAllSelectsEverythingAndHidesTheCaret) {
   EXPECT_EQ(ed.GetSelStart(), 0);
   EXPECT_EQ(ed.GetSelEnd(), 40);
   EXPECT_FALSE(wnd.Caret().exists);
-  ed.OnCommand(hexedit::ID_EDIT_UNDO);  // does nothing
+  ed.ImageModel().ClearHistory();
+  ed.OnCommand(hexedit::ID_EDIT_UNDO);  // nothing to take back: nothing
   EXPECT_EQ(ed.GetSelEnd(), 40);
 }
 
@@ -231,9 +232,9 @@ TEST_F(HexEditorEdit, ContextMenuItemsAndEnabling) {
   ASSERT_EQ(wnd.PopupMenus().size(), 1u);
   const PopupMenuCall& m = wnd.PopupMenus()[0];
   EXPECT_EQ(m.screenPoint, (Point{40, 50}));
-  ASSERT_EQ(m.items.size(), 8u);
+  ASSERT_EQ(m.items.size(), 9u);
   const std::vector<std::pair<int, std::string>> expect = {
-      {hexedit::ID_EDIT_UNDO, "&Undo"},   {0, ""},
+      {hexedit::ID_EDIT_UNDO, "&Undo"},   {hexedit::ID_EDIT_REDO, "重做(&R)"}, {0, ""},
       {hexedit::ID_EDIT_CUT, "Cu&t"},     {hexedit::ID_EDIT_COPY, "&Copy"},
       {hexedit::ID_EDIT_PASTE, "&Paste"}, {hexedit::ID_EDIT_CLEAR, "&Delete"},
       {0, ""},                   {hexedit::ID_EDIT_SELECT_ALL, "Select &All"}};
@@ -251,8 +252,9 @@ TEST_F(HexEditorEdit, ContextMenuItemsAndEnabling) {
   EXPECT_EQ(hexedit::ID_EDIT_SELECT_ALL, 57642);
   EXPECT_EQ(hexedit::ID_EDIT_UNDO, 57643);
   EXPECT_EQ(hexedit::IDR_HEXEDIT_MENU, 131);
-  // No selection, empty clipboard.
-  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_UNDO)->enabled);
+  // No selection, empty clipboard; the load can be taken back, nothing replayed.
+  EXPECT_TRUE(Item(m, hexedit::ID_EDIT_UNDO)->enabled);
+  EXPECT_FALSE(Item(m, hexedit::ID_EDIT_REDO)->enabled);
   EXPECT_FALSE(Item(m, hexedit::ID_EDIT_CUT)->enabled);
   EXPECT_FALSE(Item(m, hexedit::ID_EDIT_COPY)->enabled);
   EXPECT_FALSE(Item(m, hexedit::ID_EDIT_CLEAR)->enabled);
@@ -272,6 +274,7 @@ class HexEditorMenuEnabling : public HexEditorEdit, public ::testing::WithParamI
 TEST_P(HexEditorMenuEnabling, GreysPerSelectionAndClipboard) {
   const MenuCase& c = GetParam();
   Load(16);
+  ed.ImageModel().ClearHistory();
   if (c.selection) ed.SetSelection(2, 4);
   if (c.clipboard == 1) desk->Clip().SetText("t");
   if (c.clipboard == 2) desk->Clip().SetBinary({1});
@@ -308,6 +311,7 @@ TEST_F(HexEditorEdit, ChosenMenuItemRunsItsCommand) {
   wnd.QueueMenuChoice(hexedit::ID_EDIT_COPY);
   ed.OnContextMenu({1, 1});
   EXPECT_EQ(desk->Clip().Items()[0].data, Ramp(16));
+  ed.ImageModel().ClearHistory();
   wnd.QueueMenuChoice(hexedit::ID_EDIT_UNDO);  // greyed: the menu gives nothing back
   ed.OnContextMenu({1, 1});
   EXPECT_EQ(wnd.PopupMenus().back().result, 0);

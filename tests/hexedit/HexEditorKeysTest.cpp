@@ -385,7 +385,8 @@ TEST_F(HexEditorTest, CtrlShortcuts) {
   EXPECT_EQ(Bytes(), Ramp(16));
   EXPECT_EQ(ed.GetSelStart(), 2);
 
-  Char(26, true);  // Ctrl+Z: nothing
+  ed.ImageModel().ClearHistory();
+  Char(26, true);  // Ctrl+Z with nothing to take back: nothing
   EXPECT_EQ(Bytes(), Ramp(16));
   EXPECT_EQ(ed.GetSelStart(), 2);
 

@@ -51,7 +51,8 @@ TEST(StateTable, EveryStateHasOneRowWithItsTextRangeAndTone) {
       {STATE_READING, true, 15, 0, 0},         {STATE_WRITING, true, 3, 1, 0},
       {STATE_VERIFYING, true, 15, 0, 0},       {STATE_SUCCESS, false, -1, 0, 1},
       {STATE_FAILED, false, -1, 0, 2},         {STATE_NOT_RECOGNISED, false, -1, 0, 2},
-      {STATE_HARDWARE_ERROR, false, -1, 0, 2},
+      {STATE_HARDWARE_ERROR, false, -1, 0, 2}, {STATE_READING_BACK, true, 15, 0, 0},
+      {STATE_BLANK, false, -1, 0, 1},          {STATE_NOT_BLANK, false, -1, 0, 2},
   };
   ASSERT_EQ(std::size(kStateTable), std::size(want));
   for (const Want& w : want) {

@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(AllChips, OpsPerChip, ::testing::Range(0, CHIP_TYPE_COU
 TEST_F(Ops, EveryWorkerWithNoProgrammerOnlyPostsAbsenceAndBeeps) {
   SimInstall sim("absent");
   Select(3);
-  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase}) {
+  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase, OpKind::WriteVerify,
+                        OpKind::BlankCheck}) {
     host.Clear();
     EXPECT_EQ(ops::RunJob(host, ops::MakeJob(host, k)).outcome, WorkerOutcome::Absent);
     auto want = AbsentCalls();
@@ -311,6 +312,106 @@ TEST_F(Ops, VerifyStopsAtTheFirstDifferingBlock) {
   }
 }
 
+// Write and verify: the write's blocks, "正在回读" sent, the read's blocks,
+// then one verdict; only a chip that took every byte succeeds.
+TEST_F(Ops, WriteVerifyReadsBackAndFailsOnAWriteProtectedChip) {
+  struct Case {
+    int type;
+    bool protect;
+  };
+  for (Case c : {Case{0, false}, Case{4, false}, Case{0, true}, Case{4, true}}) {
+    SCOPED_TRACE(c.type * 10 + c.protect);
+    const std::uint32_t cap = ChipTable[c.type].capacity();
+    const auto file = TempFile("write-verify");
+    WriteBytes(file, Pattern(cap, 3));
+    SimInstall sim(Name(c.type) + ":" + file.string() + (c.protect ? ",write-protect" : ""));
+    Select(c.type);
+    host.image = Pattern(cap, 8);
+    const auto rep = ops::RunJob(host, ops::MakeJob(host, OpKind::WriteVerify));
+    const int wblocks = int(cap / 64), rblocks = int(cap / 16);
+    std::vector<Rec> want{{Call::Sent, OPSTATUS_LINK, LINK_PRESENT}, {Call::Sent, OPSTATUS_STATE, STATE_WRITING}};
+    for (int k = 0; k < wblocks; ++k) want.push_back({Call::Posted, OPSTATUS_STEP, k});
+    want.push_back({Call::Sent, OPSTATUS_STATE, STATE_READING_BACK});
+    // The protected chip kept its old bytes: the first block read back differs.
+    for (int k = 0; k < (c.protect ? 0 : rblocks); ++k) want.push_back({Call::Posted, OPSTATUS_STEP, k});
+    want.push_back({Call::Posted, OPSTATUS_STATE, c.protect ? STATE_FAILED : STATE_SUCCESS});
+    want.push_back({Call::Enable, 1});
+    EXPECT_EQ(host.Calls(), want);
+    EXPECT_EQ(rep.bytesDone, cap);
+    // A chip report starts the read-back, as it starts every read.
+    const auto log = sim->Transfers();
+    ASSERT_GT(log.size(), 1u + wblocks + 1u);
+    EXPECT_EQ(log[1 + wblocks].bytes.at(0), device::REPORT_ID_CHIP);
+    if (c.protect) {
+      EXPECT_EQ(rep.outcome, WorkerOutcome::Difference);
+      ASSERT_TRUE(rep.difference.has_value());
+      EXPECT_EQ(rep.difference->address, 0u);
+      EXPECT_EQ(rep.difference->expected, Pattern(cap, 8)[0]);
+      EXPECT_EQ(rep.difference->found, Pattern(cap, 3)[0]);
+      EXPECT_EQ(sim->Memory(), Pattern(cap, 3));
+    } else {
+      EXPECT_EQ(rep.outcome, WorkerOutcome::Success);
+      EXPECT_FALSE(rep.difference.has_value());
+      EXPECT_EQ(sim->Memory(), Pattern(cap, 8));
+    }
+    EXPECT_EQ(sim->OpenHandleCount(), 0u);
+  }
+}
+
+TEST_F(Ops, WriteVerifyThatFailsToWriteReadsNothingBack) {
+  SimInstall sim("24C02,fail-at=4");  // the chip report, two blocks, then the third fails
+  Select(0);
+  host.image = Pattern(256);
+  const auto rep = ops::RunJob(host, ops::MakeJob(host, OpKind::WriteVerify));
+  EXPECT_EQ(rep.outcome, WorkerOutcome::TransferFailed);
+  EXPECT_TRUE(rep.failedBlock);
+  EXPECT_EQ(host.Calls(), WorkerCalls(STATE_WRITING, 2, STATE_FAILED));
+}
+
+// The blank check reads the chip, leaves the image, and judges every byte.
+TEST_F(Ops, BlankCheckJudgesTheChipAndKeepsTheImage) {
+  // The address made other than 0xFF; 512: none.
+  for (std::uint32_t changed : {0u, 511u, 300u, 512u}) {
+    SCOPED_TRACE(changed);
+    std::vector<std::uint8_t> chip(512, 0xFF);
+    if (changed < 512) chip[changed] = 0x7E;
+    const auto file = TempFile("blank");
+    WriteBytes(file, chip);
+    SimInstall sim("24C04:" + file.string());
+    Select(1);
+    host.image = Pattern(512, 4);
+    const auto rep = ops::RunJob(host, ops::MakeJob(host, OpKind::BlankCheck));
+    EXPECT_EQ(rep.outcome, WorkerOutcome::Success);
+    EXPECT_EQ(host.Calls(), WorkerCalls(STATE_READING, 32, changed < 512 ? STATE_NOT_BLANK : STATE_BLANK));
+    EXPECT_EQ(rep.chip, chip);
+    EXPECT_EQ(host.image, Pattern(512, 4));
+  }
+}
+
+// The desktop's verify reads on past the first difference, posting nothing
+// more, and hands back the whole chip.
+TEST_F(Ops, AWholeChipVerifyHandsBackEveryByteWithTheSameNotices) {
+  for (std::uint32_t offset : {3u, 16383u}) {
+    const std::uint32_t cap = ChipTable[6].capacity();
+    const auto file = TempFile("whole");
+    WriteBytes(file, Pattern(cap));
+    SimInstall sim(Name(6) + ":" + file.string());
+    Select(6);
+    host.image = Pattern(cap);
+    host.image[offset] ^= 0x5A;
+    ops::WorkerJob job = ops::MakeJob(host, OpKind::Verify);
+    job.wholeChip = true;
+    const auto rep = ops::RunJob(host, job);
+    EXPECT_EQ(rep.outcome, WorkerOutcome::Difference);
+    const int steps = static_cast<int>(offset / 16);
+    EXPECT_EQ(host.Calls(), WorkerCalls(ops::STATE_VERIFYING, steps, ops::STATE_FAILED));
+    EXPECT_EQ(rep.difference->address, offset);
+    EXPECT_EQ(rep.chip, Pattern(cap));
+    EXPECT_EQ(sim->FeatureTransferCount(), std::uint64_t(1 + cap / 16));
+    host.Clear();
+  }
+}
+
 TEST_F(Ops, EraseOfA24C04ThenReadGives512FF) {
   const auto file = TempFile("erase-read");
   WriteBytes(file, Pattern(512));
@@ -344,7 +445,8 @@ TEST_F(Ops, WriteCopyIsTakenAtStartAndShortImageIsPaddedWithFF) {
 }
 
 TEST_F(Ops, StopTokenEndsTheWorkerAtABlockBoundary) {
-  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase}) {
+  for (ops::OpKind k : {OpKind::Read, OpKind::Verify, OpKind::Write, OpKind::Erase, OpKind::WriteVerify,
+                        OpKind::BlankCheck}) {
     SimInstall sim("24C128");
     Select(6);
     host.image = std::vector<std::uint8_t>(16384, 0xFF);
@@ -356,7 +458,7 @@ TEST_F(Ops, StopTokenEndsTheWorkerAtABlockBoundary) {
     const auto rep = ops::RunJob(host, ops::MakeJob(host, k), stop.get_token());
     host.onCall = nullptr;
     EXPECT_EQ(rep.outcome, WorkerOutcome::Stopped);
-    const int state = k == OpKind::Read ? 1 : k == OpKind::Verify ? 3 : 2;
+    const int state = k == OpKind::Read || k == OpKind::BlankCheck ? 1 : k == OpKind::Verify ? 3 : 2;
     std::vector<Rec> want{{Call::Sent, 0, 1}, {Call::Sent, 1, state}};
     for (int i = 0; i <= 3; ++i) want.push_back({Call::Posted, 2, i});
     EXPECT_EQ(host.Calls(), want);  // no final state, no re-enable

@@ -53,7 +53,41 @@ class FakeShell : public view::ViewShell {
   std::optional<std::string> AskSavePath() override { return Next(saveAnswers); }
   void SetTitle(const std::string& t) override { title = t; }
   void RecentFilesChanged(const std::vector<std::string>& paths) override { recent = paths; }
-  void ShowDifference(std::uint32_t offset) override { differences.push_back(offset); }
+  void ShowDifference(std::uint32_t offset) override {
+    differences.push_back(offset);
+    caret = static_cast<int>(offset);
+    selStart = -1;
+  }
+  int CaretOffset() override { return caret; }
+  int SelectionStart() override { return selStart; }
+  void SelectBytes(int start, int end) override {
+    selected.push_back({start, end});
+    caret = selStart = start;
+  }
+  void ShowNote(const std::string& text) override { notes.push_back(text); }
+  std::optional<int> AskGoTo(int length) override {
+    goToLengths.push_back(length);
+    if (goToAnswers.empty()) return std::nullopt;
+    auto a = goToAnswers.front();
+    goToAnswers.pop_front();
+    return a;
+  }
+  std::optional<view::FindQuery> AskFind(const view::FindQuery& last) override {
+    findShown.push_back(last);
+    if (findAnswers.empty()) return std::nullopt;
+    auto a = findAnswers.front();
+    findAnswers.pop_front();
+    return a;
+  }
+
+  int caret = 0;
+  int selStart = -1;
+  std::vector<std::pair<int, int>> selected;
+  std::vector<std::string> notes;
+  std::deque<std::optional<int>> goToAnswers;
+  std::vector<int> goToLengths;
+  std::deque<std::optional<view::FindQuery>> findAnswers;
+  std::vector<view::FindQuery> findShown;
 
   std::vector<std::pair<int, int>> statuses;
   std::mutex toneMutex;

@@ -41,19 +41,21 @@ int ToWxKey(int vk) {
     case 0x08: return WXK_BACK;
     case 0x2D: return WXK_INSERT;
     case 0x2E: return WXK_DELETE;
+    case 0x72: return WXK_F3;
     case 0x75: return WXK_F6;
+    case 0x77: return WXK_F8;
     default: return vk;  // letters and digits are their own codes
   }
 }
 
-// The frame's edit commands go nowhere: the accelerators are
-// consumed so that the keys do not reach the hex editor.
+// The frame's copy, cut and paste go nowhere: the accelerators are
+// consumed so that the keys do not reach the hex editor. Undo goes on to the
+// view.
 bool IsSwallowed(int command) {
   switch (command) {
     case res::ID_EDIT_COPY:
     case res::ID_EDIT_CUT:
     case res::ID_EDIT_PASTE:
-    case res::ID_EDIT_UNDO:
       return true;
     default:
       return false;
@@ -94,6 +96,7 @@ CMainFrame::CMainFrame()
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(); });
+  m_toneRelease.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReleaseTones(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
 }
 
@@ -245,8 +248,8 @@ bool CMainFrame::CreatePaneBar() {
   }
   // The outcome's beeps sound on a thread of their own: the window goes on
   // painting meanwhile (at start-up, the identification's beep would
-  // otherwise hold back the first paint).
-  m_tones = std::make_unique<platform::TonePlayer>();
+  // otherwise hold back the first paint). Held until ReleaseTones.
+  m_tones = std::make_unique<platform::TonePlayer>(nullptr, true);
   m_status = std::make_unique<OpStatusHandler>(
       bar, [this] { return GetChipSelection(); },
       [tones = m_tones.get()](unsigned hz, unsigned ms) { tones->Enqueue(hz, ms); });
@@ -259,6 +262,15 @@ void CMainFrame::PlayTone(unsigned hz, unsigned ms) {
   } else {
     platform::PlayTone(hz, ms);
   }
+}
+
+void CMainFrame::ReleaseTones(int afterMs) {
+  if (afterMs > 0) {
+    m_toneRelease.StartOnce(afterMs);
+    return;
+  }
+  m_toneRelease.Stop();
+  if (m_tones) m_tones->Release();
 }
 
 void CMainFrame::SetView(wxWindow* view) {
@@ -275,7 +287,24 @@ void CMainFrame::LayoutClient() {
 
 long CMainFrame::OnOpStatus(const ops::OpStatus& status) {
   if (m_closing || !m_status) return 0;
+  // A note's scrolling ends with the next status.
+  if (m_noteShown) {
+    m_noteShown = false;
+    m_wndStatusBar.GetPane(0).SetStyle(SPS_TEXT);
+    m_wndStatusBar.InvalidateBar();
+  }
   return m_status->OnOpStatus(status);
+}
+
+void CMainFrame::ShowNote(const std::string& text) {
+  if (m_closing || !m_status) return;
+  // Pane 0 is narrow: a note that does not fit scrolls.
+  CStatusPane& pane = m_wndStatusBar.GetPane(0);
+  const bool wide = GetTextExtent(ToWx(text)).GetWidth() > 56;
+  pane.SetStyle(wide ? (SPS_TEXT | SPS_HSCROLL) : SPS_TEXT);
+  pane.SetText(text, "");
+  m_noteShown = true;
+  m_wndStatusBar.InvalidateBar();
 }
 
 void CMainFrame::EnableDeviceCommands(bool enable) {
@@ -473,6 +502,11 @@ void CMainFrame::OnClose(wxCloseEvent& e) {
     // A timer, not a queued call: queued calls may be handled before the
     // nested loop has returned, a timer fires from the outer loop too.
     m_closeRetry.StartOnce(10);
+    return;
+  }
+  // An edited image is not dropped without asking (a forced close is not asked).
+  if (e.CanVeto() && m_closeQuery && !m_closeQuery()) {
+    e.Veto();
     return;
   }
   m_closing = true;

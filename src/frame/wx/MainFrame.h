@@ -40,6 +40,10 @@ class CMainFrame : public wxFrame {
   void SetCommandRoute(CommandRoute route) { m_route = std::move(route); }
   // Runs before the windows go when the frame is closed (stops a worker).
   void SetCloseHook(std::function<void()> hook) { m_closeHook = std::move(hook); }
+  // Asked before a close that may be refused; false keeps the window.
+  void SetCloseQuery(std::function<bool()> query) { m_closeQuery = std::move(query); }
+  // A note in the status pane until the next status.
+  void ShowNote(const std::string& text);
 
   // The status channel's handler (kind, value); always 0.
   long OnOpStatus(const ops::OpStatus& status);
@@ -74,6 +78,11 @@ class CMainFrame : public wxFrame {
   // Any thread: a beep, queued behind the status bar's on the one tone
   // thread, so the caller does not wait for its length.
   void PlayTone(unsigned hz, unsigned ms);
+  // The tones are held from the window's making until its first paint is
+  // on the screen (the identification's tone must not hold that paint
+  // back): they sound now, or after afterMs at the latest (a window that is
+  // not painted, e.g. started hidden).
+  void ReleaseTones(int afterMs = 0);
 
   // The support page (a setting).
   void SetSupportPage(std::string url) { m_supportPage = std::move(url); }
@@ -106,6 +115,8 @@ class CMainFrame : public wxFrame {
 
   CommandRoute m_route;
   std::function<void()> m_closeHook;
+  std::function<bool()> m_closeQuery;
+  bool m_noteShown = false;
   wxToolBar* m_wndToolBar = nullptr;
   wxOwnerDrawnComboBox* m_wndChipList = nullptr;
   wxButton* m_wndAutoSelect = nullptr;
@@ -123,6 +134,7 @@ class CMainFrame : public wxFrame {
   std::vector<wxMenuItem*> m_recentItems;
   std::string m_supportPage;
   wxTimer m_closeRetry;  // a close waiting for a modal loop to return
+  wxTimer m_toneRelease;
   bool m_closing = false;
   bool m_created = false;
 };

@@ -59,6 +59,7 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   auto* buttons = new wxBoxSizer(wxHORIZONTAL);
   const bool yesNo = (style & 0x0F) == platform::box::YesNo;
   const bool okCancel = (style & 0x0F) == platform::box::OkCancel;
+  const bool saveDiscard = (style & 0x0F) == platform::box::SaveDiscardCancel;
   auto add = [&](int id, std::string_view caption) {
     auto* b = new wxButton(&dlg, id, ToWxTr(caption));
     b->Bind(wxEVT_BUTTON, [&dlg, id](wxCommandEvent&) { dlg.EndModal(id); });
@@ -66,7 +67,12 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
     return b;
   };
   wxButton* first = nullptr;
-  if (yesNo) {
+  if (saveDiscard) {
+    first = add(platform::box::YesChosen, res::TEXT_BUTTON_SAVE);
+    add(platform::box::NoChosen, res::TEXT_BUTTON_DONT_SAVE);
+    add(platform::box::CancelChosen, res::TEXT_BUTTON_CANCEL);
+    dlg.SetEscapeId(platform::box::CancelChosen);
+  } else if (yesNo) {
     first = add(platform::box::YesChosen, res::TEXT_BUTTON_YES);
     add(platform::box::NoChosen, res::TEXT_BUTTON_NO);
     dlg.SetEscapeId(wxID_NONE);  // a Yes/No box has no Cancel: Escape does nothing
@@ -88,7 +94,9 @@ int ShowMessageBox(wxWindow* parent, const std::string& text, const std::string&
   int answer = dlg.ShowModal();
   g_shown = previous;
   if (yesNo && answer != platform::box::YesChosen) answer = platform::box::NoChosen;
-  if (!yesNo && !okCancel) answer = platform::box::OkChosen;
+  if (saveDiscard && answer != platform::box::YesChosen && answer != platform::box::NoChosen)
+    answer = platform::box::CancelChosen;
+  if (!yesNo && !okCancel && !saveDiscard) answer = platform::box::OkChosen;
   if (okCancel && answer != platform::box::OkChosen) answer = platform::box::CancelChosen;
   return answer;
 }

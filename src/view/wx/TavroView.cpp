@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "view/wx/TavroView.h"
 
+#include <filesystem>
+
 #include <wx/dcclient.h>
 #include <wx/filedlg.h>
 #include <wx/settings.h>
 
+#include "platform/Desktop.h"
 #include "platform/wx/WxMessageBox.h"
 #include "frame/wx/MainFrame.h"
 #include "ops/ChipSelection.h"
@@ -12,7 +15,11 @@
 #include "platform/wx/WxText.h"
 #include "res/Resources.h"
 #include "view/Commands.h"
+#include "view/ByteTools.h"
 #include "view/FormLayout.h"
+#include "view/wx/ChecksumDialog.h"
+#include "view/wx/InspectorWindow.h"
+#include "view/wx/GoToDialog.h"
 
 namespace tavro::view::wx {
 namespace {
@@ -31,11 +38,15 @@ platform::Rect TemplateRect(const res::DialogControlRes& c, int bx, int by) {
   return {l, t, l + res::DluToPixelsX(c.cx, bx), t + res::DluToPixelsY(c.cy, by)};
 }
 
-// The dialog filter with the patterns this system matches by.
+// The dialog filter with the patterns this system matches by: the dump
+// file's two entries, then the record formats.
 wxString DumpWildcard() {
   return ToWx(res::Tr(res::DUMP_FILTER_LABEL_BIN) + "|" + std::string(res::DUMP_PATTERN_BIN_POSIX) +
-              "|" + res::Tr(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX));
+              "|" + res::Tr(res::DUMP_FILTER_LABEL_ALL) + "|" + std::string(res::DUMP_PATTERN_ALL_POSIX) +
+              "|" + res::Tr(res::DUMP_FILTER_LABEL_HEX) + "|" + std::string(res::DUMP_PATTERN_HEX_POSIX) +
+              "|" + res::Tr(res::DUMP_FILTER_LABEL_SREC) + "|" + std::string(res::DUMP_PATTERN_SREC_POSIX));
 }
+
 
 }  // namespace
 
@@ -56,6 +67,7 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
   m_linkHost = new platform::wx::WxControlHost(this, res::IDC_WELCOME_LINK, &m_wndLink, wxDefaultPosition,
                                                wxSize(10, 10), 0, wxTRANSPARENT_WINDOW);
   m_frame->SetFocusWindows(m_hexHost, m_linkHost);
+  m_frame->SetCloseQuery([this] { return !m_controller || m_controller->QueryClose(); });
   m_wake = std::make_unique<platform::wx::UiWake>(*this, [this] { m_controller->Dispatcher().Pump(); });
   // Any thread: have the queue handled on the user-interface thread.
   m_controller = std::make_unique<view::ViewController>(*this, [this] { m_wake->Wake(); });
@@ -65,6 +77,11 @@ CTavroView::CTavroView(frame::wx::CMainFrame* frame, ViewSettings& settings, Vie
 
 CTavroView::~CTavroView() {
   Shutdown();
+  // The inspector reads the editor and the image, which go with this view.
+  if (m_inspector) {
+    m_inspector->Detach();
+    m_inspector->Destroy();
+  }
   m_wndLink.Detach();
   platform::wx::DestroyHostsFirst(*this);
 }
@@ -104,7 +121,33 @@ void CTavroView::PrepareInitialUpdate() {
   if (m_frame->FocusedSlot() == frame::FocusSlot::None) m_hexHost->SetFocus();
 }
 
-bool CTavroView::OnCommand(int command) { return m_controller->OnCommand(command); }
+bool CTavroView::OnCommand(int command) {
+  if (command == res::ID_CHECKSUMS) {
+    ShowChecksums();
+    return true;
+  }
+  if (command == res::ID_DATA_INSPECTOR) {
+    ToggleInspector();
+    return true;
+  }
+  return m_controller->OnCommand(command);
+}
+
+void CTavroView::ShowChecksums() {
+  if (m_checksums) return;
+  // The image is read here, on this thread; a running worker has its own copy.
+  const view::ChecksumScope scope = view::ChecksumScopeOf(static_cast<std::size_t>(m_image.Length()),
+                                                          m_wndHexEditor.GetSelStart(), m_wndHexEditor.GetSelEnd());
+  CChecksumDialog dlg(m_frame, view::ChecksumsOf(m_image.Data(), scope));
+  m_checksums = &dlg;
+  dlg.ShowModal();
+  m_checksums = nullptr;
+}
+
+void CTavroView::ToggleInspector() {
+  if (!m_inspector) m_inspector = new CInspectorWindow(m_frame, m_wndHexEditor, m_image);
+  m_inspector->Toggle();
+}
 
 void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
                                 bool underline) {
@@ -204,10 +247,35 @@ std::optional<std::string> CTavroView::AskSavePath() {
   wxFileDialog dlg(m_frame, platform::wx::ToWxTr(res::TEXT_SAVE_AS_TITLE), wxString(), wxString(), DumpWildcard(),
                    wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   if (dlg.ShowModal() != wxID_OK) return std::nullopt;
-  return FromWx(dlg.GetPath());
+  const std::string typed = FromWx(dlg.GetPath());
+  const std::string target = WithFilterExtension(typed, dlg.GetFilterIndex());
+  // The dialog asked about the name typed; the name with its extension is
+  // asked about here, as the ".bin" rule does.
+  std::error_code ec;
+  if (target != typed && std::filesystem::exists(std::filesystem::path(std::u8string(target.begin(), target.end())), ec) &&
+      ShowMessageBox(target + "\n" + res::Tr(res::TEXT_OVERWRITE), std::string(res::TEXT_APP_NAME),
+                     platform::box::YesNo | platform::box::IconQuestion) != platform::box::YesChosen)
+    return std::nullopt;
+  return target;
 }
 
 void CTavroView::SetTitle(const std::string& title) { m_frame->SetTitle(ToWx(title)); }
+
+int CTavroView::CaretOffset() { return m_wndHexEditor.GetCaretOffset(); }
+
+int CTavroView::SelectionStart() {
+  const int s = m_wndHexEditor.GetSelStart(), e = m_wndHexEditor.GetSelEnd();
+  if (s == -1 || e == -1 || s == e) return -1;
+  return std::min(s, e);
+}
+
+void CTavroView::SelectBytes(int start, int end) { m_wndHexEditor.SelectBytes(start, end); }
+
+void CTavroView::ShowNote(const std::string& text) { m_frame->ShowNote(text); }
+
+std::optional<int> CTavroView::AskGoTo(int length) { return AskGoToAddress(m_frame, length); }
+
+std::optional<FindQuery> CTavroView::AskFind(const FindQuery& last) { return AskFindQuery(m_frame, last); }
 
 void CTavroView::RecentFilesChanged(const std::vector<std::string>& paths) {
   m_frame->SetRecentFiles(paths);

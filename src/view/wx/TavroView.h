@@ -27,6 +27,9 @@ class CMainFrame;
 
 namespace tavro::view::wx {
 
+class CChecksumDialog;
+class CInspectorWindow;
+
 // What the application lends the view beyond its settings: a note of the
 // first paint (start-up timing) and, for the test channel, answers to file
 // dialogs given in place of the user. Either may be empty.
@@ -52,6 +55,10 @@ class CTavroView : public wxPanel, public view::ViewShell {
   hexedit::CHexEditor& HexEditor() { return m_wndHexEditor; }
   controls::CLinkLabel& Link() { return m_wndLink; }
   platform::wx::WxControlHost* HexHost() const { return m_hexHost; }
+  // The data inspector, once it was first asked for; else null.
+  CInspectorWindow* Inspector() const { return m_inspector; }
+  // The checksums dialog while it is open; else null.
+  CChecksumDialog* OpenChecksums() const { return m_checksums; }
 
   // ---- view::ViewShell -------------------------------------------------------
   void PrepareInitialUpdate() override;
@@ -68,6 +75,12 @@ class CTavroView : public wxPanel, public view::ViewShell {
   std::optional<std::string> AskSavePath() override;
   void SetTitle(const std::string& title) override;
   void RecentFilesChanged(const std::vector<std::string>& paths) override;
+  int CaretOffset() override;
+  int SelectionStart() override;
+  void SelectBytes(int start, int end) override;
+  void ShowNote(const std::string& text) override;
+  std::optional<int> AskGoTo(int length) override;
+  std::optional<FindQuery> AskFind(const FindQuery& last) override;
 
  private:
   void DoDataExchange();
@@ -75,6 +88,8 @@ class CTavroView : public wxPanel, public view::ViewShell {
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
   void LayoutChildren();
+  void ShowChecksums();
+  void ToggleInspector();
 
   frame::wx::CMainFrame* m_frame;
   ViewSettings& m_settings;
@@ -91,6 +106,8 @@ class CTavroView : public wxPanel, public view::ViewShell {
   int m_baseX = 6, m_baseY = 12;
   std::unique_ptr<platform::wx::UiWake> m_wake;
   std::unique_ptr<view::ViewController> m_controller;
+  CInspectorWindow* m_inspector = nullptr;
+  CChecksumDialog* m_checksums = nullptr;
 };
 
 }  // namespace tavro::view::wx
