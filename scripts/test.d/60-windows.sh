@@ -17,8 +17,8 @@
 # The jobs live in scripts/test.d/windows/: build.sh, wine.sh (the prefixes
 # and the X server), cli.sh, app.sh (the desktop program and the installer),
 # resources.sh (icon, version, manifest), console.sh (tavro-cli.exe in a
-# console), language.sh (the display language), installer.sh (all users and
-# per user).
+# console), language.sh (the display language), chiplist.sh (its pixels
+# under zh-CN), installer.sh (all users and per user).
 #   TAVRO_WIN_BUILD   build directory (default build/win)
 #   TAVRO_TEST_TALLY  file that gets this step's count: "PASSED FAILED windows"
 set -euo pipefail
@@ -90,6 +90,7 @@ say "the installer: silent install, run, silent uninstall"
 package_windows
 timed "archive" archive_runs
 timed "language" app_language
+timed "chip list" app_chiplist
 timed "installer" installer_round_trip
 timed "installer modes" installer_modes
 
