@@ -12,7 +12,6 @@
 # The programs' own install rules live in src/CMakeLists.txt; this file adds
 # the data around them. What belongs to the desktop program is installed only
 # when its target exists, so a tree without it still packages tavro-cli.
-set(TAVRO_VENDOR "Tavro developers")  # both systems' packages name it
 if(WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/PackagingWin.cmake)
   return()

@@ -1,34 +1,40 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows resources of tavro.exe (src/app/TavroWin.rc): the icon, made
-# from the program's own picture, and the version resource from the project
-# version. A GUI program: no console window opens with it.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# The Windows resources of tavro.exe (src/app/TavroWin.rc) and tavro-cli.exe
+# (src/cli/TavroCliWin.rc), both through packaging/windows/Common.rc: the
+# icon (packaging/icons/tavro.ico, made by packaging/windows/make-ico.sh),
+# the manifest and the version resource from the project version, the same
+# the installer and --version give.
+set(TAVRO_COPYRIGHT "Copyright (C) 2026 ${TAVRO_VENDOR}. GPL-3.0-or-later.")
 
-function(tavro_windows_resources target)
-  set(ico ${PROJECT_BINARY_DIR}/generated/tavro.ico)
-  add_custom_command(
-    OUTPUT ${ico}
-    COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.py
-            ${PROJECT_SOURCE_DIR}/src/res/icons/IDR_MAINFRAME.png ${ico}
-    DEPENDS ${PROJECT_SOURCE_DIR}/src/res/icons/IDR_MAINFRAME.png
-            ${PROJECT_SOURCE_DIR}/packaging/windows/make_ico.py
-    COMMENT "Making the program icon"
-    VERBATIM)
-  add_custom_target(${target}_icon DEPENDS ${ico})
-  set(rc ${PROJECT_SOURCE_DIR}/src/app/TavroWin.rc)
-  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS ${ico})
-  # The values go through a header: the resource compiler's command line
-  # is no safe place for quoted paths.
-  file(WRITE ${PROJECT_BINARY_DIR}/generated/TavroWinRes.h.in
+# The manifest, the header with the values (the resource compiler's command
+# line is no safe place for quoted paths), made once per configuration.
+function(_tavro_windows_resource_files)
+  set(gen ${PROJECT_BINARY_DIR}/generated)
+  set(TAVRO_MANIFEST_NAME Tavro)
+  set(TAVRO_MANIFEST_DESCRIPTION "Tavro: 24Cxx EEPROM programmer")
+  set(TAVRO_FILE_VERSION ${PROJECT_VERSION}.0)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/tavro.manifest.in ${gen}/tavro.manifest @ONLY)
+  set(ico ${PROJECT_SOURCE_DIR}/packaging/icons/tavro.ico)
+  set(manifest ${gen}/tavro.manifest)
+  file(WRITE ${gen}/TavroWinRes.h.in
     "#define TAVRO_ICON_FILE \"@ico@\"\n"
+    "#define TAVRO_RC_MANIFEST_FILE \"@manifest@\"\n"
+    "#define TAVRO_VENDOR \"@TAVRO_VENDOR@\"\n"
+    "#define TAVRO_COPYRIGHT \"@TAVRO_COPYRIGHT@\"\n"
     "#define TAVRO_VERSION_MAJOR @PROJECT_VERSION_MAJOR@\n"
     "#define TAVRO_VERSION_MINOR @PROJECT_VERSION_MINOR@\n"
     "#define TAVRO_VERSION_PATCH @PROJECT_VERSION_PATCH@\n"
     "#define TAVRO_VERSION_STRING \"@PROJECT_VERSION@\"\n")
-  configure_file(${PROJECT_BINARY_DIR}/generated/TavroWinRes.h.in
-                 ${PROJECT_BINARY_DIR}/generated/TavroWinRes.h @ONLY)
+  configure_file(${gen}/TavroWinRes.h.in ${gen}/TavroWinRes.h @ONLY)
+endfunction()
+_tavro_windows_resource_files()
+
+# Adds the resource file rc to target.
+function(tavro_windows_resources target rc)
+  set_property(SOURCE ${rc} APPEND PROPERTY OBJECT_DEPENDS
+               ${PROJECT_SOURCE_DIR}/packaging/icons/tavro.ico ${PROJECT_BINARY_DIR}/generated/tavro.manifest
+               ${PROJECT_SOURCE_DIR}/packaging/windows/Common.rc)
+  set_property(SOURCE ${rc} APPEND PROPERTY INCLUDE_DIRECTORIES
+               ${PROJECT_BINARY_DIR}/generated ${PROJECT_SOURCE_DIR}/packaging/windows)
   target_sources(${target} PRIVATE ${rc})
-  add_dependencies(${target} ${target}_icon)
-  set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
-  target_link_options(${target} PRIVATE -static)
 endfunction()

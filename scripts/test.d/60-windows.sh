@@ -15,7 +15,10 @@
 # Leaves nothing behind: its temporary files, the prefix, its wineserver and
 # the server's folder go when it ends, however it ends.
 # The jobs live in scripts/test.d/windows/: build.sh, wine.sh (the prefixes
-# and the X server), cli.sh, app.sh (the desktop program and the installer).
+# and the X server), cli.sh, app.sh (the desktop program and the installer),
+# resources.sh (icon, version, manifest), console.sh (tavro-cli.exe in a
+# console), language.sh (the display language), chiplist.sh (its pixels
+# under zh-CN), installer.sh (all users and per user).
 #   TAVRO_WIN_BUILD   build directory (default build/win)
 #   TAVRO_TEST_TALLY  file that gets this step's count: "PASSED FAILED windows"
 set -euo pipefail
@@ -53,6 +56,7 @@ say "wxWidgets for Windows"
 timed "wxWidgets" build_wxmsw
 timed "build" build_tree
 check_imports
+check_resources
 
 # A private Wine prefix; a persistent server keeps every test start cheap.
 export HOME="${HOME:-$STEP_TMP}"
@@ -70,6 +74,7 @@ timed "tests" wine_ctest "$WORK/ctest.log" "tests under Wine" -j"$JOBS" -E '^Win
 cd "$WORK"
 timed "tavro-cli.exe" cli_simulated
 timed "tavro-cli.exe HID" cli_hid_backend
+timed "console" cli_console
 cd "$ROOT"
 drop_prefix
 
@@ -84,7 +89,10 @@ timed "tavro.exe" app_reads_chip
 say "the installer: silent install, run, silent uninstall"
 package_windows
 timed "archive" archive_runs
+timed "language" app_language
+timed "chip list" app_chiplist
 timed "installer" installer_round_trip
+timed "installer modes" installer_modes
 
 if [ -s "$TAVRO_WINE_RETRY_LOG" ]; then
   say "Wine failed to start a program $(wc -l <"$TAVRO_WINE_RETRY_LOG") time(s); each was run again:"

@@ -289,7 +289,7 @@ int Parse(int argc, char** argv, Args& a) {
 
 bool Confirm(const std::string& question) {
   std::fprintf(stderr, "%s [y/N] ", question.c_str());
-  std::fflush(stderr);
+  SettleConsole();
   std::string line;
   if (!std::getline(std::cin, line)) return false;
   return line == "y" || line == "Y" || line == "yes" || line == "YES" || line == "Yes";

@@ -16,6 +16,11 @@ std::optional<int> ConsoleColumns(std::FILE* stream) {
 
 void PrepareConsole() {}
 
+void SettleConsole() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+}
+
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }

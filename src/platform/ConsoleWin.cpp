@@ -2,11 +2,13 @@
 #include <io.h>
 
 #include "platform/Console.h"
+#include "platform/win/ConsoleWriter.h"
 #include "platform/win/WinApi.h"
 
 namespace tavro::platform {
 
 bool IsTerminal(std::FILE* stream) {
+  if (win::RoutedConsole(_fileno(stream)) != nullptr) return true;
   // _isatty is true for every character device, NUL included, so a script
   // with input from NUL would be asked questions: only a console counts.
   const intptr_t os = _get_osfhandle(_fileno(stream));
@@ -17,13 +19,18 @@ bool IsTerminal(std::FILE* stream) {
 
 std::optional<int> ConsoleColumns(std::FILE* stream) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  const intptr_t os = _get_osfhandle(_fileno(stream));
+  HANDLE console = win::RoutedConsole(_fileno(stream));
+  const intptr_t os = console != nullptr ? reinterpret_cast<intptr_t>(console) : _get_osfhandle(_fileno(stream));
   if (os != -1 && ::GetConsoleScreenBufferInfo(reinterpret_cast<HANDLE>(os), &info))
     return info.srWindow.Right - info.srWindow.Left + 1;
   return std::nullopt;
 }
 
-void PrepareConsole() { ::SetConsoleOutputCP(CP_UTF8); }
+// The console's code page is the user's and stays so: the texts reach it as
+// wide characters (ConsoleWriterWin.cpp).
+void PrepareConsole() { win::RouteConsoleStreams(); }
+
+void SettleConsole() { win::DrainConsole(); }
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   // Looked up at run time: the tool links no shell library otherwise.

@@ -83,7 +83,7 @@ archive_runs() {
 installer_round_trip() {
   local instdir menu key inst
   instdir="$WINEPREFIX/drive_c/Program Files/tavro"
-  menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/tavro"
+  menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tavro"
   key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\tavro'
   "${RUN[@]}" "$SETUP" /S || { fail "the installer exited $?"; return; }
   if [ -f "$instdir/tavro.exe" ] && [ -f "$instdir/tavro-cli.exe" ] &&

@@ -207,6 +207,10 @@ bool CMainFrame::CreateToolBar128() {
   }
   if (!m_wndChipList || !m_wndAutoSelect) return false;
   m_wndToolBar->Realize();
+  // On wxMSW with a Chinese system's font (12 pixels high, not 13) the list
+  // came out of the toolbar's layout with empty text and button areas, and
+  // showed neither the chip nor the arrow: a size event lays them out anew.
+  m_wndChipList->SendSizeEvent();
   m_wndChipList->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
     if (m_route) m_route(res::IDC_CHIPLIST);
   });

@@ -1,20 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <wx/uilocale.h>
+#include <algorithm>
+#include <cwchar>
 
 #include "platform/wx/UiLanguages.h"
-#include "platform/wx/WxText.h"
+#include "platform/win/WinApi.h"
 
 namespace tavro::platform::wx {
 
+namespace {
+
+// The system writes them "en-US" (ASCII); catalogues are named "en_US".
+void Add(std::vector<std::string>& out, const wchar_t* name) {
+  std::string s;
+  for (const wchar_t* p = name; *p != 0; ++p) s.push_back(*p == L'-' ? '_' : static_cast<char>(*p & 0x7F));
+  if (!s.empty() && std::find(out.begin(), out.end(), s) == out.end()) out.push_back(s);
+}
+
+}  // namespace
+
 std::vector<std::string> PreferredUiLanguages() {
-  // The system writes them "en-GB".
+  // The display languages, as the user ordered them; then the one display
+  // language older systems know; then the regional format, which a user
+  // with no other choice made may expect the program to follow.
   std::vector<std::string> out;
-  for (const wxString& l : wxUILocale::GetPreferredUILanguages()) {
-    std::string s = FromWx(l);
-    for (char& c : s)
-      if (c == '-') c = '_';
-    out.push_back(s);
+  ULONG count = 0;
+  ULONG size = 0;
+  if (::GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
+    std::wstring names(size, L'\0');
+    if (::GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, names.data(), &size))
+      for (const wchar_t* p = names.c_str(); *p != 0; p += std::wcslen(p) + 1) Add(out, p);
   }
+  wchar_t name[LOCALE_NAME_MAX_LENGTH] = {};
+  if (out.empty() &&
+      ::LCIDToLocaleName(MAKELCID(::GetUserDefaultUILanguage(), SORT_DEFAULT), name, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+    Add(out, name);
+  if (::GetUserDefaultLocaleName(name, LOCALE_NAME_MAX_LENGTH) > 0) Add(out, name);
   return out;
 }
 
