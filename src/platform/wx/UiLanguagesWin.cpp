@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 
 #include "platform/wx/UiLanguages.h"
@@ -23,6 +24,19 @@ std::vector<std::string> PreferredUiLanguages() {
   // language older systems know; then the regional format, which a user
   // with no other choice made may expect the program to follow.
   std::vector<std::string> out;
+  // LANGUAGE, as gettext programs read it ("zh_CN:en"), is a choice made
+  // for this start and wins over the system's (scripts and tests pin the
+  // language with it, whatever the display language is).
+  if (const char* env = std::getenv("LANGUAGE"); env != nullptr && *env != 0) {
+    std::string list(env);
+    for (std::size_t at = 0; at <= list.size();) {
+      const std::size_t end = std::min(list.find(':', at), list.size());
+      std::string one = list.substr(at, end - at);
+      if (!one.empty() && std::find(out.begin(), out.end(), one) == out.end()) out.push_back(one);
+      at = end + 1;
+    }
+    if (!out.empty()) return out;
+  }
   ULONG count = 0;
   ULONG size = 0;
   if (::GetUserPreferredUILanguages(MUI_LANGUAGE_NAME, &count, nullptr, &size) && size > 0) {
