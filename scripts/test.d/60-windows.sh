@@ -82,11 +82,7 @@ drop_prefix
 # with the headless ones.
 timed "GUI prefix" boot_gui_prefix
 say "wx integration tests under Wine (one at a time: one desktop, one program mutex)"
-# The tests expect the program's own (Chinese) texts, whatever display
-# language Wine gives its user.
-export LANGUAGE=zh_CN
 timed "GUI tests" wine_ctest "$WORK/ctest-gui.log" "wx integration tests under Wine" -j1 -L gui
-unset LANGUAGE
 
 PROFILE='HKCU\Software\TAVRO\tavro\Settings'
 timed "tavro.exe" app_reads_chip

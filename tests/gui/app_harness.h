@@ -81,6 +81,12 @@ class App {
                                            {"LC_MESSAGES", ""},
                                            {"LANG", ""}};
     for (const auto& x : language) env[x.substr(0, x.find('='))] = x.substr(x.find('=') + 1);
+#if defined(_WIN32)
+    // Windows takes the texts' language from its display language, not from
+    // LANG: the program's own texts are pinned with LANGUAGE, which it reads
+    // first, unless the test names a language itself.
+    if (env["LANGUAGE"].empty() && env["LANG"] == "C") env["LANGUAGE"] = "zh_CN";
+#endif
     if (!display.empty()) env["DISPLAY"] = display;
     // What the program prints goes to a file the test reads (and to the
     // test's own output when the test fails).
