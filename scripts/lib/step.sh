@@ -9,7 +9,8 @@
 #   step_begin NAME   starts the count; the tally goes out when the step ends
 #   say TEXT          "--- NAME: TEXT"
 #   pass [TEXT]       one check held (TEXT said when given)
-#   fail TEXT         one check failed: said on stderr, counted, goes on
+#   fail TEXT         one check failed: said on stderr, counted, goes on;
+#                     also added to $TAVRO_TEST_FAILURES when that is set
 #   fatal TEXT        fail, then end the step
 #   check TEXT CMD... runs CMD as one check, quiet when it holds, fail TEXT if not
 #   at_exit CMD...    runs CMD when the step ends, before the tally (last first)
@@ -31,6 +32,7 @@ pass() {
 fail() {
   failed=$((failed + 1))
   printf -- '--- %s: FAILED: %s\n' "$STEP_NAME" "$*" >&2
+  [ -z "${TAVRO_TEST_FAILURES:-}" ] || printf -- '%s: %s\n' "$STEP_NAME" "$*" >>"$TAVRO_TEST_FAILURES"
 }
 fatal() {
   fail "$@"
@@ -53,6 +55,11 @@ ctest_count() {
     return 0
   fi
   read -r ctest_failed ctest_total <<<"$summary"
+  # The names of the failed tests, for the run's recap.
+  if [ "$ctest_failed" -gt 0 ] && [ -n "${TAVRO_TEST_FAILURES:-}" ]; then
+    sed -n '/^The following tests FAILED:/,/^$/s/^[[:space:]]*[0-9]* - \(.*\)$/\1/p' "$log" |
+      sed "s/^/$STEP_NAME: ctest: /" >>"$TAVRO_TEST_FAILURES"
+  fi
   skipped=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Disabled)\)$' "$log" || true)
   passed=$((passed + ctest_total - ctest_failed - skipped))
   failed=$((failed + ctest_failed))
