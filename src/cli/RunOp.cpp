@@ -43,6 +43,9 @@ std::string StoppedText(const CliHost& host, ops::OpKind kind, const std::string
       what += "read" + (fileName.empty() ? std::string() : "; " + fileName + " was not written");
       break;
     case OpKind::Verify: what += "compared; no difference in them"; break;
+    // The tool runs these as a write and a verify, and as a read.
+    case OpKind::WriteVerify:
+    case OpKind::BlankCheck: break;
   }
   return what;
 }

@@ -315,7 +315,8 @@ WorkerReport Erase(OpsHost& host, const device::ProgrammerLink& link, ChipType t
 // A chip whose write-protect pin is held acknowledges every block and keeps
 // its old bytes: only reading them back shows that the write did not take.
 WorkerReport WriteVerify(OpsHost& host, const device::ProgrammerLink& link, ChipType type,
-                         std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop) {
+                         std::uint32_t capacity, std::vector<std::uint8_t> image, std::stop_token stop,
+                         bool wholeChip = false) {
   image.resize(capacity, 0xFF);
   return RunFrame(host, link, STATE_WRITING, type, stop, [&](DeviceHandle handle) {
     WorkerReport written = SendBlocks(host, handle, image, capacity, stop, false);
@@ -329,7 +330,7 @@ WorkerReport WriteVerify(OpsHost& host, const device::ProgrammerLink& link, Chip
       written.outcome = WorkerOutcome::TransferFailed;
       return written;
     }
-    WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop);
+    WorkerReport rep = CompareBlocks(host, handle, capacity, image, stop, wholeChip);
     rep.bytesDone = written.bytesDone;
     if (rep.outcome == WorkerOutcome::Success) host.PostStatus(OpStatus::State(STATE_SUCCESS));
     return rep;
@@ -380,7 +381,7 @@ WorkerReport RunJob(OpsHost& host, const WorkerJob& job, std::stop_token stop) {
     case OpKind::Write: return Write(host, job.programmer, job.chipType, job.capacity, job.image, stop);
     case OpKind::Erase: return Erase(host, job.programmer, job.chipType, job.capacity, stop);
     case OpKind::WriteVerify:
-      return WriteVerify(host, job.programmer, job.chipType, job.capacity, job.image, stop);
+      return WriteVerify(host, job.programmer, job.chipType, job.capacity, job.image, stop, job.wholeChip);
     case OpKind::BlankCheck: return BlankCheck(host, job.programmer, job.chipType, job.capacity, stop);
   }
   return Outcome(WorkerOutcome::Stopped);

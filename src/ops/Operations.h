@@ -75,8 +75,9 @@ struct WorkerJob {
   std::uint32_t capacity = 0;
   std::vector<std::uint8_t> image;  // write, verify, write-verify: first capacity bytes
   device::ProgrammerLink programmer;  // backend and interface path
-  // Verify: read on past the first difference (with no further steps
-  // posted) and hand the chip's bytes back in WorkerReport::chip.
+  // Verify and write-verify's read-back: read on past the first difference
+  // (with no further steps posted) and hand the chip's bytes back in
+  // WorkerReport::chip.
   bool wholeChip = false;
 };
 // UI thread: the job for kind from g_chipType, g_chipCapacity, the image and

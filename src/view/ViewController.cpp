@@ -141,9 +141,10 @@ void ViewController::StartOperation(ops::OpKind kind) {
   // Where a compare found a difference (with a verify's marks), and the
   // boxes of the blank check and the read-back, are shown once the worker
   // has ended (after its final state), so the status texts and tones stay
-  // as they are. A verify that matched clears the marks.
+  // as they are. A verify (or read-back) that matched clears the marks.
   auto onEnd = [this, kind](const ops::WorkerReport& report) {
-    if (kind == ops::OpKind::Verify && report.outcome == ops::WorkerOutcome::Success) {
+    if ((kind == ops::OpKind::Verify || kind == ops::OpKind::WriteVerify) &&
+        report.outcome == ops::WorkerOutcome::Success) {
       Dispatcher().Post([this] {
         if (!m_shutDown) m_shell.Image().ClearDifferences();
       });
@@ -166,7 +167,7 @@ void ViewController::StartOperation(ops::OpKind kind) {
 void ViewController::ShowReport(ops::OpKind kind, const ops::WorkerReport& report) {
   if (report.difference) {
     const ops::VerifyDifference& d = *report.difference;
-    if (kind == ops::OpKind::Verify && !report.chip.empty()) {
+    if ((kind == ops::OpKind::Verify || kind == ops::OpKind::WriteVerify) && !report.chip.empty()) {
       m_shell.Image().MarkDifferences(report.chip);
       ShowDifferenceSummary(res::Tr(res::TEXT_STATE_FAILURE) + ": ");
     }

@@ -7,6 +7,7 @@
 // S-records that tavro-cli reads back to the same bytes.
 #include "app_harness.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "res/Resources.h"
@@ -82,13 +83,14 @@ TEST(AppTools, FilesWriteAndVerifyBlankCheckChecksumsAndTheInspectorByTheirKeys)
   EXPECT_EQ(s["recent"], (home / "wanted.hex").string());
 
   // Write and verify: the question, the write, the read-back; the chip kept
-  // its bytes, so it fails and says where.
+  // its bytes, so it fails, says where and marks every byte it kept, as a
+  // verify does.
   Xdo("key ctrl+shift+w");
   s = app.WaitForBox(1);
   ASSERT_EQ(s["box0"], "Harvel_存储器读写器|您确认要写入此数据吗?");
   app.Send({"answer 6"});
   s = app.WaitForBox(2);
-  EXPECT_EQ(s["pane0"], "失败");
+  EXPECT_EQ(s["pane0"], "失败: 2048 字节不同,共 1 处");
   EXPECT_NE(s["box1"].find("回读校验失败:地址 0x0000"), std::string::npos) << s["box1"];
   EXPECT_EQ(s["caret"], "0");
   app.Send({"answer 1"});
@@ -156,6 +158,15 @@ TEST(AppTools, FilesWriteAndVerifyBlankCheckChecksumsAndTheInspectorByTheirKeys)
   Xdo("key ctrl+shift+i");
   s = app.WaitUntil([](State& st) { return st["inspector"] == "0"; }, 5s);
   EXPECT_EQ(s["inspector"], "0");
+  // The inspector's edit is one step of the editor's undo history.
+  char before[3];
+  std::snprintf(before, sizeof before, "%02x", wanted[40]);
+  Xdo("key ctrl+z");
+  s = app.WaitUntil([&](State& st) { return st["image"].substr(80, 2) == before; }, 5s);
+  EXPECT_EQ(s["image"].substr(80, 2), before);
+  Xdo("key ctrl+y");
+  s = app.WaitUntil([](State& st) { return st["image"].substr(80, 2) == "c8"; }, 5s);
+  EXPECT_EQ(s["image"].substr(80, 2), "c8");
 
   // Save as S-records: tavro-cli reads the file as the same bytes.
   auto edited = wanted;

@@ -916,6 +916,11 @@ TEST_F(ViewTest, WriteAndVerifyFailsOnAWriteProtectedChipWhereAPlainWriteSucceed
       EXPECT_EQ(ReadBytes(dir / "chip.bin"), Bytes(2048, 0x33));
       ASSERT_TRUE(tools::PumpUntilBoxes(*view, shell, 3));
       EXPECT_EQ(shell.differences, (std::vector<std::uint32_t>{0}));
+      // Every byte the chip did not take is marked, as after a verify.
+      const auto differing = std::count_if(data.begin(), data.end(), [](std::uint8_t b) { return b != 0x33; });
+      EXPECT_EQ(shell.image.Differences().ByteCount(), differing);
+      EXPECT_EQ(shell.image.Differences().ChipValue(0), 0x33);
+      EXPECT_EQ(shell.notes.back().rfind("失败: ", 0), 0u) << shell.notes.back();
       ASSERT_EQ(shell.boxes.size(), 3u);
       EXPECT_NE(shell.boxes[2].text.find("0x0000"), std::string::npos) << shell.boxes[2].text;
       EXPECT_NE(shell.boxes[2].text.find("0x33"), std::string::npos) << shell.boxes[2].text;
@@ -929,6 +934,7 @@ TEST_F(ViewTest, WriteAndVerifyFailsOnAWriteProtectedChipWhereAPlainWriteSucceed
     } else {
       EXPECT_EQ(ReadBytes(dir / "chip.bin"), data);
       EXPECT_TRUE(shell.differences.empty());
+      EXPECT_TRUE(shell.image.Differences().Empty());
       EXPECT_FALSE(tools::PumpUntilBoxes(*view, shell, 3, 200ms));
       EXPECT_EQ(shell.boxes.size(), 2u);  // the two questions only
     }
