@@ -253,7 +253,8 @@ void Automation::WriteState() {
     }
     for (int id : {res::ID_READ_EEPROM, res::ID_WRITE_EEPROM, res::ID_VERIFY_EEPROM, res::ID_ERASE_EEPROM,
                    res::ID_FILE_OPEN, res::ID_FILE_SAVE_AS, res::ID_FILE_MRU_FIRST, res::ID_WRITE_VERIFY_EEPROM,
-                   res::ID_BLANK_CHECK, res::ID_CHECKSUMS, res::ID_DATA_INSPECTOR})
+                   res::ID_BLANK_CHECK, res::ID_CHECKSUMS, res::ID_DATA_INSPECTOR, res::ID_EDIT_UNDO,
+                   res::ID_EDIT_REDO})
       s << "enabled." << id << "=" << m_frame->IsCommandEnabled(id) << "\n";
     s << "toolbar=" << m_frame->ToolBar()->IsEnabled() << "\n";
     for (const auto& t : res::Toolbar())

@@ -16,7 +16,7 @@ static_assert(res::ID_FILE_MRU_LAST == kMru + 4);
 constexpr std::array kBusy{res::ID_ERASE_EEPROM, res::ID_FILE_NEW,     res::ID_FILE_OPEN,
                            res::ID_FILE_SAVE,    res::ID_FILE_SAVE_AS, kMru,
                            kMru + 1,             kMru + 2,             kMru + 3,
-                           kMru + 4,             res::ID_EDIT_UNDO,     res::ID_EDIT_REDO};
+                           kMru + 4};
 }  // namespace
 
 std::span<const int> DeviceCommandIds() { return kDevice; }

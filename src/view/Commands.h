@@ -17,8 +17,8 @@ std::span<const int> DeviceCommandIds();
 
 // Further commands refused and greyed while a worker runs, so that nothing
 // else talks to the programmer or changes the image under it: erase, new
-// (Ctrl+N), open, Ctrl+S, save, the recent files 57616 to 57620, and undo
-// and redo.
+// (Ctrl+N), open, Ctrl+S, save and the recent files 57616 to 57620. Undo
+// and redo are greyed then too, with the image's history (EnableHistory).
 std::span<const int> BusyRefusedCommandIds();
 
 // The main window's title: the file's full path, or the untitled name,

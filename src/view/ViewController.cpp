@@ -72,6 +72,12 @@ void ViewController::OnInitialUpdate() {
   m_shell.PrepareInitialUpdate();
   SetChipType(ops::g_chipType);
   OnAutoSelect();
+  // The start's images are no steps to take back: before them there was none.
+  if (!m_started) {
+    m_started = true;
+    m_shell.Image().ClearHistory();
+  }
+  ShowHistory();
 }
 
 void ViewController::OnFileNew() {
@@ -159,6 +165,7 @@ void ViewController::StartOperation(ops::OpKind kind) {
     m_opStart = start;
     m_workerActive = true;
     m_shell.SetBusy(true);
+    ShowHistory();
   } else if (rep.result == ops::StartResult::CheckRefused) {
     ShowRefusal(rep.check);
   }
@@ -327,6 +334,15 @@ void ViewController::ShowTitle() {
 void ViewController::OnImageChange(const image::ByteImage::Change& change) {
   if (m_shutDown || change.kind == image::ByteImage::ChangeKind::Marked) return;
   if (m_shell.Image().IsModified() != m_titleModified) ShowTitle();
+  ShowHistory();
+}
+
+void ViewController::ShowHistory() {
+  const image::ByteImage& image = m_shell.Image();
+  const std::pair<bool, bool> state{!m_workerActive && image.CanUndo(), !m_workerActive && image.CanRedo()};
+  if (m_historyShown == state) return;
+  m_historyShown = state;
+  m_shell.EnableHistory(state.first, state.second);
 }
 
 // ---- the Edit menu ----------------------------------------------------------------
@@ -452,7 +468,10 @@ void ViewController::HandleDeviceCommands(bool enable, bool fromWorker) {
   if (fromWorker && enable && m_workerActive) m_workerActive = false;
   // Auto-select on this thread never re-enables what a running worker holds.
   m_shell.EnableDeviceCommands(enable && !m_workerActive);
-  if (wasBusy != m_workerActive) m_shell.SetBusy(m_workerActive);
+  if (wasBusy != m_workerActive) {
+    m_shell.SetBusy(m_workerActive);
+    ShowHistory();
+  }
 }
 
 // ---- OpsHost and ops::UiBridge ------------------------------------------------

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,9 @@ class ViewShell {
   // While busy: the commands of BusyRefusedCommandIds greyed and the hex
   // editor read-only.
   virtual void SetBusy(bool busy) = 0;
+  // The Edit menu's Undo and Redo, live only when there is a step to take
+  // back or replay and no operation runs.
+  virtual void EnableHistory(bool undo, bool redo) = 0;
   // File dialogs; nullopt when cancelled.
   virtual std::optional<std::string> AskOpenPath() = 0;
   virtual std::optional<std::string> AskSavePath() = 0;
@@ -171,6 +175,7 @@ class ViewController : public ops::UiBridge {
   // The title for the current file, "*" in front while the image is edited.
   void SetTitleFor(std::optional<std::string> path);
   void ShowTitle();
+  void ShowHistory();
   void OnImageChange(const image::ByteImage::Change& change);
   // "N 字节不同,共 M 处" after verdict (a verify's "失败: ").
   void ShowDifferenceSummary(const std::string& verdict = {});
@@ -181,6 +186,9 @@ class ViewController : public ops::UiBridge {
   image::ByteImage::ListenerId m_imageListener = 0;
   std::optional<std::string> m_titlePath;
   bool m_titleModified = false;
+  bool m_started = false;  // the first initial update is behind
+  // What the shell was last told of Undo and Redo (told again on a change).
+  std::optional<std::pair<bool, bool>> m_historyShown;
   FindQuery m_findQuery;
   std::optional<image::Pattern> m_findPattern;
   bool m_workerActive = false;

@@ -158,15 +158,21 @@ TEST(AppTools, FilesWriteAndVerifyBlankCheckChecksumsAndTheInspectorByTheirKeys)
   Xdo("key ctrl+shift+i");
   s = app.WaitUntil([](State& st) { return st["inspector"] == "0"; }, 5s);
   EXPECT_EQ(s["inspector"], "0");
-  // The inspector's edit is one step of the editor's undo history.
+  // The inspector's edit is one step of the editor's undo history; the Edit
+  // menu's Undo and Redo are live as there is a step to take back or replay.
+  const std::string undo = "enabled." + std::to_string(res::ID_EDIT_UNDO);
+  const std::string redo = "enabled." + std::to_string(res::ID_EDIT_REDO);
+  EXPECT_EQ(s[undo] + s[redo], "10");
   char before[3];
   std::snprintf(before, sizeof before, "%02x", wanted[40]);
   Xdo("key ctrl+z");
   s = app.WaitUntil([&](State& st) { return st["image"].substr(80, 2) == before; }, 5s);
   EXPECT_EQ(s["image"].substr(80, 2), before);
+  EXPECT_EQ(s[redo], "1");
   Xdo("key ctrl+y");
   s = app.WaitUntil([](State& st) { return st["image"].substr(80, 2) == "c8"; }, 5s);
   EXPECT_EQ(s["image"].substr(80, 2), "c8");
+  EXPECT_EQ(s[redo], "0");
 
   // Save as S-records: tavro-cli reads the file as the same bytes.
   auto edited = wanted;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "image/ByteImage.h"
@@ -49,6 +50,7 @@ class FakeShell : public view::ViewShell {
     busy = b;
     busyChanges.push_back(b);
   }
+  void EnableHistory(bool u, bool r) override { history = {u, r}; }
   std::optional<std::string> AskOpenPath() override { return Next(openAnswers); }
   std::optional<std::string> AskSavePath() override { return Next(saveAnswers); }
   void SetTitle(const std::string& t) override { title = t; }
@@ -102,6 +104,7 @@ class FakeShell : public view::ViewShell {
   bool deviceEnabled = true;
   bool busy = false;
   std::vector<bool> busyChanges;
+  std::optional<std::pair<bool, bool>> history;  // Undo, Redo as last told
   std::string title;
   std::vector<std::string> recent;
   std::vector<std::uint32_t> differences;

@@ -722,14 +722,32 @@ TEST_F(EditorViewTest, AReadOverAnEditCanBeUndoneButNotWhileBusy) {
   view->OnCommand(res::ID_EDIT_UNDO);
   EXPECT_EQ(shell.image[3], 0x12);
   EXPECT_TRUE(shell.image.IsModified());
+  EXPECT_EQ(shell.history, (std::pair{true, true}));  // the edit, and the read to replay
   view->OnCommand(res::ID_EDIT_REDO);
   EXPECT_EQ(shell.Shown(), Pattern(512, 3));
+  EXPECT_EQ(shell.history, (std::pair{true, false}));
 
   view->OnVerifyEeprom();
   ASSERT_TRUE(view->IsBusy());
+  EXPECT_EQ(shell.history, (std::pair{false, false}));
   view->OnCommand(res::ID_EDIT_UNDO);  // refused while the worker runs
   EXPECT_EQ(shell.Shown(), Pattern(512, 3));
   ASSERT_TRUE(PumpUntilIdle());
+  EXPECT_EQ(shell.history, (std::pair{true, false}));
+}
+
+// Undo and Redo are live only with a step to take back or replay.
+TEST_F(EditorViewTest, UndoAndRedoAreGreyedWithNothingToTakeBackOrReplay) {
+  Start("absent");
+  view->OnInitialUpdate();
+  view->Dispatcher().Pump();
+  EXPECT_EQ(shell.history, (std::pair{false, false}));
+  Edit();
+  EXPECT_EQ(shell.history, (std::pair{true, false}));
+  view->OnCommand(res::ID_EDIT_UNDO);
+  EXPECT_EQ(shell.history, (std::pair{false, true}));
+  view->OnCommand(res::ID_EDIT_REDO);
+  EXPECT_EQ(shell.history, (std::pair{true, false}));
 }
 
 TEST_F(EditorViewTest, AVerifyMarksEveryDifferenceAndF8WalksThem) {

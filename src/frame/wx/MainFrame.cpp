@@ -380,6 +380,15 @@ void CMainFrame::SetBusyCommands(bool busy) {
   RedrawToolBar();
 }
 
+void CMainFrame::EnableCommand(int command, bool enable) {
+  wxMenuBar* bar = GetMenuBar();
+  if (wxMenuItem* item = bar ? bar->FindItem(ToWxId(command)) : nullptr) item->Enable(enable);
+  if (m_wndToolBar && m_wndToolBar->FindById(ToWxId(command))) {
+    m_wndToolBar->EnableTool(ToWxId(command), enable);
+    RedrawToolBar();
+  }
+}
+
 void CMainFrame::RedrawToolBar() {
   // wxGTK picks a button's image (normal or greyed) from the button's own
   // state when it draws, and GTK draws again only when it sees a change of

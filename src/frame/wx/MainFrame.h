@@ -53,6 +53,8 @@ class CMainFrame : public wxFrame {
   void EnableDeviceCommands(bool enable);
   // Greys or enables the commands refused while a worker runs.
   void SetBusyCommands(bool busy);
+  // One menu item greyed or made live (and its toolbar button, if any).
+  void EnableCommand(int command, bool enable);
   bool IsCommandEnabled(int command) const;
 
   int GetChipSelection() const;

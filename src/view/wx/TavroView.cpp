@@ -232,6 +232,11 @@ void CTavroView::SetBusy(bool busy) {
   m_frame->SetBusyCommands(busy);
 }
 
+void CTavroView::EnableHistory(bool undo, bool redo) {
+  m_frame->EnableCommand(res::ID_EDIT_UNDO, undo);
+  m_frame->EnableCommand(res::ID_EDIT_REDO, redo);
+}
+
 std::optional<std::string> CTavroView::AskOpenPath() {
   if (m_hooks.scriptedDialogAnswer)
     if (auto scripted = m_hooks.scriptedDialogAnswer()) return *scripted;

@@ -71,6 +71,7 @@ class CTavroView : public wxPanel, public view::ViewShell {
   void ShowDifference(std::uint32_t offset) override;
   void EnableDeviceCommands(bool enable) override;
   void SetBusy(bool busy) override;
+  void EnableHistory(bool undo, bool redo) override;
   std::optional<std::string> AskOpenPath() override;
   std::optional<std::string> AskSavePath() override;
   void SetTitle(const std::string& title) override;
