@@ -345,7 +345,7 @@ void CMainFrame::ShowNote(const std::string& text) {
   if (m_closing || !m_status) return;
   // Pane 0 is narrow: a note that does not fit scrolls.
   CStatusPane& pane = m_wndStatusBar.GetPane(0);
-  const bool wide = GetTextExtent(ToWx(text)).GetWidth() > 56;
+  const bool wide = ToDIP(GetTextExtent(ToWx(text)).GetWidth()) > 56;
   pane.SetStyle(wide ? (SPS_TEXT | SPS_HSCROLL) : SPS_TEXT);
   pane.SetText(text, "");
   m_noteShown = true;
