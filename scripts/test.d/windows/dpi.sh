@@ -125,8 +125,12 @@ app_contrast() {
   local names=(Window WindowText ButtonFace ButtonText Menu MenuBar MenuText Hilight HilightText GrayText)
   local values=("0 0 0" "255 255 255" "0 0 0" "255 255 255" "0 0 0" "0 0 0" "255 255 255" "26 235 255" "0 0 0" "63 242 0")
   local themes='HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
-  local i saved old x y w h shot="$ROOT/$BUILD/dpi-contrast.png" area lit dark arrow
-  saved=$("$ROOT/scripts/wine-run" "$WINE" reg query "$COLORS_KEY" 2>/dev/null | tr -d '\r')
+  local i saved old active x y w h shot="$ROOT/$BUILD/dpi-contrast.png" area lit dark arrow
+  saved=$("$ROOT/scripts/wine-run" "$WINE" reg query "$COLORS_KEY" </dev/null 2>/dev/null | tr -d '\r')
+  # A new prefix has no ThemeActive and shows its theme; once the value has
+  # been there, only "1" shows it again.
+  active=$("$ROOT/scripts/wine-run" "$WINE" reg query "$themes" /v ThemeActive </dev/null 2>/dev/null |
+    tr -d '\r' | sed -n 's/^ *ThemeActive *REG_SZ *//p')
   for i in "${!names[@]}"; do
     reg add "$COLORS_KEY" /v "${names[$i]}" /t REG_SZ /d "${values[$i]}" /f || fail "colour ${names[$i]}"
   done
@@ -141,7 +145,7 @@ app_contrast() {
       reg delete "$COLORS_KEY" /v "${names[$i]}" /f || fail "colour ${names[$i]} removed"
     fi
   done
-  reg delete "$themes" /v ThemeActive /f || fail "visual styles back on"
+  reg add "$themes" /v ThemeActive /t REG_SZ /d "${active:-1}" /f || fail "visual styles back on"
   restart_wineserver
   [ -n "${DPI_GEOM[screen.chiplist]:-}" ] || return
   IFS=, read -r x y w h <<<"${DPI_GEOM[screen.chiplist]}"
