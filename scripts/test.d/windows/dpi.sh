@@ -20,7 +20,7 @@ light_pixels() {
 }
 # WIDTH HEIGHT of what stands out from the ground in the part WxH+X+Y.
 content_size() {
-  convert "$1" -crop "$2" +repage -fuzz 15% -trim -format '%w %h' info:
+  convert "$1" -crop "$2" +repage -fuzz 15% -trim -format '%w %h\n' info:
 }
 # The first toolbar image's size in screenshot $1 at PCT %, cropped between
 # the frame's border and the next image (at 96 dpi its last column is cut).
@@ -62,7 +62,7 @@ app_dpi() {
   local dpi x y w h top icon_w icon_h base_icon_w base_icon_h tx tw edge text arrow
   reg add "$DESKTOP_KEY" /v LogPixels /t REG_DWORD /d 96 /f || { fail "LogPixels 96"; return; }
   dpi_shot dpi-96
-  [ -n "${DPI_GEOM[frame]:-}" ] || return
+  [ -n "${DPI_GEOM[frame]:-}" ] || return 0
   base_w=$(geom client 1) base_h=$(geom client 2) base_hex_w=$(geom hexeditor 3) base_hex_h=$(geom hexeditor 4)
   base_bar=$(geom statusbar 4) base_list=$(geom screen.chiplist 3) base_button=$(geom screen.autoselect 3)
   base_top=$(( $(geom screen.chiplist 2) - $(geom frame 2) ))
@@ -126,11 +126,11 @@ app_contrast() {
   local values=("0 0 0" "255 255 255" "0 0 0" "255 255 255" "0 0 0" "0 0 0" "255 255 255" "26 235 255" "0 0 0" "63 242 0")
   local themes='HKCU\Software\Microsoft\Windows\CurrentVersion\ThemeManager'
   local i saved old active x y w h shot="$ROOT/$BUILD/dpi-contrast.png" area lit dark arrow
-  saved=$("$ROOT/scripts/wine-run" "$WINE" reg query "$COLORS_KEY" </dev/null 2>/dev/null | tr -d '\r')
+  saved=$("$ROOT/scripts/wine-run" "$WINE" reg query "$COLORS_KEY" </dev/null 2>/dev/null | tr -d '\r') || true
   # A new prefix has no ThemeActive and shows its theme; once the value has
   # been there, only "1" shows it again.
   active=$("$ROOT/scripts/wine-run" "$WINE" reg query "$themes" /v ThemeActive </dev/null 2>/dev/null |
-    tr -d '\r' | sed -n 's/^ *ThemeActive *REG_SZ *//p')
+    tr -d '\r' | sed -n 's/^ *ThemeActive *REG_SZ *//p') || true
   for i in "${!names[@]}"; do
     reg add "$COLORS_KEY" /v "${names[$i]}" /t REG_SZ /d "${values[$i]}" /f || fail "colour ${names[$i]}"
   done
@@ -147,7 +147,7 @@ app_contrast() {
   done
   reg add "$themes" /v ThemeActive /t REG_SZ /d "${active:-1}" /f || fail "visual styles back on"
   restart_wineserver
-  [ -n "${DPI_GEOM[screen.chiplist]:-}" ] || return
+  [ -n "${DPI_GEOM[screen.chiplist]:-}" ] || return 0
   IFS=, read -r x y w h <<<"${DPI_GEOM[screen.chiplist]}"
   area="$((w - 24))x$((h - 6))+$((x + 3))+$((y + 3))"
   lit=$(light_pixels "$shot" "$area")

@@ -200,11 +200,11 @@ void CMainFrame::CreateAccelerators() {
 bool CMainFrame::CreateToolBar128() {
   m_wndToolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER, wxID_ANY);
   if (!m_wndToolBar) return false;
-  // No bitmap size is asked for: wx would scale a size asked for by whole
+  // No bitmap size is asked for: wx scales an asked-for size by whole
   // factors only (at 144 dpi not at all). The images' bundles give their
-  // size at the window's scale, and Realize sets it on the native bar, also
-  // at 96 dpi (16 x 15; the bar's own default may differ) since the size
-  // it starts from here is none.
+  // size at the window's scale, and Realize sets it on the native bar, at
+  // 96 dpi too (16 x 15), since it starts from none here (under Wine the
+  // bar's own default made it a pixel taller).
   m_wndToolBar->SetToolBitmapSize(wxSize(0, 0));
   for (const auto& item : res::Toolbar()) {
     if (item.id == 0) {
