@@ -18,7 +18,8 @@
 # and the X server), cli.sh, app.sh (the desktop program and the installer),
 # resources.sh (icon, version, manifest), console.sh (tavro-cli.exe in a
 # console), language.sh (the display language), chiplist.sh (its pixels
-# under zh-CN), installer.sh (all users and per user).
+# under zh-CN), dpi.sh (144 and 192 dpi, high contrast), installer.sh (all
+# users and per user).
 #   TAVRO_WIN_BUILD   build directory (default build/win)
 #   TAVRO_TEST_TALLY  file that gets this step's count: "PASSED FAILED windows"
 set -euo pipefail
@@ -91,6 +92,7 @@ package_windows
 timed "archive" archive_runs
 timed "language" app_language
 timed "chip list" app_chiplist
+timed "dpi" app_dpi
 timed "installer" installer_round_trip
 timed "installer modes" installer_modes
 

@@ -44,10 +44,13 @@ CAboutDialog::CAboutDialog(wxWindow* owner, const Profile& profile)
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
   const res::DialogRes& t = res::AboutTemplate();
   SetFont(wxFontInfo(res::DIALOG_FONT_POINTS).FaceName(ToWx(res::DIALOG_FONT_FACE)));
-  SetClientSize(res::DluToPixelsX(t.cx, res::DIALOG_BASE_X), res::DluToPixelsY(t.cy, res::DIALOG_BASE_Y));
+  // The template's places are 96-dpi pixels; they grow with the screen's
+  // resolution as the fonts do.
+  SetClientSize(FromDIP(wxSize(res::DluToPixelsX(t.cx, res::DIALOG_BASE_X), res::DluToPixelsY(t.cy, res::DIALOG_BASE_Y))));
   const platform::FontDesc linkFont{std::string(res::DIALOG_FONT_FACE), -12};
   for (const auto& c : t.controls) {
-    const wxRect r = Pixels(c);
+    const wxRect dip = Pixels(c);
+    const wxRect r(FromDIP(dip.GetPosition()), FromDIP(dip.GetSize()));
     switch (c.kind) {
       case res::CtlKind::Icon: {
         const wxBitmap& bmp = platform::wx::LookupBitmap(c.text);

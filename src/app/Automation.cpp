@@ -277,6 +277,9 @@ void Automation::WriteState() {
       s << "\n";
     }
     s << "autoselect=" << FromWx(m_frame->AutoSelectButton()->GetLabel()) << "\n";
+    // The label's extent in the button's font, in the window's pixels.
+    const wxSize label = m_frame->AutoSelectButton()->GetTextExtent(m_frame->AutoSelectButton()->GetLabelText());
+    s << "autoselect.text=" << label.x << "," << label.y << "\n";
     s << "tooltips=";
     for (const auto& t : res::Toolbar())
       if (t.id != 0 && !t.image.empty())

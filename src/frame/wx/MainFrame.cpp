@@ -8,9 +8,11 @@
 #endif
 
 #include <wx/accel.h>
+#include <wx/bmpbndl.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
 #include <wx/evtloop.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -76,28 +78,64 @@ class ChipListPopup : public wxVListBoxComboPopup {
   }
 };
 
-wxPoint StartPosition() {
+// The window's sizes are given at 96 dpi; on a finer screen (wxMSW works in
+// the screen's own pixels) they grow with it. Before the window exists the
+// screen's resolution decides.
+wxSize Dip(const wxWindow* w, int width, int height) { return wxWindow::FromDIP(wxSize(width, height), w); }
+
+wxPoint StartPosition(const wxWindow* w) {
   const wxSize screen = wxGetDisplaySize();
   // 180, not 183: the window sits a few pixels right of the exact centre.
-  return wxPoint(screen.GetWidth() / 2 - 180, screen.GetHeight() / 2 - 230);
+  const wxSize half = Dip(w, 180, 230);
+  return wxPoint(screen.GetWidth() / 2 - half.x, screen.GetHeight() / 2 - half.y);
 }
+
+// A toolbar image at any size, each of its pixels repeated (nearest
+// neighbour): the images are pixel art, and a smoothing scale blurs them.
+class PixelArtBundle : public wxBitmapBundleImpl {
+ public:
+  explicit PixelArtBundle(const wxBitmap& image) : m_image(image.ConvertToImage()), m_size(image.GetSize()) {}
+  wxSize GetDefaultSize() const override { return m_size; }
+  wxSize GetPreferredBitmapSizeAtScale(double scale) const override {
+    return wxSize(wxRound(m_size.x * scale), wxRound(m_size.y * scale));
+  }
+  wxBitmap GetBitmap(const wxSize& size) override {
+    if (size == m_size) return wxBitmap(m_image);
+    return wxBitmap(m_image.Scale(size.x, size.y, wxIMAGE_QUALITY_NEAREST));
+  }
+
+ private:
+  wxImage m_image;
+  wxSize m_size;
+};
+
+wxBitmapBundle PixelArt(const wxBitmap& image) { return wxBitmapBundle::FromImpl(new PixelArtBundle(image)); }
 
 }  // namespace
 
 CMainFrame::CMainFrame()
-    : wxFrame(nullptr, wxID_ANY, ToWx(res::ShownDocumentStringField(0)), StartPosition(),
-              wxSize(kWidth, kHeight),
+    : wxFrame(nullptr, wxID_ANY, ToWx(res::ShownDocumentStringField(0)), StartPosition(nullptr),
+              Dip(nullptr, kWidth, kHeight),
               // No sizing border, no minimise or maximise box.
               wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN) {
   m_created = OnCreate();
-  SetSizeHints(kWidth, kHeight, kWidth, kHeight);
-  SetSize(StartPosition().x, StartPosition().y, kWidth, kHeight);
+  const wxSize size = Dip(this, kWidth, kHeight);
+  SetSizeHints(size, size);
+  SetSize(wxRect(StartPosition(this), size));
   Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
   Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
   Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
   m_closeRetry.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Close(); });
   m_toneRelease.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { ReleaseTones(); });
   Bind(wxEVT_SIZE, [this](wxSizeEvent&) { LayoutClient(); });
+  // Moved to a screen of another resolution: the fixed size follows it.
+  Bind(wxEVT_DPI_CHANGED, [this](wxDPIChangedEvent& e) {
+    e.Skip();
+    const wxSize fixed = Dip(this, kWidth, kHeight);
+    SetSizeHints(fixed, fixed);
+    SetSize(fixed);
+    LayoutClient();
+  });
 }
 
 CMainFrame::~CMainFrame() {
@@ -162,7 +200,12 @@ void CMainFrame::CreateAccelerators() {
 bool CMainFrame::CreateToolBar128() {
   m_wndToolBar = CreateToolBar(wxTB_FLAT | wxTB_HORIZONTAL | wxTB_NODIVIDER, wxID_ANY);
   if (!m_wndToolBar) return false;
-  m_wndToolBar->SetToolBitmapSize(wxSize(res::TOOLBAR_IMAGE_WIDTH, res::TOOLBAR_IMAGE_HEIGHT));
+  // No bitmap size is asked for: wx scales an asked-for size by whole
+  // factors only (at 144 dpi not at all). The images' bundles give their
+  // size at the window's scale, and Realize sets it on the native bar, at
+  // 96 dpi too (16 x 15), since it starts from none here (under Wine the
+  // bar's own default made it a pixel taller).
+  m_wndToolBar->SetToolBitmapSize(wxSize(0, 0));
   for (const auto& item : res::Toolbar()) {
     if (item.id == 0) {
       m_wndToolBar->AddSeparator();
@@ -172,7 +215,7 @@ bool CMainFrame::CreateToolBar128() {
       // A list whose popup reports every pick, also of the entry already
       // selected (GTK's own combo box reports changes only).
       m_wndChipList = new wxOwnerDrawnComboBox(m_wndToolBar, ToWxId(res::IDC_CHIPLIST), wxString(),
-                                               wxDefaultPosition, wxSize(res::CHIPLIST_WIDTH, -1),
+                                               wxDefaultPosition, wxSize(m_wndToolBar->FromDIP(res::CHIPLIST_WIDTH), -1),
                                                wxArrayString(), wxCB_READONLY);
       // The entries go into the popup set here (the one made while the list
       // was created is replaced, with whatever it held).
@@ -192,15 +235,15 @@ bool CMainFrame::CreateToolBar128() {
       m_fontButton.SetNumericWeight(100);
 #endif
       m_wndAutoSelect = new wxButton(m_wndToolBar, ToWxId(res::IDC_AUTOSELECT), ToWxTr(res::TEXT_AUTOSELECT),
-                                     wxDefaultPosition, wxSize(res::AUTOSELECT_SLOT_WIDTH - 1, -1),
+                                     wxDefaultPosition, wxSize(m_wndToolBar->FromDIP(res::AUTOSELECT_SLOT_WIDTH - 1), -1),
                                      wxBU_EXACTFIT);
       m_wndAutoSelect->SetFont(m_fontButton);
       m_wndToolBar->AddControl(m_wndAutoSelect);
     } else {
       const wxBitmap& found = platform::wx::LookupBitmap(item.image);
-      const wxBitmap bmp = found.IsOk() ? found : wxBitmap(16, 15);
+      const wxBitmap bmp = found.IsOk() ? found : wxBitmap(res::TOOLBAR_IMAGE_WIDTH, res::TOOLBAR_IMAGE_HEIGHT);
       // The greyed look of a disabled button, drawn from its image.
-      m_wndToolBar->AddTool(ToWxId(item.id), wxString(), bmp, bmp.ConvertToDisabled(),
+      m_wndToolBar->AddTool(ToWxId(item.id), wxString(), PixelArt(bmp), PixelArt(bmp.ConvertToDisabled()),
                             wxITEM_NORMAL, ToWx(res::ShownToolTip(item.id)));
       m_wndToolBar->SetToolLongHelp(ToWxId(item.id), ToWx(res::ShownPrompt(item.id)));
     }
@@ -221,7 +264,7 @@ bool CMainFrame::CreateToolBar128() {
 }
 
 bool CMainFrame::CreatePaneBar() {
-  m_statusHost = new StatusBarHost(this, &m_wndStatusBar, wxSize(kWidth, kStatusBarHeight));
+  m_statusHost = new StatusBarHost(this, &m_wndStatusBar, Dip(this, kWidth, kStatusBarHeight));
   static const unsigned kIndicators[] = {res::ID_INDICATOR_STATUS, res::ID_INDICATOR_PROGRESS,
                                          res::ID_INDICATOR_LINK};
   auto texts = [](unsigned id) -> std::optional<std::string> {
@@ -284,9 +327,10 @@ void CMainFrame::SetView(wxWindow* view) {
 
 void CMainFrame::LayoutClient() {
   const wxSize client = GetClientSize();
-  const int barTop = std::max(0, client.GetHeight() - kStatusBarHeight);
+  const int barHeight = FromDIP(kStatusBarHeight);
+  const int barTop = std::max(0, client.GetHeight() - barHeight);
   if (m_view) m_view->SetSize(0, 0, client.GetWidth(), barTop);
-  if (m_statusHost) m_statusHost->SetSize(0, barTop, client.GetWidth(), kStatusBarHeight);
+  if (m_statusHost) m_statusHost->SetSize(0, barTop, client.GetWidth(), barHeight);
 }
 
 long CMainFrame::OnOpStatus(const ops::OpStatus& status) {
@@ -304,7 +348,7 @@ void CMainFrame::ShowNote(const std::string& text) {
   if (m_closing || !m_status) return;
   // Pane 0 is narrow: a note that does not fit scrolls.
   CStatusPane& pane = m_wndStatusBar.GetPane(0);
-  const bool wide = GetTextExtent(ToWx(text)).GetWidth() > 56;
+  const bool wide = ToDIP(GetTextExtent(ToWx(text)).GetWidth()) > 56;
   pane.SetStyle(wide ? (SPS_TEXT | SPS_HSCROLL) : SPS_TEXT);
   pane.SetText(text, "");
   m_noteShown = true;

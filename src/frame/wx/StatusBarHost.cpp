@@ -6,6 +6,7 @@
 #include <wx/toplevel.h>
 
 #include "platform/Keys.h"
+#include "platform/wx/WxDrawContext.h"
 
 namespace tavro::frame::wx {
 
@@ -54,7 +55,8 @@ void StatusBarHost::OnMouse(wxMouseEvent& e) {
     message = platform::MouseMessage::RightDoubleClick;
     flags |= platform::mouse::RightButton;
   }
-  if (message) m_bar->OnMouseMessage(*message, flags, {e.GetX(), e.GetY()});
+  if (message)
+    m_bar->OnMouseMessage(*message, flags, platform::wx::DeviceScaleOf(this).ToLogical(platform::Point{e.GetX(), e.GetY()}));
 }
 
 void StatusBarHost::OnDestroyWindow(wxWindowDestroyEvent& e) {

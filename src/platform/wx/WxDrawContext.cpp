@@ -24,6 +24,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/TextLayout.h"
+#include "platform/Utf8.h"
 #include "platform/wx/WxText.h"
 
 namespace tavro::platform::wx {
@@ -273,6 +274,13 @@ std::string ResolveFace(const std::string& face) {
   return FromWx(FontFor(FontDesc{face}).GetFaceName());
 }
 
+DeviceScale DeviceScaleOf(const wxWindow* window) {
+  if (!window) return {};
+  const double content = window->GetContentScaleFactor();
+  const double f = window->GetDPIScaleFactor() / (content > 0 ? content : 1.0);
+  return {f > 0 ? f : 1.0};
+}
+
 static std::map<FontKey, wxFont>& FontCache() {
   static std::map<FontKey, wxFont> cache;
   return cache;
@@ -319,14 +327,38 @@ std::unordered_map<RunKey, wxSize, RunKeyHash>& ExtentCache() {
   return cache;
 }
 
-}  // namespace
-
-WxDrawContext::WxDrawContext(wxDC& dc) : m_dc(&dc) {
-  m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-  SelectFont(CurrentDesktop().GuiFont());
+// The font at scale times its logical size, for text measured and drawn in
+// device pixels. By its point size: wxMSW's memory DC makes every font it is
+// given for 96 dpi (times its bitmap's scale factor, 1 here).
+std::map<std::pair<const wxFont*, double>, wxFont>& ScaledFonts() {
+  static std::map<std::pair<const wxFont*, double>, wxFont> cache;
+  return cache;
+}
+const wxFont& DeviceFont(const wxFont& font, double scale) {
+  auto& cache = ScaledFonts();
+  auto it = cache.find({&font, scale});
+  if (it == cache.end()) {
+    wxFont f = font;
+    f.SetFractionalPointSize(font.GetFractionalPointSize() * scale);
+    it = cache.emplace(std::make_pair(&font, scale), f).first;
+  }
+  return it->second;
 }
 
-WxDrawContext::WxDrawContext(std::unique_ptr<wxDC> dc) : m_owned(std::move(dc)), m_dc(m_owned.get()) {
+}  // namespace
+
+WxDrawContext::WxDrawContext(wxDC& dc, double scale) : m_dc(&dc), m_scale(scale > 0 ? scale : 1.0) { Init(); }
+
+WxDrawContext::WxDrawContext(std::unique_ptr<wxDC> dc, double scale)
+    : m_owned(std::move(dc)), m_dc(m_owned.get()), m_scale(scale > 0 ? scale : 1.0) {
+  Init();
+}
+
+int WxDrawContext::Dev(int logical) const {
+  return m_scale == 1.0 ? logical : static_cast<int>(std::lround(logical * m_scale));
+}
+
+void WxDrawContext::Init() {
   m_dc->SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   SelectFont(CurrentDesktop().GuiFont());
 }
@@ -339,7 +371,7 @@ void WxDrawContext::Fill(int x, int y, int w, int h, const wxColour& c) {
   if (w <= 0 || h <= 0) return;
   m_dc->SetPen(*wxTRANSPARENT_PEN);
   m_dc->SetBrush(wxBrush(c));
-  m_dc->DrawRectangle(x, y, w, h);
+  m_dc->DrawRectangle(Dev(x), Dev(y), Dev(x + w) - Dev(x), Dev(y + h) - Dev(y));
 }
 
 void WxDrawContext::FillSolidRect(const Rect& r, Color c) {
@@ -352,7 +384,7 @@ void WxDrawContext::SetBkColor(Color c) { m_bkColor = c; }
 void WxDrawContext::SetBkMode(BkMode mode) { m_bkMode = mode; }
 
 void WxDrawContext::SelectFont(const FontDesc& font) {
-  const wxFont& f = FontFor(font);
+  const wxFont& f = m_scale == 1.0 ? FontFor(font) : DeviceFont(FontFor(font), m_scale);
   if (&f == m_font) return;
   m_font = &f;
   m_dc->SetFont(f);
@@ -365,6 +397,12 @@ wxSize WxDrawContext::Extent(std::string_view utf8) {
   if (it != cache.end()) return it->second;
   wxCoord w = 0, h = 0;
   m_dc->GetTextExtent(ToWx(utf8), &w, &h);
+  if (m_scale != 1.0) {
+    // Proportional text is drawn whole and its logical extent must cover
+    // it; fixed-pitch text goes character by character at the nearest.
+    w = static_cast<wxCoord>(m_font->IsFixedWidth() ? std::lround(w / m_scale) : std::ceil(w / m_scale));
+    h = static_cast<wxCoord>(std::lround(h / m_scale));
+  }
   if (cache.size() >= kMaxCachedExtents) cache.clear();
   cache.emplace(std::move(key), wxSize(w, h));
   return {w, h};
@@ -376,6 +414,7 @@ Size WxDrawContext::GetTextExtent(std::string_view text) {
 }
 
 int WxDrawContext::GetCharAdvance(char32_t ch) {
+  if (m_scale != 1.0) return Extent(FromWx(wxString(wxUniChar(static_cast<unsigned>(ch))))).x;
   wxCoord w = 0, h = 0;
   m_dc->GetTextExtent(wxString(wxUniChar(static_cast<unsigned>(ch))), &w, &h);
   return w;
@@ -383,7 +422,7 @@ int WxDrawContext::GetCharAdvance(char32_t ch) {
 
 void WxDrawContext::DrawRun(int x, int y, std::string_view utf8, Color fg, bool opaque) {
   if (utf8.empty()) return;
-  if (opaque && utf8.size() <= kMaxCachedRunBytes) {
+  if (opaque && utf8.size() <= kMaxCachedRunBytes && m_scale == 1.0) {
     RunKey key{m_font, fg, m_bkColor, std::string(utf8)};
     auto& cache = RunCache();
     auto it = cache.find(key);
@@ -402,6 +441,29 @@ void WxDrawContext::DrawRun(int x, int y, std::string_view utf8, Color fg, bool 
       it = cache.emplace(std::move(key), std::move(run)).first;
     }
     m_dc->DrawBitmap(it->second, x, y, false);
+    return;
+  }
+  if (m_scale != 1.0) {
+    if (opaque) {
+      const wxSize whole = Extent(utf8);
+      Fill(x, y, whole.x, whole.y, ToWxColour(m_bkColor));
+    }
+    m_dc->SetTextForeground(ToWxColour(fg));
+    if (!m_font->IsFixedWidth()) {
+      m_dc->DrawText(ToWx(utf8), Dev(x), Dev(y));
+      return;
+    }
+    // A fixed-pitch glyph is as wide as the device font makes it (11
+    // pixels), not its logical width scaled (7 x 1.5): a whole run would
+    // drift off the columns laid out in logical units. Each character goes
+    // to its own logical place.
+    for (std::size_t i = 0; i < utf8.size();) {
+      const std::size_t n = std::max<std::size_t>(Utf8SequenceAt(utf8, i), 1);
+      const std::string_view ch = utf8.substr(i, n);
+      m_dc->DrawText(ToWx(ch), Dev(x), Dev(y));
+      x += Extent(ch).x;
+      i += n;
+    }
     return;
   }
   if (opaque) {
@@ -437,14 +499,14 @@ int WxDrawContext::DrawText(std::string_view text, Rect& r, unsigned format) {
            std::min(c.right, m_clip.right), std::min(c.bottom, m_clip.bottom)};
     }
     m_dc->DestroyClippingRegion();
-    m_dc->SetClippingRegion(c.left, c.top, std::max(0, c.Width()), std::max(0, c.Height()));
+    Clip(c);
   }
   for (const auto& l : layout.lines) {
     DrawRun(l.rect.left, l.rect.top, l.text, m_textColor, m_bkMode == BkMode::Opaque);
   }
   if (clip) {
     m_dc->DestroyClippingRegion();
-    if (m_clipped) m_dc->SetClippingRegion(m_clip.left, m_clip.top, m_clip.Width(), m_clip.Height());
+    if (m_clipped) Clip(m_clip);
   }
   return layout.result;
 }
@@ -457,6 +519,7 @@ void WxDrawContext::DrawDisabledText(int x, int y, std::string_view text) {
 }
 
 void ReleaseDrawingCaches() {
+  ScaledFonts().clear();
   RunCache().clear();
   ExtentCache().clear();
   FontCache().clear();
@@ -471,17 +534,24 @@ Size WxDrawContext::GetBitmapSize(std::string_view name) {
   return b.IsOk() ? Size{b.GetWidth(), b.GetHeight()} : Size{};
 }
 
+void WxDrawContext::Clip(const Rect& r) {
+  const int l = Dev(r.left), t = Dev(r.top);
+  m_dc->SetClippingRegion(l, t, std::max(0, Dev(r.right) - l), std::max(0, Dev(r.bottom) - t));
+}
+
 bool WxDrawContext::DrawBitmap(std::string_view name, int x, int y) {
   const wxBitmap& b = LookupBitmap(name);
   if (!b.IsOk()) return false;
+  if (m_scale != 1.0) return StretchBitmap(name, {x, y, x + b.GetWidth(), y + b.GetHeight()});
   m_dc->DrawBitmap(b, x, y, false);
   return true;
 }
 
-bool WxDrawContext::StretchBitmap(std::string_view name, const Rect& dest) {
+bool WxDrawContext::StretchBitmap(std::string_view name, const Rect& logical) {
   const wxBitmap& b = LookupBitmap(name);
   if (!b.IsOk()) return false;
-  if (dest.IsEmpty()) return true;
+  if (logical.IsEmpty()) return true;
+  const Rect dest{Dev(logical.left), Dev(logical.top), Dev(logical.right), Dev(logical.bottom)};
   if (dest.Width() == b.GetWidth() && dest.Height() == b.GetHeight()) {
     m_dc->DrawBitmap(b, dest.left, dest.top, false);
     return true;
@@ -537,7 +607,7 @@ void WxDrawContext::Draw3dRect(const Rect& r, Color topLeft, Color bottomRight) 
 
 void WxDrawContext::SetClipRect(const Rect& r) {
   m_dc->DestroyClippingRegion();
-  m_dc->SetClippingRegion(r.left, r.top, std::max(0, r.Width()), std::max(0, r.Height()));
+  Clip(r);
   m_clipped = true;
   m_clip = r;
 }

@@ -11,7 +11,9 @@
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/font.h>
+#include <wx/window.h>
 
+#include "platform/DeviceScale.h"
 #include "platform/DrawContext.h"
 
 namespace tavro::platform::wx {
@@ -37,15 +39,24 @@ int FontDpi();
 // taller than pixels, as wx's own pixel-size search picks it, with as few
 // sizes of the face loaded as can be.
 wxFont FontOfCharHeight(const std::string& face, int pixels, bool italic, bool underline);
+// A window's device pixels per logical unit: 1 where the toolkit gives
+// logical pixels itself (GTK, at any GDK_SCALE), the resolution over 96 dpi
+// where it works in the screen's own (wxMSW).
+DeviceScale DeviceScaleOf(const wxWindow* window);
 // Drops the cached fonts, text runs and decoded bitmaps; call before wx
 // shuts down so no toolkit object outlives it.
 void ReleaseDrawingCaches();
 
+// scale: the DC's pixels per logical unit (DeviceScaleOf the window). The
+// caller draws and measures in logical units; the context puts them on the
+// DC's pixels itself, text with the font at its device size (a DC's own
+// scaling renders glyphs wider than the extents it reports, and not alike
+// under every GDI).
 class WxDrawContext : public DrawContext {
  public:
-  explicit WxDrawContext(wxDC& dc);
+  explicit WxDrawContext(wxDC& dc, double scale = 1.0);
   // Owns its DC (a measuring context).
-  explicit WxDrawContext(std::unique_ptr<wxDC> dc);
+  explicit WxDrawContext(std::unique_ptr<wxDC> dc, double scale = 1.0);
   ~WxDrawContext() override;
 
   void FillSolidRect(const Rect& r, Color c) override;
@@ -72,10 +83,14 @@ class WxDrawContext : public DrawContext {
   void Fill(int x, int y, int w, int h, const wxColour& c);
   void DrawRun(int x, int y, std::string_view utf8, Color fg, bool opaque);
   wxSize Extent(std::string_view utf8);
+  void Init();
+  int Dev(int logical) const;  // logical units to the DC's pixels
+  void Clip(const Rect& logical);
 
   std::unique_ptr<wxDC> m_owned;
   wxDC* m_dc;
   const wxFont* m_font = nullptr;
+  double m_scale = 1.0;
   Color m_textColor = 0;
   Color m_bkColor = 0xFFFFFF;
   BkMode m_bkMode = BkMode::Opaque;

@@ -96,9 +96,11 @@ class WxProgressControl : public ProgressControl {
   int GetPos() const override { return m_state->pos; }
   int GetLower() const override { return m_state->lower; }
   int GetUpper() const override { return m_state->upper; }
-  void Move(const Rect& r) override {
-    m_state->rect = r;
+  void Move(const Rect& logical) override {
+    m_state->rect = logical;
     if (!m_window) return;
+    // Placed in its parent's logical units, drawn in the device's.
+    const Rect r = DeviceScaleOf(m_window->GetParent()).ToDevice(logical);
     if (r.IsEmpty()) {
       m_window->Hide();
       return;

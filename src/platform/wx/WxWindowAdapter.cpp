@@ -170,7 +170,8 @@ void WxWindowAdapter::PaintFrame() {
     cdc.SetBackground(wxBrush(m_target->GetBackgroundColour()));
     cdc.Clear();
     if (m_handler) {
-      WxDrawContext ctx(cdc);
+      // The handler draws in logical units, the context on the device's.
+      WxDrawContext ctx(cdc, Device().factor);
       m_handler->OnPaint(ctx);
     }
   }
@@ -205,7 +206,7 @@ void WxWindowAdapter::HandlePaint(wxPaintEvent& e) {
 void WxWindowAdapter::DrawFrame(wxDC& dc) const {
   if (!m_content.IsOk()) return;
   dc.DrawBitmap(m_content, 0, 0, false);
-  if (!m_frameCaret.IsEmpty()) InvertCaret(dc, m_frameCaret);
+  if (!m_frameCaret.IsEmpty()) InvertCaret(dc, Device().ToDevice(m_frameCaret));
 }
 
 wxBitmap WxWindowAdapter::LastFrame() const {
@@ -257,8 +258,8 @@ void WxWindowAdapter::HandleSize(wxSizeEvent& e) {
   e.Skip();
   m_contentDirty = true;
   if (!m_handler || !m_target) return;
-  const wxSize s = m_target->GetClientSize();
-  m_handler->OnSize(s.x, s.y);
+  const Rect client = GetClientRect();
+  m_handler->OnSize(client.right, client.bottom);
 }
 
 void WxWindowAdapter::HandleSetFocus(wxFocusEvent& e) {
@@ -318,7 +319,7 @@ void WxWindowAdapter::HandleMouse(wxMouseEvent& e) {
   if (t == wxEVT_LEFT_UP) flags &= ~mouse::LeftButton;
   if (t == wxEVT_RIGHT_DOWN) flags |= mouse::RightButton;
   if (t == wxEVT_RIGHT_UP) flags &= ~mouse::RightButton;
-  const Point p{e.GetX(), e.GetY()};
+  const Point p = Device().ToLogical(Point{e.GetX(), e.GetY()});
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
   if (t == wxEVT_LEFT_DOWN) {
@@ -347,7 +348,7 @@ void WxWindowAdapter::HandleWheel(wxMouseEvent& e) {
   const wxKeyboardState* saved = m_eventKeys;
   m_eventKeys = &e;
   const bool handled = m_handler->OnMouseWheel(MouseKeyFlags(e), static_cast<short>(delta),
-                                               {e.GetX(), e.GetY()});
+                                               Device().ToLogical(Point{e.GetX(), e.GetY()}));
   m_eventKeys = saved;
   if (!handled) e.Skip();
 }
@@ -424,7 +425,7 @@ bool WxWindowAdapter::CaretDrawn() const {
 
 void WxWindowAdapter::RefreshCaret() {
   if (!m_target || !m_caret.exists) return;
-  const Rect r = CaretRect();
+  const Rect r = Device().Covering(CaretRect());
   wxRect area(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
   m_caretDamage = m_caretDamage.IsEmpty() ? area : m_caretDamage.Union(area);
   m_target->RefreshRect(area, false);
@@ -486,25 +487,31 @@ void WxWindowAdapter::HideCaret() {
 
 // ---- the rest of Window -------------------------------------------------------
 
+DeviceScale WxWindowAdapter::Device() const { return DeviceScaleOf(m_target); }
+
 Rect WxWindowAdapter::GetClientRect() {
   if (!m_target) return {};
   const wxSize s = m_target->GetClientSize();
-  return {0, 0, s.x, s.y};
+  const DeviceScale device = Device();
+  return {0, 0, device.LogicalExtent(s.x), device.LogicalExtent(s.y)};
 }
 
 Rect WxWindowAdapter::GetWindowRect() {
   if (!m_target) return {};
   const wxRect r = m_target->GetRect();
-  return {r.x, r.y, r.x + r.width, r.y + r.height};
+  return Device().ToLogical(Rect{r.x, r.y, r.x + r.width, r.y + r.height});
 }
 
-void WxWindowAdapter::SetWindowRect(const Rect& r) {
-  if (m_target) m_target->SetSize(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
+void WxWindowAdapter::SetWindowRect(const Rect& logical) {
+  if (!m_target) return;
+  const Rect r = Device().ToDevice(logical);
+  m_target->SetSize(r.left, r.top, std::max(r.Width(), 0), std::max(r.Height(), 0));
 }
 
 Point WxWindowAdapter::ClientToScreen(Point p) {
   if (!m_target) return p;
-  const wxPoint s = m_target->ClientToScreen(wxPoint(p.x, p.y));
+  const DeviceScale device = Device();
+  const wxPoint s = m_target->ClientToScreen(wxPoint(device.ToDevice(p.x), device.ToDevice(p.y)));
   return {s.x, s.y};
 }
 
@@ -524,7 +531,8 @@ std::unique_ptr<DrawContext> WxWindowAdapter::MeasuringContext() {
   auto dc = std::make_unique<wxMemoryDC>();
   wxBitmap bmp(1, 1);
   dc->SelectObject(bmp);  // the DC keeps its own reference
-  return std::make_unique<WxDrawContext>(std::move(dc));
+  // Measured as painted: in logical units at the same scale.
+  return std::make_unique<WxDrawContext>(std::move(dc), Device().factor);
 }
 
 int WxWindowAdapter::Orient(ScrollBar bar) {

@@ -11,6 +11,11 @@
 // The window may go first: the adapter notices its destruction and its
 // services then do nothing.
 //
+// Units: the handler sees logical units, the 96-dpi pixels it is drawn for;
+// where the toolkit works in device pixels at a finer resolution (wxMSW at
+// 144 dpi) sizes, pointer positions and the caret are converted and the
+// paint is drawn at the device's scale, so the control grows with the rest.
+//
 // Paint: the handler paints into an off-screen bitmap through a
 // WxDrawContext, the caret is inverted into that bitmap, and the bitmap is
 // copied to the window once. The caret is never a wxCaret: it is drawn here,
@@ -29,6 +34,7 @@
 #include <wx/window.h>
 
 #include "platform/Control.h"
+#include "platform/DeviceScale.h"
 #include "platform/Window.h"
 
 namespace tavro::platform::wx {
@@ -141,6 +147,8 @@ class WxWindowAdapter : public Window, public wxEvtHandler {
   void UpdateBlink();
   void ApplyScroll(ScrollBar bar, bool redraw);
   static int Orient(ScrollBar bar);
+  // The window's device pixels per logical unit.
+  DeviceScale Device() const;
 
   wxWindow* m_target;
   ControlHandler* m_handler;

@@ -152,7 +152,7 @@ void CTavroView::ToggleInspector() {
 void CTavroView::CreateViewFont(const std::string& face, int height, int weight, bool italic,
                                 bool underline) {
   // A negative height is the character height in pixels.
-  m_fontView = platform::wx::FontOfCharHeight(face, height < 0 ? -height : height, italic, underline);
+  m_fontView = platform::wx::FontOfCharHeight(face, FromDIP(height < 0 ? -height : height), italic, underline);
   m_fontView.SetNumericWeight(weight);
   Refresh(false);
 }
@@ -163,13 +163,21 @@ void CTavroView::OnSize(wxSizeEvent& e) {
   e.Skip();
 }
 
+view::FormLayout CTavroView::Layout96(platform::Size linkText) const {
+  // The form is laid out at 96 dpi and its places grow with the screen's
+  // resolution (wxMSW works in the screen's own pixels).
+  const wxSize client = ToDIP(GetClientSize());
+  view::FormLayout lay = view::LayoutForm(client.GetWidth(), client.GetHeight(), m_baseX, m_baseY, linkText);
+  for (platform::Rect* r : {&lay.editor, &lay.line, &lay.link})
+    *r = {FromDIP(r->left), FromDIP(r->top), FromDIP(r->right), FromDIP(r->bottom)};
+  lay.embossed = {FromDIP(lay.embossed.x), FromDIP(lay.embossed.y)};
+  return lay;
+}
+
 void CTavroView::LayoutChildren() {
-  const wxSize client = GetClientSize();
   const res::DialogControlRes* link = FormControl(res::CtlKind::Link);
   const platform::Rect linkTemplate = TemplateRect(*link, m_baseX, m_baseY);
-  const view::FormLayout lay =
-      view::LayoutForm(client.GetWidth(), client.GetHeight(), m_baseX, m_baseY,
-                       {linkTemplate.Width(), linkTemplate.Height()});
+  const view::FormLayout lay = Layout96({linkTemplate.Width(), linkTemplate.Height()});
   auto place = [](wxWindow* w, const platform::Rect& r) {
     if (w) w->SetSize(r.left, r.top, std::max(1, r.Width()), std::max(1, r.Height()));
   };
@@ -192,8 +200,7 @@ void CTavroView::OnPaint(wxPaintEvent&) {
   dc.SetBackground(wxBrush(GetBackgroundColour()));
   dc.Clear();
   if (!m_fontView.IsOk()) return;
-  const wxSize client = GetClientSize();
-  const view::FormLayout lay = view::LayoutForm(client.GetWidth(), client.GetHeight(), m_baseX, m_baseY, {0, 0});
+  const view::FormLayout lay = Layout96({0, 0});
   dc.SetFont(m_fontView);
   dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
   // The disabled (embossed) look: highlight one pixel down and right, then

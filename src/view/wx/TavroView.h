@@ -18,6 +18,7 @@
 #include "hexedit/HexEditor.h"
 #include "platform/wx/WxControlHost.h"
 #include "platform/wx/UiWake.h"
+#include "view/FormLayout.h"
 #include "view/ViewController.h"
 #include "view/ViewSettings.h"
 
@@ -89,6 +90,8 @@ class CTavroView : public wxPanel, public view::ViewShell {
   void OnPaint(wxPaintEvent& e);
   void OnSize(wxSizeEvent& e);
   void LayoutChildren();
+  // The form's places in the window's pixels; linkText as LayoutForm takes it.
+  view::FormLayout Layout96(platform::Size linkText) const;
   void ShowChecksums();
   void ToggleInspector();
 
