@@ -39,7 +39,7 @@ CChecksumDialog::CChecksumDialog(wxWindow* parent, const view::ChecksumView& val
                                  wxDefaultSize, wxTE_READONLY);
     value->SetFont(mono);
     const wxSize digits = value->GetTextExtent(wxString('0', row.value.size() > 8 ? 64 : 8));
-    value->SetMinSize(wxSize(digits.GetWidth() + 40, -1));  // the entry's own margins
+    value->SetMinSize(wxSize(digits.GetWidth() + FromDIP(40), -1));  // the entry's own margins
     grid->Add(value, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
     auto* copy = new wxButton(this, kCopyId + static_cast<int>(i), ToWxTr(res::TEXT_BUTTON_COPY));
     copy->Bind(wxEVT_BUTTON, [this, i](wxCommandEvent&) { Copy(i); });

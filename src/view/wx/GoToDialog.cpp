@@ -30,7 +30,7 @@ class SmallDialog : public wxDialog {
                  wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX) {
     m_sizer = new wxBoxSizer(wxVERTICAL);
     m_sizer->Add(new wxStaticText(this, wxID_ANY, ToWxTr(label)), 0, wxLEFT | wxRIGHT | wxTOP, 10);
-    m_entry = new wxTextCtrl(this, wxID_ANY, ToWx(text), wxDefaultPosition, wxSize(240, -1), wxTE_PROCESS_ENTER);
+    m_entry = new wxTextCtrl(this, wxID_ANY, ToWx(text), wxDefaultPosition, wxSize(FromDIP(240), -1), wxTE_PROCESS_ENTER);
     m_entry->SelectAll();
     m_sizer->Add(m_entry, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 10);
     m_options = new wxBoxSizer(wxVERTICAL);

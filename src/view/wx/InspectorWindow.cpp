@@ -43,7 +43,7 @@ CInspectorWindow::CInspectorWindow(wxWindow* frame, hexedit::CHexEditor& editor,
   for (std::size_t i = 0; i < rows.size(); ++i) {
     grid->Add(new wxStaticText(this, wxID_ANY, ToWxTr(rows[i].label)), 0, wxALIGN_CENTER_VERTICAL);
     auto* value = new wxTextCtrl(this, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
-    value->SetMinSize(wxSize(value->GetTextExtent(wxString('0', 12)).GetWidth() + 16, -1));
+    value->SetMinSize(wxSize(value->GetTextExtent(wxString('0', 12)).GetWidth() + FromDIP(16), -1));
     value->Bind(wxEVT_TEXT_ENTER, [this, i](wxCommandEvent&) { Commit(i); });
     grid->Add(value, 1, wxEXPAND);
     m_values.push_back(value);
