@@ -347,15 +347,11 @@ const wxFont& DeviceFont(const wxFont& font, double scale) {
 
 }  // namespace
 
-WxDrawContext::WxDrawContext(wxDC& dc, double scale) : m_dc(&dc), m_scale(scale > 0 ? scale : 1.0) { Init(); }
+WxDrawContext::WxDrawContext(wxDC& dc, double scale) : m_dc(&dc), m_scale{scale > 0 ? scale : 1.0} { Init(); }
 
 WxDrawContext::WxDrawContext(std::unique_ptr<wxDC> dc, double scale)
-    : m_owned(std::move(dc)), m_dc(m_owned.get()), m_scale(scale > 0 ? scale : 1.0) {
+    : m_owned(std::move(dc)), m_dc(m_owned.get()), m_scale{scale > 0 ? scale : 1.0} {
   Init();
-}
-
-int WxDrawContext::Dev(int logical) const {
-  return m_scale == 1.0 ? logical : static_cast<int>(std::lround(logical * m_scale));
 }
 
 void WxDrawContext::Init() {
@@ -371,7 +367,7 @@ void WxDrawContext::Fill(int x, int y, int w, int h, const wxColour& c) {
   if (w <= 0 || h <= 0) return;
   m_dc->SetPen(*wxTRANSPARENT_PEN);
   m_dc->SetBrush(wxBrush(c));
-  m_dc->DrawRectangle(Dev(x), Dev(y), Dev(x + w) - Dev(x), Dev(y + h) - Dev(y));
+  m_dc->DrawRectangle(m_scale.ToDevice(x), m_scale.ToDevice(y), m_scale.ToDevice(x + w) - m_scale.ToDevice(x), m_scale.ToDevice(y + h) - m_scale.ToDevice(y));
 }
 
 void WxDrawContext::FillSolidRect(const Rect& r, Color c) {
@@ -384,7 +380,7 @@ void WxDrawContext::SetBkColor(Color c) { m_bkColor = c; }
 void WxDrawContext::SetBkMode(BkMode mode) { m_bkMode = mode; }
 
 void WxDrawContext::SelectFont(const FontDesc& font) {
-  const wxFont& f = m_scale == 1.0 ? FontFor(font) : DeviceFont(FontFor(font), m_scale);
+  const wxFont& f = m_scale.IsIdentity() ? FontFor(font) : DeviceFont(FontFor(font), m_scale.factor);
   if (&f == m_font) return;
   m_font = &f;
   m_dc->SetFont(f);
@@ -397,11 +393,11 @@ wxSize WxDrawContext::Extent(std::string_view utf8) {
   if (it != cache.end()) return it->second;
   wxCoord w = 0, h = 0;
   m_dc->GetTextExtent(ToWx(utf8), &w, &h);
-  if (m_scale != 1.0) {
+  if (!m_scale.IsIdentity()) {
     // Proportional text is drawn whole and its logical extent must cover
     // it; fixed-pitch text goes character by character at the nearest.
-    w = static_cast<wxCoord>(m_font->IsFixedWidth() ? std::lround(w / m_scale) : std::ceil(w / m_scale));
-    h = static_cast<wxCoord>(std::lround(h / m_scale));
+    w = static_cast<wxCoord>(m_font->IsFixedWidth() ? std::lround(w / m_scale.factor) : std::ceil(w / m_scale.factor));
+    h = static_cast<wxCoord>(std::lround(h / m_scale.factor));
   }
   if (cache.size() >= kMaxCachedExtents) cache.clear();
   cache.emplace(std::move(key), wxSize(w, h));
@@ -414,7 +410,7 @@ Size WxDrawContext::GetTextExtent(std::string_view text) {
 }
 
 int WxDrawContext::GetCharAdvance(char32_t ch) {
-  if (m_scale != 1.0) return Extent(FromWx(wxString(wxUniChar(static_cast<unsigned>(ch))))).x;
+  if (!m_scale.IsIdentity()) return Extent(FromWx(wxString(wxUniChar(static_cast<unsigned>(ch))))).x;
   wxCoord w = 0, h = 0;
   m_dc->GetTextExtent(wxString(wxUniChar(static_cast<unsigned>(ch))), &w, &h);
   return w;
@@ -422,7 +418,7 @@ int WxDrawContext::GetCharAdvance(char32_t ch) {
 
 void WxDrawContext::DrawRun(int x, int y, std::string_view utf8, Color fg, bool opaque) {
   if (utf8.empty()) return;
-  if (opaque && utf8.size() <= kMaxCachedRunBytes && m_scale == 1.0) {
+  if (opaque && utf8.size() <= kMaxCachedRunBytes && m_scale.IsIdentity()) {
     RunKey key{m_font, fg, m_bkColor, std::string(utf8)};
     auto& cache = RunCache();
     auto it = cache.find(key);
@@ -443,14 +439,14 @@ void WxDrawContext::DrawRun(int x, int y, std::string_view utf8, Color fg, bool 
     m_dc->DrawBitmap(it->second, x, y, false);
     return;
   }
-  if (m_scale != 1.0) {
+  if (!m_scale.IsIdentity()) {
     if (opaque) {
       const wxSize whole = Extent(utf8);
       Fill(x, y, whole.x, whole.y, ToWxColour(m_bkColor));
     }
     m_dc->SetTextForeground(ToWxColour(fg));
     if (!m_font->IsFixedWidth()) {
-      m_dc->DrawText(ToWx(utf8), Dev(x), Dev(y));
+      m_dc->DrawText(ToWx(utf8), m_scale.ToDevice(x), m_scale.ToDevice(y));
       return;
     }
     // A fixed-pitch glyph is as wide as the device font makes it (11
@@ -460,7 +456,7 @@ void WxDrawContext::DrawRun(int x, int y, std::string_view utf8, Color fg, bool 
     for (std::size_t i = 0; i < utf8.size();) {
       const std::size_t n = std::max<std::size_t>(Utf8SequenceAt(utf8, i), 1);
       const std::string_view ch = utf8.substr(i, n);
-      m_dc->DrawText(ToWx(ch), Dev(x), Dev(y));
+      m_dc->DrawText(ToWx(ch), m_scale.ToDevice(x), m_scale.ToDevice(y));
       x += Extent(ch).x;
       i += n;
     }
@@ -535,14 +531,14 @@ Size WxDrawContext::GetBitmapSize(std::string_view name) {
 }
 
 void WxDrawContext::Clip(const Rect& r) {
-  const int l = Dev(r.left), t = Dev(r.top);
-  m_dc->SetClippingRegion(l, t, std::max(0, Dev(r.right) - l), std::max(0, Dev(r.bottom) - t));
+  const int l = m_scale.ToDevice(r.left), t = m_scale.ToDevice(r.top);
+  m_dc->SetClippingRegion(l, t, std::max(0, m_scale.ToDevice(r.right) - l), std::max(0, m_scale.ToDevice(r.bottom) - t));
 }
 
 bool WxDrawContext::DrawBitmap(std::string_view name, int x, int y) {
   const wxBitmap& b = LookupBitmap(name);
   if (!b.IsOk()) return false;
-  if (m_scale != 1.0) return StretchBitmap(name, {x, y, x + b.GetWidth(), y + b.GetHeight()});
+  if (!m_scale.IsIdentity()) return StretchBitmap(name, {x, y, x + b.GetWidth(), y + b.GetHeight()});
   m_dc->DrawBitmap(b, x, y, false);
   return true;
 }
@@ -551,7 +547,7 @@ bool WxDrawContext::StretchBitmap(std::string_view name, const Rect& logical) {
   const wxBitmap& b = LookupBitmap(name);
   if (!b.IsOk()) return false;
   if (logical.IsEmpty()) return true;
-  const Rect dest{Dev(logical.left), Dev(logical.top), Dev(logical.right), Dev(logical.bottom)};
+  const Rect dest = m_scale.ToDevice(logical);
   if (dest.Width() == b.GetWidth() && dest.Height() == b.GetHeight()) {
     m_dc->DrawBitmap(b, dest.left, dest.top, false);
     return true;

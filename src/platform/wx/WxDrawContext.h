@@ -84,13 +84,12 @@ class WxDrawContext : public DrawContext {
   void DrawRun(int x, int y, std::string_view utf8, Color fg, bool opaque);
   wxSize Extent(std::string_view utf8);
   void Init();
-  int Dev(int logical) const;  // logical units to the DC's pixels
   void Clip(const Rect& logical);
 
   std::unique_ptr<wxDC> m_owned;
   wxDC* m_dc;
   const wxFont* m_font = nullptr;
-  double m_scale = 1.0;
+  DeviceScale m_scale;  // logical units to the DC's pixels
   Color m_textColor = 0;
   Color m_bkColor = 0xFFFFFF;
   BkMode m_bkMode = BkMode::Opaque;
